@@ -1,0 +1,118 @@
+#include "shell/command_line.hpp"
+
+#include <getopt.h>
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+bool parse_long(const char* s, long lo, long hi, long& out) {
+    if (!s || !*s) return false;
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 0);
+    if (*end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool valid_baud(long b) {
+    switch (b) {
+    case 1200: case 2400: case 4800: case 9600: case 19200: case 38400: case 57600: case 115200: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+const char* usage_text() {
+    return "usage: tavo-util [--com1 DEV] [--com2 DEV] [--com3 DEV] [--com4 DEV] [--simulate[=FILE]]\n"
+           "                 [--mono] [--trace FILE] [--printer NAME] [--help] [--version]\n"
+           "       tavo-util [--com1 DEV] [--baud N] [--checksum] --command TEXT\n"
+           "       tavo-util [--com1 DEV] [--baud N] --scan [--highest N] [--output FILE]\n"
+           "\n"
+           "  --comN DEV        device of COMN: /dev/ttyUSB0, /dev/ttyS0, tcp:HOST:PORT, sim[:FILE]\n"
+           "                    (defaults /dev/ttyS0 to /dev/ttyS3)\n"
+           "  --simulate[=FILE] COM1 is the simulated network (built-in, or the network FILE)\n"
+           "  --mono            monochrome screen\n"
+           "  --trace FILE      write every byte on the line, with times, to FILE\n"
+           "  --printer NAME    print queue for the module log (default: the default queue)\n"
+           "  --baud N          line rate for --command and --scan (1200 to 115200, default 9600)\n"
+           "  --checksum        --command sends and checks a checksum\n"
+           "  --command TEXT    send one command (CR added), print the reply, exit 0 on a reply\n"
+           "  --scan            search the network, print the module log; exit 1 when none found\n"
+           "  --highest N       highest address the scan tries (0 to 255, default 255)\n"
+           "  --output FILE     where --scan writes the module log (default: standard output)\n"
+           "  --help            this text\n"
+           "  --version         the program's version\n";
+}
+
+ParseResult parse_command_line(int argc, char** argv) {
+    enum { kCom1 = 1000, kCom2, kCom3, kCom4, kSimulate, kMono, kTrace, kBaud, kChecksum, kCommand,
+           kScan, kHighest, kOutput, kPrinter, kHelp, kVersion };
+    static const option options[] = {
+        {"com1", required_argument, nullptr, kCom1},     {"com2", required_argument, nullptr, kCom2},
+        {"com3", required_argument, nullptr, kCom3},     {"com4", required_argument, nullptr, kCom4},
+        {"simulate", optional_argument, nullptr, kSimulate},
+        {"mono", no_argument, nullptr, kMono},           {"trace", required_argument, nullptr, kTrace},
+        {"baud", required_argument, nullptr, kBaud},     {"checksum", no_argument, nullptr, kChecksum},
+        {"command", required_argument, nullptr, kCommand},
+        {"scan", no_argument, nullptr, kScan},           {"highest", required_argument, nullptr, kHighest},
+        {"output", required_argument, nullptr, kOutput}, {"printer", required_argument, nullptr, kPrinter},
+        {"help", no_argument, nullptr, kHelp},           {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0}};
+
+    ParseResult r;
+    optind = 0;   // getopt keeps state between calls; start over every time
+    opterr = 0;   // we word the errors ourselves
+    for (;;) {
+        int idx = 0;
+        int c = getopt_long(argc, argv, "", options, &idx);
+        if (c == -1) break;
+        long v = 0;
+        switch (c) {
+        case kCom1: case kCom2: case kCom3: case kCom4:
+            if (!*optarg) { r.ok = false; r.error = "empty device for --com" + std::to_string(c - kCom1 + 1); return r; }
+            r.cl.com_paths[std::size_t(c - kCom1)] = optarg;
+            break;
+        case kSimulate: r.cl.com_paths[0] = optarg ? std::string("sim:") + optarg : std::string("sim"); break;
+        case kMono: r.cl.mono = true; break;
+        case kTrace: r.cl.trace_file = optarg; break;
+        case kBaud:
+            if (!parse_long(optarg, 1, 115200, v) || !valid_baud(v)) {
+                r.ok = false;
+                r.error = std::string("bad baud rate '") + optarg + "' (1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200)";
+                return r;
+            }
+            r.cl.baud = v;
+            break;
+        case kChecksum: r.cl.checksum = true; break;
+        case kCommand: r.cl.command = optarg; break;
+        case kScan: r.cl.scan = true; break;
+        case kHighest:
+            if (!parse_long(optarg, 0, 255, v)) { r.ok = false; r.error = std::string("bad highest address '") + optarg + "' (0 to 255)"; return r; }
+            r.cl.highest = int(v);
+            break;
+        case kOutput: r.cl.output_file = optarg; break;
+        case kPrinter: r.cl.printer = optarg; break;
+        case kHelp: r.cl.help = true; break;
+        case kVersion: r.cl.version = true; break;
+        case ':':
+            r.ok = false; r.error = std::string("option ") + argv[optind - 1] + " needs a value"; return r;
+        default: {
+            r.ok = false;
+            const char* bad = (optind - 1 < argc && optind >= 1) ? argv[optind - 1] : "?";
+            // getopt reports a missing argument of a long option as '?' too
+            std::string_view s(bad);
+            bool known = false;
+            for (const option* o = options; o->name; ++o)
+                if (s == std::string("--") + o->name && o->has_arg == required_argument) known = true;
+            r.error = known ? std::string("option ") + bad + " needs a value" : std::string("unknown option '") + bad + "'";
+            return r;
+        }
+        }
+    }
+    if (optind < argc) { r.ok = false; r.error = std::string("unexpected argument '") + argv[optind] + "'"; return r; }
+    if (r.cl.command && r.cl.scan) { r.ok = false; r.error = "--command and --scan cannot be used together"; return r; }
+    return r;
+}

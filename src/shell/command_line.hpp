@@ -1,0 +1,30 @@
+#pragma once
+// The command line: what to open, how to show it, and the one-shot modes.
+#include <array>
+#include <optional>
+#include <string>
+
+struct CommandLine {
+    std::array<std::string, 4> com_paths{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+    bool mono = false;
+    std::string trace_file;
+    long baud = 9600;
+    bool checksum = false;
+    std::optional<std::string> command;  // --command TEXT: one transaction
+    bool scan = false;                   // --scan: search, print the module log
+    int highest = 255;
+    std::string output_file;
+    std::string printer;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    bool ok = true;
+    std::string error;  // why parsing failed, for stderr
+    CommandLine cl;
+};
+
+ParseResult parse_command_line(int argc, char** argv);
+const char* usage_text();
+constexpr const char* kProgramVersion = "3.04";

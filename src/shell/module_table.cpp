@@ -1,0 +1,46 @@
+#include "shell/module_table.hpp"
+
+#include <memory>
+#include <new>
+
+namespace {
+std::unique_ptr<ModuleRecord[]> Table;
+}
+
+std::array<std::array<std::uint8_t, kListPageSize>, kListPages> ModuleListPages{};
+int ModuleCount = 0;
+int ListPage = 0;
+int ModulesFound = 0;
+int ScreenMode = 3;
+
+bool allocate_module_table() {
+    Table.reset(new (std::nothrow) ModuleRecord[kModuleAddresses]());
+    return Table != nullptr;
+}
+
+void release_module_table() { Table.reset(); }
+bool module_table_allocated() { return Table != nullptr; }
+
+ModuleRecord& module_record(int address) {
+    if (!Table) allocate_module_table();  // tests and tools that skip start-up
+    return Table[std::size_t(address & 0xFF)];
+}
+
+void clear_module_table() {
+    for (int a = 0; a < kModuleAddresses; ++a) module_record(a) = ModuleRecord{};
+}
+
+void clear_present_flags() {
+    for (int a = 0; a < kModuleAddresses; ++a) module_record(a).present = 0;
+}
+
+bool name_is_accepted(std::string_view name) {
+    return name.size() >= 4 && (name[0] == '6' || name[0] == '7') && name[1] == '8';
+}
+
+int model_code_of(std::string_view name) {
+    if (!name_is_accepted(name)) return -1;
+    return 100 * (name[0] - '6') + 10 * (name[2] - '0') + (name[3] - '0');
+}
+
+int list_page_count() { return (ModuleCount + 15) / 16; }

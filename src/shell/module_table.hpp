@@ -1,0 +1,82 @@
+#pragma once
+// What the program knows of the network: one record per address 0..255, and the module list's state.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+struct ModuleRecord {
+    std::int16_t range_code = 0;
+    std::int16_t baud_code = 0;
+    std::int16_t data_format = 0;      // DataFormatCode bits 0-1
+    std::int16_t slew_code = 0;        // bits 2-5, single-channel analog outputs only
+    std::int16_t integration_time = 0; // bit 7
+    std::int16_t present = 0;
+    std::int16_t checksum = 0;         // bit 6
+    std::int16_t answers_at_00 = 0;    // found in its INIT* state: always addressed as 00
+    std::int16_t alarm_enabled = 0;
+    std::int16_t alarm_latch = 0;
+    std::int16_t di_status = 0;
+    std::int16_t do_status = 0;
+    float high_alarm = 0;
+    float low_alarm = 0;
+    std::int16_t io_subtype = 0;       // digital modules (range 0x40): DataFormatCode bits 0-2
+    char name[6] = {};
+    std::int16_t model_code = 0;
+    std::int16_t scaling_on = 0;
+    float scaling_limits[4] = {};
+    float trigger_level[2] = {};
+    std::uint32_t min_width[2] = {};
+    std::uint32_t alarm_limit[2] = {};
+    std::int16_t counter_running[2] = {};
+    std::uint32_t max_count[2] = {};
+    std::uint32_t preset_value[2] = {};
+    std::int16_t frequency_gate = 0;
+    std::int16_t gate_level = 0;
+    std::int16_t led_config = 0;       // -1: the module did not answer the display read
+    std::int16_t filter_on = 0;
+    std::int16_t input_signal = 0;     // 0 TTL, 1 photo-isolated
+    std::int16_t has_logger = 0;
+    std::uint8_t slot_range[4] = {};
+    std::uint8_t ao_range[4][4] = {};
+    std::uint8_t ao_config[4][4] = {};
+    std::uint8_t slot_format[4] = {};
+    std::uint8_t slot_type[4] = {};
+    std::uint8_t slot_channel_mask[4] = {};
+
+    // The four-channel analog output module's view of the first slot row.
+    std::uint8_t* channel_range() { return ao_range[0]; }
+    std::uint8_t* channel_config() { return ao_config[0]; }
+    const std::uint8_t* channel_range() const { return ao_range[0]; }
+    const std::uint8_t* channel_config() const { return ao_config[0]; }
+};
+
+constexpr int kModuleAddresses = 256;
+
+// Allocated once at start-up; false when the memory cannot be had.
+bool allocate_module_table();
+void release_module_table();
+bool module_table_allocated();
+
+ModuleRecord& module_record(int address);
+void clear_module_table();
+void clear_present_flags();
+
+// 100 x (c0 - '6') + 10 x (c2 - '0') + (c3 - '0') for a name that starts "68" or "78"; -1 for any other.
+int model_code_of(std::string_view name);
+bool name_is_accepted(std::string_view name);
+
+// The module list: found addresses in list order, 16 pages of 16.
+constexpr int kListPageSize = 16;
+constexpr int kListPages = 16;
+extern std::array<std::array<std::uint8_t, kListPageSize>, kListPages> ModuleListPages;
+extern int ModuleCount;
+extern int ListPage;
+extern int ModulesFound;
+
+// Address of the n-th module of the list (0-based).
+inline int list_address(int n) { return ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)]; }
+int list_page_count();  // (ModuleCount + 15) / 16
+
+// ScreenMode: 3 colour, 2 anything else (treated as monochrome).
+extern int ScreenMode;
+inline bool monochrome() { return ScreenMode != 3; }

@@ -1,0 +1,47 @@
+#pragma once
+// Screen toolkit: colours with the monochrome fallback, rectangles, frames, pop-up boxes, help lines,
+// choice lists, the main screen frame and the standard pop-ups. Coordinates are 1-based.
+#include <cstdint>
+#include <vector>
+
+#include "platform/console.hpp"
+
+struct ScreenBox {
+    std::int16_t left = 0, top = 0;
+    std::int16_t width = 0, height = 0;     // covers left..left+width, top..top+height
+    std::vector<platform::Cell> saved;      // the cells beneath, box and shadow
+    bool is_open = false;
+    std::int16_t text_colour = 0, background_colour = 0;
+    std::int16_t frame_style = 0;           // 0 shaded, 1 double, 2 single, 3+ none
+    std::int16_t frame_colour = 0;
+    std::int16_t shadow_colour = 0;
+    std::uint8_t entry_attribute = 0;
+};
+
+// Shared long-lived boxes: the splash / "No Modules found !" / search-again notice, and "Please wait".
+extern ScreenBox SharedBox;
+extern ScreenBox WaitBox;
+
+void set_colours(int text, int background, int mono_flag);
+void fill_rect(int left, int top, int right, int bottom);
+void draw_frame(int left, int top, int right, int bottom, int style);
+void open_box(ScreenBox& box, int left, int top, int width, int height, int text_colour,
+              int background_colour, int frame_style, int frame_colour, int shadow_colour);
+void close_box(ScreenBox& box);
+void box_title(const ScreenBox& box, const char* title, int text_colour, int background_colour);
+[[noreturn]] void fatal_message(const char* text);
+void show_help_line(const char* text);
+void show_status_lines(const char* line1, const char* line2);
+void show_key_help(const char* line1, const char* line2);
+void draw_list_item(int i, const char* const* items, int x, int y);
+void draw_list_items(const char* const* items, int count, int x, int y);
+void highlight_list_item(int i, const char* const* items, int x, int y);
+void mark_list_item(int i, const char* const* items, int x, int y);
+void draw_main_screen();
+void show_no_modules_panel();
+void show_search_again_notice();
+void message_box(int x, int y, const char* line1, const char* line2);
+void wait_box(const char* text, int x, int y, int mode);
+
+// Write text at an absolute position in the current colours (no wrap, clipped at column 80).
+void put_at(int x, int y, const char* text);
