@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/clock.hpp"
 
@@ -21,6 +22,8 @@ public:
     virtual bool drain(Nanos deadline) = 0;      // true once the last bit has left
     virtual long baud() const = 0;
     virtual std::string describe() const = 0;    // for the trace
+    // What the open found, one fact a line ("no modem control (pty): no RTS", "kernel RS-485 mode", ...).
+    virtual std::vector<std::string> open_notes() const { return {}; }
 };
 
 // Opens a line by its path ("/dev/ttyUSB0", "tcp:HOST:PORT", "sim", "sim:FILE") at a rate, 8N1.
