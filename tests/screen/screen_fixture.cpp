@@ -28,13 +28,28 @@ std::string text_of(const Cells& cells, int y, int x1, int x2)
     return s;
 }
 
+// One character per cell, line drawing as ASCII, so the picture keeps its columns.
+char picture(std::uint8_t c)
+{
+    if (c >= 32 && c < 127) return char(c);
+    switch (c) {
+    case 0xB0: case 0xB1: case 0xB2: case 0xDB: return '#';
+    case 0xC4: return '-';
+    case 0xCD: return '=';
+    case 0xB3: case 0xBA: return '|';
+    default: return (c >= 0xB4 && c <= 0xDA) ? '+' : '?';
+    }
+}
+
 std::string dump(const Cells& cells)
 {
     std::string out;
     char label[8];
     for (int y = 1; y <= Console::kRows; ++y) {
         std::snprintf(label, sizeof label, "%2d|", y);
-        out += label + printable(text_of(cells, y, 1, Console::kCols)) + "|\n";
+        out += label;
+        for (int x = 1; x <= Console::kCols; ++x) out.push_back(picture(cell_of(cells, x, y).ch));
+        out += "|\n";
     }
     return out;
 }
