@@ -170,15 +170,32 @@ int field_value(const std::string& s)
 
 }  // namespace
 
+namespace {
+
+KeyCode read_coded(platform::KeySource& kb)
+{
+    const int c = kb.read_raw();
+    if (c != 0) return c & 0xFF;
+    return (128 + kb.read_raw()) & 0xFF;
+}
+
+}  // namespace
+
+KeyCode take_key()
+{
+    platform::console().flush();
+    return read_coded(platform::keyboard());
+}
+
 KeyCode read_key()
 {
     platform::console().flush();
     platform::KeySource& kb = platform::keyboard();
     kb.discard_typeahead();
-    const int c = kb.read_raw();
-    if (c != 0) return c & 0xFF;
-    return (128 + kb.read_raw()) & 0xFF;
+    return read_coded(kb);
 }
+
+void discard_keys() { platform::keyboard().discard_typeahead(); }
 
 bool key_pressed()
 {

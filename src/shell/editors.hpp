@@ -11,6 +11,10 @@ using KeyCode = int;  // characters as themselves, extended keys as 128 + scan c
 KeyCode read_key();
 // True when a key waits (flushes the screen first); never blocks.
 bool key_pressed();
+// The next key as read_key codes it, but keeping type-ahead: for the key that key_pressed() found.
+KeyCode take_key();
+// Drops every key waiting.
+void discard_keys();
 void cursor_on();
 void cursor_off();
 

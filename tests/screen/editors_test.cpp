@@ -217,6 +217,16 @@ TEST_F(ScreenTest, ReadKeyDiscardsTypeAheadAndCodesExtendedKeys)
     EXPECT_THROW(read_key(), platform::KeyScriptExhausted);
 }
 
+TEST_F(ScreenTest, TakeKeyKeepsTheKeyThatWaits)
+{
+    keys.push_typeahead(key::PgDn);
+    keys.push_typeahead('x');
+    ASSERT_TRUE(key_pressed());
+    EXPECT_EQ(take_key(), key::PgDn);
+    discard_keys();
+    EXPECT_FALSE(key_pressed());
+}
+
 TEST_F(ScreenTest, KeyPressedNeverBlocksOrConsumes)
 {
     EXPECT_FALSE(key_pressed());

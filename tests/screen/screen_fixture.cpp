@@ -126,6 +126,7 @@ ScreenFixture::~ScreenFixture()
     con.set_backend(old_backend_);
     con.reset();
     con.set_text_mode(3);
+    con.set_cursor_shape(0x13, 0x14);
     reset_toolkit_state();
     ScreenMode = old_screen_mode_;
     platform::set_keyboard(old_keyboard_);

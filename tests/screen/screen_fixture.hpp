@@ -106,7 +106,10 @@ protected:
     MonoScreenTest() : ScreenFixture(2) {}
 };
 
-// Run once per text mode: INSTANTIATE_TEST_SUITE_P(Modes, MyTest, ::testing::Values(3, 2)).
+// Run once per text mode; each file derives its own suite and instantiates it:
+//   class MyTest : public screen_test::ScreenModeTest {};
+//   TEST_P(MyTest, ...) { ... colour() ... }
+//   INSTANTIATE_TEST_SUITE_P(Modes, MyTest, ::testing::Values(3, 2));
 class ScreenModeTest : public ::testing::TestWithParam<int>, public ScreenFixture {
 protected:
     ScreenModeTest() : ScreenFixture(GetParam()) {}
