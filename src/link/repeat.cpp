@@ -1,6 +1,5 @@
 #include "link/repeat.hpp"
 
-#include "platform/keyboard.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/timing.hpp"
@@ -14,15 +13,8 @@ NoAnswerReporter Reporter;
 bool esc_waiting()
 {
     bool esc = false;
-    auto& keys = platform::keyboard();
-    while (key_pressed()) {
-        const int k = keys.read_raw();
-        if (k == 0) {
-            keys.read_raw();  // the scan code of an extended key
-            continue;
-        }
-        if (k == key::Esc) esc = true;
-    }
+    while (key_pressed())
+        if (take_key() == key::Esc) esc = true;
     return esc;
 }
 
