@@ -237,3 +237,47 @@ TEST_F(LineTest, WithoutALineEveryOperationFails)
 }
 
 }  // namespace
+
+namespace {
+
+// A transmitter that never empties.
+class StuckPort final : public platform::SerialPort {
+public:
+    platform::Nanos drain_deadline = 0;
+    std::vector<bool> rts;
+    bool write_byte(std::uint8_t, platform::Nanos) override { return true; }
+    bool byte_waiting() override { return false; }
+    int read_byte(platform::Nanos deadline) override
+    {
+        platform::clock().sleep_until(deadline);
+        return -1;
+    }
+    void set_rts(bool on) override { rts.push_back(on); }
+    bool drain(platform::Nanos deadline) override
+    {
+        drain_deadline = deadline;
+        platform::clock().sleep_until(deadline);
+        return false;
+    }
+    long baud() const override { return 9600; }
+    std::string describe() const override { return "stuck"; }
+};
+
+TEST_F(LineTest, TransmitterEmptyWaitIsBounded)
+{
+    StuckPort* stuck = nullptr;
+    platform::set_port_opener([&](const std::string&, long, std::string&) {
+        auto p = std::make_unique<StuckPort>();
+        stuck = p.get();
+        return std::unique_ptr<platform::SerialPort>(std::move(p));
+    });
+    ASSERT_EQ(open_line_8n1(0, 9600), 1);
+    stuck->rts.clear();
+    const platform::Nanos start = clock.now();
+    EXPECT_EQ(send_command("$012\r"), 0);
+    EXPECT_EQ(LinkTimedOut, 1);
+    EXPECT_EQ(stuck->drain_deadline - start, platform::wire_time(5, 9600) + 1'000'000'000);
+    EXPECT_EQ(stuck->rts, (std::vector<bool>{true, false}));  // the bus is not left held
+}
+
+}  // namespace
