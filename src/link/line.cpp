@@ -1,6 +1,5 @@
 #include "link/line.hpp"
 
-#include <cstring>
 #include <memory>
 
 #include "platform/serial_port.hpp"
@@ -26,6 +25,8 @@ constexpr int kEchoTries = 5;
 constexpr long kOpenFlushLimit = 65536;
 // A stale reply can hold many bytes in a buffered port; this many are dropped before one send at most.
 constexpr int kStrayLimit = 4096;
+// Bytes one reply line may take, NULs included, before it counts as no reply.
+constexpr long kLineByteLimit = 1024;
 // The transmitter must be empty within this much beyond the wire time of what was sent.
 constexpr platform::Nanos kDrainMargin = 1'000'000'000;
 
@@ -37,11 +38,13 @@ std::string com_name(int port) { return "COM" + std::to_string(port + 1); }
 // Waits for XON after an XOFF, dropping whatever else arrives; false at the deadline.
 bool wait_for_xon(platform::Nanos deadline)
 {
-    for (;;) {
+    // A line that keeps sending must not hold us past the deadline either.
+    while (platform::clock().now() < deadline) {
         const int c = Port->read_byte(deadline);
         if (c < 0) return false;
         if (c == kXon) return true;
     }
+    return false;
 }
 
 }  // namespace
@@ -175,7 +178,13 @@ std::uint8_t receive_byte()
 int receive_line(char* buffer)
 {
     int i = 0;
-    for (;;) {
+    for (long received = 0;; ++received) {
+        if (received >= kLineByteLimit) {
+            // NULs are not counted into the line: a line of endless NULs would never end
+            buffer[i] = '\0';
+            LinkTimedOut = 1;
+            return 0;
+        }
         const std::uint8_t c = receive_byte();
         buffer[i] = char(c);
         if (LinkTimedOut) {

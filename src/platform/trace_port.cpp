@@ -67,7 +67,7 @@ public:
 
     bool write_byte(std::uint8_t b, Nanos deadline) override
     {
-        flush_rx("reply cut short by a send");
+        flush_rx("no CR before the next send");
         const bool ok = inner_->write_byte(b, deadline);
         if (!ok) {
             flush_tx();

@@ -28,7 +28,7 @@ struct Row {
     const char* wire;                  // "AA" stands for the address digits; nullptr: nothing is sent
     std::optional<std::string> reply;  // nullopt: no module answers
     int result;
-    int status;
+    int status;  // -1 where nothing is sent
     std::function<void(const Out&)> check = [](const Out&) {};
 };
 
@@ -140,7 +140,7 @@ const std::vector<Row>& rows()
         {"read_channel_input", op_channel3, "#AA3\r", ">+001.50", 1, 0,
          [](const Out& o) { EXPECT_DOUBLE_EQ(o.value, 1.5); }},
         {"read_channel_input over range", op_channel3, "#AA3\r", ">+9999", -3, 0},
-        {"read_channel_input channel 8", op_channel8, nullptr, kSilent, 0, 0},
+        {"read_channel_input channel 8", op_channel8, nullptr, kSilent, 0, -1},
 
         {"set_channel_enable", op_set_enable, "$AA5A5\r", "!0A", 1, 0},
         {"set_channel_enable long", op_set_enable, "$AA5A5\r", "!0A0", 0, 3},
@@ -175,7 +175,7 @@ const std::vector<Row>& rows()
         {"write_digital_output silent", op_write_do, "#AA0F03\r", kSilent, -1, 1},
         {"set_digital_output", op_set_do3, "@AADO03\r", "!0A", 1, 0},
         {"set_digital_output refused", op_set_do3, "@AADO03\r", "?0A", 0, 3},
-        {"set_digital_output not a digit", op_set_do10, nullptr, kSilent, 0, 0},
+        {"set_digital_output not a digit", op_set_do10, nullptr, kSilent, 0, -1},
 
         {"read_alarm_and_dio latching", op_alarm_dio, "@AADI\r", "!0A20307", 1, 0,
          [](const Out& o) {
@@ -251,11 +251,11 @@ TEST_F(GeneralCommandsTest, EveryCommandItsBytesAndItsReplies)
         if (row.wire) {
             ASSERT_EQ(peer.commands.size(), 1u);
             EXPECT_EQ(peer.commands[0], with_address(row.wire, "0A"));
+            EXPECT_EQ(CommStatus, row.status);
         } else {
             EXPECT_TRUE(peer.received.empty());
-            CommStatus = 0;  // not touched: nothing was sent
+            EXPECT_EQ(CommStatus, 7);  // nothing was sent, nothing is reported
         }
-        EXPECT_EQ(CommStatus, row.status);
         row.check(o);
     }
 }

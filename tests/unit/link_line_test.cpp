@@ -166,6 +166,7 @@ TEST_F(LineTest, ReceiveLineLimitsAndNuls)
         {"80 characters and CR", eighty + "\r", 1, eighty},
         {"81st character ends the line", eighty + "yz\r", 1, eighty},
         {"no CR: what came", "!0A08", 0, "!0A08"},
+        {"endless NULs", "!0A" + std::string(2000, '\0') + "\r", 0, "!0A"},
         {"nothing", "", 0, ""},
     };
     for (const Case& c : cases) {
