@@ -92,7 +92,7 @@ public:
     bool burnout = false;
     double cjc_offset = 0;         // added to the cold-junction temperature, in degC
     std::uint16_t outputs = 0;     // digital outputs, bit n = output n
-    std::uint16_t input_pattern = 0;  // digital inputs before their motion
+    std::optional<std::uint16_t> input_pattern;  // fixed digital inputs; unset: one input walks
 
     bool checksum_on() const { return (format & 0x40) != 0; }
     bool checksum_active() const { return checksum_on() && !init_state; }
@@ -125,7 +125,7 @@ public:
     // Alarm limits put back to the defaults of the present range (20 % and 70 % of its span).
     void reset_limits();
 
-    // Digital inputs at `now` (the pattern with one input walking every two seconds).
+    // Digital inputs at `now`: the fixed pattern, or one input on at a time, moving every two seconds.
     std::uint16_t digital_inputs(Nanos now) const;
     int event_input(Nanos now) const;          // the single DI of an analog input module
     std::uint16_t event_count(Nanos now) const;

@@ -45,10 +45,11 @@ double Module::input_value(int channel, Nanos now) const
 std::uint16_t Module::digital_inputs(Nanos now) const
 {
     int n = input_count(traits.digital);
-    if (n == 0) return input_pattern;
-    int walking = static_cast<int>((now < 0 ? 0 : now / kInputStep) % n);
     std::uint16_t mask = n == 16 ? 0xFFFF : static_cast<std::uint16_t>((1u << n) - 1);
-    return static_cast<std::uint16_t>((input_pattern ^ (1u << walking)) & mask);
+    if (input_pattern) return static_cast<std::uint16_t>(*input_pattern & mask);
+    if (n == 0) return 0;
+    int walking = static_cast<int>((now < 0 ? 0 : now / kInputStep) % n);
+    return static_cast<std::uint16_t>(1u << walking);
 }
 
 int Module::event_input(Nanos now) const { return now < 0 ? 0 : static_cast<int>((now / kInputStep) % 2); }
