@@ -64,9 +64,14 @@ std::optional<std::string> Module::configuration_command(char start, const std::
     std::uint8_t f = *ff;
     if (traits.digital != DigitalKind::none) f = static_cast<std::uint8_t>((f & ~0x07) | (format & 0x07));
     if (!accepts(*tt, f)) return refusal();
-    pending_ = Pending{*nn, *tt, *cc, f};
-    start_busy(now, eeprom_time);
+    schedule_configuration(now, *nn, *tt, *cc, f);
     return "!" + hex2(*nn);
+}
+
+void Module::schedule_configuration(Nanos now, std::uint8_t a, std::uint8_t tt, std::uint8_t cc, std::uint8_t ff)
+{
+    pending_ = Pending{a, tt, cc, ff};
+    start_busy(now, eeprom_time);
 }
 
 void Module::settle(Nanos now)

@@ -137,6 +137,9 @@ protected:
     std::string refusal() const { return "?" + addr_hex(); }
     std::string ack() const { return "!" + addr_hex(); }
     void start_busy(Nanos now, Nanos length) { busy_until = now + length; }
+    // A new configuration written to EEPROM: silent for eeprom_time, then it applies (settle()).
+    void schedule_configuration(Nanos now, std::uint8_t address, std::uint8_t range, std::uint8_t baud_code,
+                                std::uint8_t format);
 
     // Command groups of handle_general; each returns nothing for a command that is not its own.
     std::optional<std::string> configuration_command(char start, const std::string& body, Nanos now);
