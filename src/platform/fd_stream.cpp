@@ -28,7 +28,7 @@ short wait_fd(int fd, short events, Nanos deadline)
     }
 }
 
-bool wait_queue_empty(int fd, unsigned long request, Nanos byte_ns, Nanos deadline)
+bool wait_queue_empty(int fd, unsigned long request, Nanos per_byte, Nanos deadline)
 {
     for (;;) {
         int queued = 0;
@@ -36,7 +36,7 @@ bool wait_queue_empty(int fd, unsigned long request, Nanos byte_ns, Nanos deadli
         if (queued <= 0) return true;
         const Nanos now = clock().now();
         if (now >= deadline) return false;
-        clock().sleep_until(std::min(deadline, now + Nanos(queued) * byte_ns));
+        clock().sleep_until(std::min(deadline, now + Nanos(queued) * per_byte));
     }
 }
 

@@ -15,9 +15,9 @@ namespace platform {
 // is one look). A virtual clock is moved to the deadline when the wait runs out.
 short wait_fd(int fd, short events, Nanos deadline);
 
-// Sleeps about one queue's worth of byte times at a time while ioctl(fd, request) reports bytes
-// still queued for sending; true once it reports none, false at the deadline or when it fails.
-bool wait_queue_empty(int fd, unsigned long request, Nanos byte_nanos, Nanos deadline);
+// While ioctl(fd, request) reports bytes still queued for sending, sleeps the time they take at
+// `per_byte` each; true once it reports none, false at the deadline or when it fails.
+bool wait_queue_empty(int fd, unsigned long request, Nanos per_byte, Nanos deadline);
 
 // Ten bit times of 8N1 at `baud`.
 Nanos byte_nanos(long baud);

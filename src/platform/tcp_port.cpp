@@ -32,10 +32,12 @@ public:
     bool byte_waiting() override { return stream_.waiting(); }
     int read_byte(Nanos deadline) override { return stream_.read(deadline); }
     void set_rts(bool) override {}
-    // The bytes have left once the kernel has sent them; what the server's UART does is out of sight.
+    // The bytes have left once the kernel has sent them, which takes microseconds, not byte times;
+    // what the server's UART does is out of sight.
     bool drain(Nanos deadline) override
     {
-        return !stream_.hung_up() && wait_queue_empty(stream_.fd(), SIOCOUTQNSD, byte_nanos(baud_), deadline);
+        constexpr Nanos kPerQueuedByte = 20'000;
+        return !stream_.hung_up() && wait_queue_empty(stream_.fd(), SIOCOUTQNSD, kPerQueuedByte, deadline);
     }
     long baud() const override { return baud_; }
     std::string describe() const override { return "tcp " + where_ + " (line rate set by the server)"; }

@@ -205,7 +205,7 @@ bool TermiosPort::set_up(std::string& why)
         saved_rs485_ = rs;
         kernel_rs485_ = (rs.flags & SER_RS485_ENABLED) != 0;
         notes_.push_back(kernel_rs485_ ? "kernel RS-485 mode: the kernel drives RTS"
-                                       : "kernel RS-485 mode offered but off: RTS driven by the program");
+                                       : "kernel RS-485 mode off: the program drives RTS");
     }
 
     serial_struct ss{};

@@ -147,6 +147,18 @@ TEST_F(TermiosPortTest, ReadWaitsUntilTheDeadlineOrTheByte)
     EXPECT_LT(platform::clock().now() - start, 4'000'000'000);
 }
 
+TEST_F(TermiosPortTest, VirtualClockIsMovedToTheDeadlineOfAWaitThatRanOut)
+{
+    auto port = open();
+    ASSERT_TRUE(port);
+    platform::VirtualClock vc;
+    vc.set(1'000'000'000);
+    platform::set_clock(&vc);
+    EXPECT_EQ(port->read_byte(1'005'000'000), -1);
+    EXPECT_EQ(vc.now(), 1'005'000'000);
+    platform::set_clock(nullptr);
+}
+
 TEST_F(TermiosPortTest, WaitingBytesAreSeenWithoutBlockingAndKeptInOrder)
 {
     auto port = open();
