@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/command_helpers.hpp"
+#include "link/general_commands.hpp"
 #include "link/value_fields.hpp"
 #include "shell/module_table.hpp"
 #include "shell/timing.hpp"
@@ -26,10 +27,10 @@ int read_hex32_reply(int address, char start, const char* body, std::uint32_t& v
     return 1;
 }
 
-int read_hex32_text(int address, char start, const char* body, char* text_out) {
+int read_hex32_text(int address, char start, const char* body, std::string& text) {
     std::uint32_t v;
     if (!read_hex32_reply(address, start, body, v)) return 0;
-    std::snprintf(text_out, kCounterTextSize, "%lu", static_cast<unsigned long>(v));
+    text = std::to_string(v);
     return 1;
 }
 
@@ -73,12 +74,8 @@ bool trigger_digits(float volts, char* two) {
 bool configuration_read_back(int address) {
     const int at = module_record(address).answers_at_00 ? 0 : address;
     for (int i = 0; i < kTriggerReadbackTries; ++i) {
-        char buf[kCommandBuffer];
-        CommStatus = 0;
-        std::snprintf(buf, sizeof buf, "$%02X2\r", at);
-        transact(buf);
-        check_reply(buf, 9);
-        if (CommStatus == 0) return true;
+        ModuleConfiguration c;
+        if (read_configuration(at, c) == 1) return true;
     }
     return false;
 }
@@ -144,17 +141,17 @@ int set_max_count(int address, int counter, std::uint32_t value) {
     return send_hex32(address, '$', prefix, value);
 }
 
-int read_alarm_limit_0(int address, char* text_out) { return read_hex32_text(address, '@', "RP", text_out); }
-int read_alarm_limit_1(int address, char* text_out) { return read_hex32_text(address, '@', "RA", text_out); }
+int read_alarm_limit_0(int address, std::string& text) { return read_hex32_text(address, '@', "RP", text); }
+int read_alarm_limit_1(int address, std::string& text) { return read_hex32_text(address, '@', "RA", text); }
 
 int set_counter_alarm_limit(int address, std::uint32_t value, int counter) {
     if (!counter_ok(counter)) return 0;
     return send_hex32(address, '@', counter == 0 ? "PA" : "SA", value);
 }
 
-int read_preset_value(int address, int counter, char* text_out) {
+int read_preset_value(int address, int counter, std::string& text) {
     if (!counter_ok(counter)) return 0;
-    return read_hex32_text(address, '@', counter == 0 ? "G0" : "G1", text_out);
+    return read_hex32_text(address, '@', counter == 0 ? "G0" : "G1", text);
 }
 
 int set_preset_value(int address, std::uint32_t value, int counter) {

@@ -3,12 +3,12 @@
 // 0x52 rpm). Every operation returns 1 on success and 0 on failure, with the reason in CommStatus;
 // outputs are left unchanged on failure. `counter` is 0 or 1; `level` is kHighLevel or kLowLevel.
 #include <cstdint>
+#include <string>
 
 struct ModuleRecord;
 
 constexpr int kHighLevel = 0;
 constexpr int kLowLevel = 1;
-constexpr int kCounterTextSize = 12;  // room for a 32-bit value as decimal text
 
 int read_counter_value(int address, int counter, std::uint32_t& value);           // #AAN
 int read_counter_running(int address, int counter, int& state);                    // $AA5N
@@ -16,10 +16,10 @@ int set_counter_running(int address, int counter, int state);                   
 int clear_counter(int address, int counter);                                       // $AA6N
 int read_max_count(int address, int counter, std::uint32_t& value);                // $AA3N
 int set_max_count(int address, int counter, std::uint32_t value);                  // $AA3Nhhhhhhhh
-int read_alarm_limit_0(int address, char* text_out);                               // @AARP, decimal text
-int read_alarm_limit_1(int address, char* text_out);                               // @AARA
+int read_alarm_limit_0(int address, std::string& text);                            // @AARP, decimal text
+int read_alarm_limit_1(int address, std::string& text);                            // @AARA
 int set_counter_alarm_limit(int address, std::uint32_t value, int counter);        // @AAPA / @AASA
-int read_preset_value(int address, int counter, char* text_out);                   // @AAG0 / @AAG1
+int read_preset_value(int address, int counter, std::string& text);                // @AAG0 / @AAG1
 int set_preset_value(int address, std::uint32_t value, int counter);               // @AAP0 / @AAP1
 // Enables (bit `counter` of flags set) or disables the alarm of one counter: @AAEAN / @AADAN.
 int set_counter_alarm_state(int address, int counter, int flags);

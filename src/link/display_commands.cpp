@@ -19,13 +19,13 @@ int read_two_fields(int address, const char* body, float& low, float& high) {
     char buf[kCommandBuffer];
     cmd::run(address, '$', body, buf);
     if (buf[0] != '!') {
-        if (CommStatus == 0) CommStatus = 3;
+        note_wrong_form();
         return -1;
     }
     if (CommStatus != 0) return -1;
     double a, b;
     char field[8] = {};
-    bool ok = std::strlen(buf) >= 17 && cmd::address_pair_ok(buf);
+    bool ok = std::strlen(buf) >= 17 && reply_address_valid(buf);
     if (ok) {
         std::memcpy(field, buf + 3, 7);
         ok = read_decimal_prefix(field, a);

@@ -48,7 +48,7 @@ bool read_record_once(int address, const char* body, LoggerRecord& record) {
     cmd::run(address, '@', body, buf);
     if (CommStatus != 0) return false;
     const int n = length_of(buf);
-    if (buf[0] != '!' || (n != 17 && n != 9) || !cmd::address_pair_ok(buf)) {
+    if (buf[0] != '!' || (n != 17 && n != 9) || !reply_address_valid(buf)) {
         CommStatus = 3;
         return false;
     }

@@ -1,25 +1,16 @@
 #include "link/strain_gauge_commands.hpp"
 
-#include <cstdio>
 #include <cstring>
 
+#include "link/alarm_commands.hpp"
+#include "link/code_tables.hpp"
 #include "link/command_helpers.hpp"
+#include "link/general_commands.hpp"
 #include "link/line.hpp"
 #include "link/value_fields.hpp"
 #include "shell/module_table.hpp"
 
 namespace {
-
-// "!AA" followed by seven characters, exactly 10.
-int read_seven(int address, char start, const char* body, char* text_out) {
-    char buf[kCommandBuffer];
-    cmd::run(address, start, body, buf);
-    cmd::check_ack(buf, 10);
-    if (CommStatus != 0) return 0;
-    std::memcpy(text_out, buf + 3, 7);
-    text_out[7] = '\0';
-    return 1;
-}
 
 // "!" and a valid address pair, any length.
 int loose_ack(int address, const char* body) {
@@ -34,41 +25,10 @@ bool upper_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')
 }  // namespace
 
 int gauge_read_input(int address, float& value, int data_format) {
-    char buf[kCommandBuffer];
-    cmd::run(address, '#', "", buf);
-    if (buf[0] != '>') {
-        if (CommStatus == 0) CommStatus = 3;
-        return -1;
-    }
-    const char* data = buf + 1;
-    if (data_format == 2) {
-        if (std::strcmp(data, "8000") == 0) return -2;
-        if (std::strcmp(data, "7FFF") == 0) return -3;
-        int v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int d = hex_digit_value(data[i]);
-            if (d < 0) {
-                CommStatus = 3;
-                return -1;
-            }
-            v = v * 16 + d;
-        }
-        if (data[4] != '\0') {
-            CommStatus = 3;
-            return -1;
-        }
-        value = float(static_cast<std::int16_t>(v));
-        return 1;
-    }
-    if (std::strcmp(data, "-0000") == 0) return -2;
-    if (std::strcmp(data, "+9999") == 0) return -3;
-    double v;
-    if (!read_decimal_prefix(data, v)) {
-        CommStatus = 3;
-        return -1;
-    }
-    value = float(v);
-    return 1;
+    double v = 0;
+    const int r = read_analog_input(address, data_format, v);
+    if (r == 1) value = float(v);
+    return r;
 }
 
 int gauge_calibrate_span(int address) { return cmd::acknowledged(address, '$', "0"); }
@@ -77,7 +37,7 @@ int gauge_calibrate_zero(int address) { return cmd::acknowledged(address, '$', "
 int gauge_trim_output(int address, const char* text) {
     CommStatus = 0;
     if (!text || std::strlen(text) != 2 || !upper_hex(text[0]) || !upper_hex(text[1])) return 0;
-    char body[4] = {'E', text[0], text[1], '\0'};
+    const char body[4] = {'E', text[0], text[1], '\0'};
     return loose_ack(address, body);
 }
 
@@ -89,16 +49,23 @@ int gauge_calibrate_output(int address, int point) {
     return loose_ack(address, kPoints[point]);
 }
 
-int gauge_read_output(int address, char* text_out) { return read_seven(address, '$', "6", text_out); }
+int gauge_read_output(int address, std::string& text) {
+    char buf[kCommandBuffer];
+    cmd::run(address, '$', "6", buf);
+    cmd::check_ack(buf, 10);
+    if (CommStatus != 0) return 0;
+    text.assign(buf + 3, 7);
+    return 1;
+}
 
-int gauge_read_alarm_limit(int address, char* text_out, int high) {
-    return read_seven(address, '@', high ? "RH" : "RL", text_out);
+int gauge_read_alarm_limit(int address, std::string& text, int high) {
+    return read_alarm_limit(address, text, high ? LimitSide::high : LimitSide::low);
 }
 
 bool gauge_value_field(double value, int range_code, int kind, char* out) {
     int d;
     if (kind == kGaugeOutput) d = 3;
-    else if (kind == kGaugeHighLimit || kind == kGaugeLowLimit) d = alarm_limit_decimals(range_code);
+    else if (kind == kGaugeHighLimit || kind == kGaugeLowLimit) d = alarm_decimals(range_code);
     else return false;
     if (d < 0) return false;
     return format_value_field(value, 5 - d, d, true, out);
@@ -109,8 +76,7 @@ int gauge_set_value(int address, const char* value_text, int range_code, int kin
     char field[10];
     if (!gauge_value_field(read_decimal_text(value_text), range_code, kind, field)) return 0;
     static constexpr const char* kCommands[] = {"", "7", "HI", "LO"};
-    char body[16];
-    std::snprintf(body, sizeof body, "%s%s", kCommands[kind], field);
+    const std::string body = std::string(kCommands[kind]) + field;
     char buf[kCommandBuffer];
     TimeoutCount = 5;
     cmd::run(address, kind == kGaugeOutput ? '$' : '@', body, buf);
@@ -120,15 +86,15 @@ int gauge_set_value(int address, const char* value_text, int range_code, int kin
 }
 
 int gauge_set_alarm_mode(int address, int enabled, int latching) {
-    return cmd::acknowledged(address, '@', enabled ? (latching ? "EAL" : "EAM") : "DA");
+    return set_alarm_mode(address, enabled ? (latching ? kAlarmLatching : kAlarmMomentary) : kAlarmOff);
 }
 
-int gauge_clear_latched_alarm(int address) { return cmd::acknowledged(address, '@', "CA"); }
+int gauge_clear_latched_alarm(int address) { return clear_latched_alarm(address); }
 
 int gauge_set_digital_output(int address, int value, int group) {
     CommStatus = 0;
     if (value < 0 || value > 3 || group < 0 || group > 1) return 0;
-    char body[5] = {'D', 'O', char('0' + group), char('0' + value), '\0'};
+    const char body[5] = {'D', 'O', char('0' + group), char('0' + value), '\0'};
     return cmd::acknowledged(address, '@', body);
 }
 
@@ -158,10 +124,10 @@ void gauge_read_record(int address, ModuleRecord& record) {
         record.alarm_enabled = std::int16_t(on);
         record.alarm_latch = std::int16_t(latch);
     }
-    char text[kGaugeTextSize];
+    std::string text;
     TimeoutCount = 4;
-    if (gauge_read_alarm_limit(address, text, 1)) record.high_alarm = float(read_decimal_text(text));
-    if (gauge_read_alarm_limit(address, text, 0)) record.low_alarm = float(read_decimal_text(text));
+    if (gauge_read_alarm_limit(address, text, 1)) record.high_alarm = float(read_decimal_text(text.c_str()));
+    if (gauge_read_alarm_limit(address, text, 0)) record.low_alarm = float(read_decimal_text(text.c_str()));
     TimeoutCount = 4;
-    if (gauge_read_output(address, text)) record.scaling_limits[3] = float(read_decimal_text(text));
+    if (gauge_read_output(address, text)) record.scaling_limits[3] = float(read_decimal_text(text.c_str()));
 }

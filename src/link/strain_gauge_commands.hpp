@@ -1,11 +1,12 @@
 #pragma once
 // Commands of the 6836 strain-gauge module. Results: 1 success, 0 failure (reason in CommStatus);
 // outputs are left unchanged on failure.
+#include <string>
+
 struct ModuleRecord;
 
-constexpr int kGaugeTextSize = 8;  // a seven-character value text and its NUL
-
-// "#AA": 1 with the value, -1 when the reply does not begin with ">", -2 under range, -3 over range.
+// "#AA", as read_analog_input: 1 with the value, -1 when the reply is not a reading, -2 under range,
+// -3 over range.
 int gauge_read_input(int address, float& value, int data_format);
 int gauge_calibrate_span(int address);                      // $AA0
 int gauge_calibrate_zero(int address);                      // $AA1
@@ -16,8 +17,8 @@ enum GaugeOutputPoint { kGaugeOutputZero = 0, kGaugeOutputFull = 1, kGaugeOutput
 // $AAA (0 V point), $AAB (10 V point) or $AAS (store as start-up value), with TimeoutCount 100.
 int gauge_calibrate_output(int address, int point);
 
-int gauge_read_output(int address, char* text_out);                        // $AA6, 7 characters
-int gauge_read_alarm_limit(int address, char* text_out, int high);         // @AARH (high 1) / @AARL
+int gauge_read_output(int address, std::string& text);                     // $AA6, 7 characters
+int gauge_read_alarm_limit(int address, std::string& text, int high);      // @AARH (high 1) / @AARL
 
 enum GaugeValueKind { kGaugeOutput = 1, kGaugeHighLimit = 2, kGaugeLowLimit = 3 };
 // $AA7, @AAHI or @AALO with the value field: 3 decimals for the output, the alarm decimals of the
@@ -26,8 +27,9 @@ int gauge_set_value(int address, const char* value_text, int range_code, int kin
 // The seven-character field gauge_set_value sends; false when the value does not fit.
 bool gauge_value_field(double value, int range_code, int kind, char* out);
 
-int gauge_set_alarm_mode(int address, int enabled, int latching);          // @AAEAL / @AAEAM / @AADA
-int gauge_clear_latched_alarm(int address);                                // @AACA
+// The shared alarm commands under the gauge's names: @AAEAL / @AAEAM / @AADA and @AACA.
+int gauge_set_alarm_mode(int address, int enabled, int latching);
+int gauge_clear_latched_alarm(int address);
 // @AADOgv: group 0 for DO0 and DO1, 1 for DO2 and DO3; value 0..3, the higher output as bit 1.
 int gauge_set_digital_output(int address, int value, int group);
 // @AADI: the output byte (bit n = DOn), alarm on and latching from the status character.

@@ -80,9 +80,3 @@ double read_decimal_text(const char* text) {
     read_decimal_prefix(text, v);
     return v;
 }
-
-int alarm_limit_decimals(int range_code) {
-    static constexpr int kDecimals[] = {3, 3, 2, 2, 4, 4, 3, 0, 3, 4, 4, 2, 2, 3, 2, 1, 2, 1, 1, 1, 1};
-    if (range_code < 0 || range_code >= int(sizeof kDecimals / sizeof kDecimals[0])) return -1;
-    return kDecimals[range_code];
-}

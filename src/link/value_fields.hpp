@@ -1,6 +1,6 @@
 #pragma once
 // Decimal value fields that commands carry: a sign, a fixed number of integer and fraction digits,
-// digits by truncation. Shared by the display, counter and strain-gauge commands and the alarm limits.
+// digits by truncation. Shared by the display, counter, strain-gauge and data-logger commands.
 #include <cstdint>
 
 // A value a float or a decimal text could not hold exactly (2.3 is 2.2999999...) must not lose its
@@ -20,6 +20,3 @@ int integer_digits_for(double magnitude);
 double read_decimal_text(const char* text);
 // The same, with whether any digit was found.
 bool read_decimal_prefix(const char* text, double& out);
-
-// Decimal places of an alarm limit by range code 0x00..0x14; -1 for other codes.
-int alarm_limit_decimals(int range_code);

@@ -70,13 +70,6 @@ TEST(ValueFields, DecimalTextIsItsLongestLeadingNumber) {
     EXPECT_DOUBLE_EQ(read_decimal_text(nullptr), 0);
 }
 
-TEST(ValueFields, AlarmLimitDecimalsByRange) {
-    const int want[] = {3, 3, 2, 2, 4, 4, 3, 0, 3, 4, 4, 2, 2, 3, 2, 1, 2, 1, 1, 1, 1};
-    for (int r = 0; r <= 0x14; ++r) EXPECT_EQ(alarm_limit_decimals(r), want[r]) << r;
-    EXPECT_EQ(alarm_limit_decimals(0x15), -1);
-    EXPECT_EQ(alarm_limit_decimals(-1), -1);
-}
-
 TEST(ValueFields, CounterDisplayField) {
     struct Case { double v; const char* want; };
     const Case cases[] = {{12.5, "12.500"}, {0, "0.0000"}, {12345, "12345."}, {99999, "99999."},
