@@ -98,7 +98,7 @@ bool decode_logger_limit(const char* six, float& value) {
     if (p < 0 || !hex_pair_value(six + 2, hi) || !hex_pair_value(six + 4, lo)) return false;
     double v = (hi << 8) | lo;
     for (int i = 0; i < p; ++i) v /= 10;
-    value = float(six[0] == '-' ? -v : v);
+    value = float(six[0] == '-' && v != 0 ? -v : v);  // "-" with 0 is how a zero limit travels
     return true;
 }
 
