@@ -13,8 +13,6 @@ namespace {
 
 using namespace fields;
 
-constexpr Nanos kEepromBusy = 20 * kMillis;
-
 // The answer to one of the module's own commands: not ours (the shared set answers), or its reply,
 // which may be silence.
 struct Own {
@@ -25,12 +23,12 @@ struct Own {
 class CounterModule final : public Module {
 public:
     CounterModule() {
-        name = "6890";
         range = 0x50;
+        traits.ranges = {0x50, 0x51, 0x52};
+        traits.formats = 0x01;  // format bit 2 is the frequency gate
     }
 
     std::optional<std::string> handle(char start, const std::string& body, Nanos now) override {
-        if (now < busy_until) return std::nullopt;
         advance(now);
         if (start == '#') return data(body, now);
         if (start == '$') {
@@ -43,48 +41,46 @@ public:
 
     void configure(const Params& params) override {
         Params p = params;
-        std::uint32_t u;
+        long u;
         double d;
         bool b;
         for (int n = 0; n < 2; ++n) {
             const std::string k = std::to_string(n);
-            if (take_uint(p, ("count" + k).c_str(), u)) count_[n] = u;
-            if (take_double(p, ("rate" + k).c_str(), d)) rate_[n] = d;
-            if (take_flag(p, ("running" + k).c_str(), b)) running_[n] = b;
-            if (take_uint(p, ("max" + k).c_str(), u)) max_[n] = u;
-            if (take_uint(p, ("preset" + k).c_str(), u)) preset_[n] = u;
-            if (take_uint(p, ("alarm" + k).c_str(), u)) limit_[n] = u;
-            if (take_double(p, ("freq" + k).c_str(), d)) freq_[n] = d;
+            if (take_integer(p, ("count" + k).c_str(), 0, 0xFFFFFFFFL, u)) count_[n] = double(u);
+            if (take_real(p, ("rate" + k).c_str(), d)) rate_[n] = d;
+            if (take_on_off(p, ("running" + k).c_str(), b)) running_[n] = b;
+            if (take_integer(p, ("max" + k).c_str(), 0, 0xFFFFFFFFL, u)) max_[n] = std::uint32_t(u);
+            if (take_integer(p, ("preset" + k).c_str(), 0, 0xFFFFFFFFL, u)) preset_[n] = std::uint32_t(u);
+            if (take_integer(p, ("limit" + k).c_str(), 0, 0xFFFFFFFFL, u)) limit_[n] = std::uint32_t(u);
+            if (take_real(p, ("freq" + k).c_str(), d)) freq_[n] = d;
         }
-        if (take_double(p, "rpm", d)) rpm_ = d;
-        if (take_uint(p, "alarm_flags", u)) alarm_flags_ = int(u & 3);
-        std::string s;
-        if (take(p, "alarm_mode", s)) {
-            if (s == "off") alarm_mode_ = 0;
-            else if (s == "momentary") alarm_mode_ = 1;
-            else if (s == "latch") alarm_mode_ = 2;
-            else throw std::runtime_error("alarm_mode is off, momentary or latch");
+        if (take_real(p, "rpm", d)) rpm_ = d;
+        if (has_display()) {
+            take_alarm_mode(p, "alarm", alarm_mode_);
+        } else if (take_integer(p, "alarm", 0, 3, u)) {
+            alarm_flags_ = int(u);
         }
-        if (take_double(p, "trigger_high", d)) trigger_[0] = tenths(d);
-        if (take_double(p, "trigger_low", d)) trigger_[1] = tenths(d);
-        if (take_uint(p, "width_high", u)) width_[0] = u;
-        if (take_uint(p, "width_low", u)) width_[1] = u;
-        if (take_uint(p, "gate", u)) gate_ = int(u != 0);
-        if (take_uint(p, "filter", u)) filter_ = int(u != 0);
-        if (take(p, "signal", s)) {
-            if (s == "ttl" || s == "0") signal_ = 0;
-            else if (s == "photo" || s == "1") signal_ = 1;
-            else throw std::runtime_error("signal is ttl or photo");
+        if (take_real(p, "trigger_high", d)) trigger_[0] = tenths(d);
+        if (take_real(p, "trigger_low", d)) trigger_[1] = tenths(d);
+        if (take_integer(p, "width_high", 2, 65535, u)) width_[0] = std::uint32_t(u);
+        if (take_integer(p, "width_low", 2, 65535, u)) width_[1] = std::uint32_t(u);
+        if (take_on_off(p, "gate", b)) gate_ = b;
+        if (take_on_off(p, "filter", b)) filter_ = b;
+        std::string v;
+        if (take(p, "signal", v)) {
+            if (v == "ttl") signal_ = 0;
+            else if (v == "photo") signal_ = 1;
+            else bad_setting("signal", v);
         }
-        if (take_uint(p, "display", u)) led_ = int(u % 3);
-        if (take_uint(p, "do", u)) manual_do_ = int(u & 3);
+        if (take_integer(p, "display", 0, 2, u)) led_ = int(u);
+        if (take_integer(p, "do", 0, 3, u)) manual_do_ = int(u);
         Module::configure(p);
     }
 
 private:
-    bool has_display() const { return name.size() >= 5 && name[4] == 'D'; }
+    bool has_display() const { return model == "6890D"; }
     bool counter_mode() const { return range == 0x50; }
-    std::string ok(const std::string& data = "") const { return "!" + addr_hex() + data; }
+    std::string ok(const std::string& data = "") const { return ack() + data; }
     static int tenths(double v) { return std::clamp(int(std::lround(v * 10)), 0, 99); }
 
     // Pulses arrive at their rates while a counter runs; past its maximum it starts again at its preset.
@@ -141,7 +137,7 @@ private:
     }
 
     std::optional<std::string> written(Nanos now) {
-        busy_until = now + kEepromBusy;
+        start_busy(now, eeprom_time);
         return ok();
     }
 

@@ -5,26 +5,27 @@
 
 #include "family_fields.hpp"
 #include "module.hpp"
+#include "simple_models.hpp"
 
 namespace sim {
 namespace {
 
 using namespace fields;
 
-constexpr Nanos kEepromBusy = 30 * kMillis;
 constexpr double kLargestScaled = 19999;
 
-struct InputRange {
+// The module input limits: digits of their fields and largest magnitude, by range.
+struct LimitSplit {
     int code;
     int int_digits;
     double largest;
 };
-constexpr InputRange kRanges[] = {
+constexpr LimitSplit kSplits[] = {
     {0x08, 2, 10}, {0x09, 1, 5}, {0x0A, 1, 1}, {0x0B, 3, 500}, {0x0C, 3, 150}, {0x0D, 2, 20},
 };
 
-const InputRange* input_range(int code) {
-    for (const auto& r : kRanges)
+const LimitSplit* limit_split(int code) {
+    for (const auto& r : kSplits)
         if (r.code == code) return &r;
     return nullptr;
 }
@@ -40,31 +41,31 @@ int point_digits(const std::string& s, std::size_t pos) { return int(s.find('.',
 class DisplayModule final : public Module {
 public:
     DisplayModule() {
-        name = "6834D";
-        range = 0x08;
+        apply_model_traits(*this, "6832");  // a 6832 input with its alarm, DI and DO ...
+        traits.formats = 0x0F;              // ... and the linear-mapping format 3
     }
 
     std::optional<std::string> handle(char start, const std::string& body, Nanos now) override {
-        if (now < busy_until) return std::nullopt;
         if (start == '$' && !body.empty()) {
             if (auto r = own(body, now)) return r;
         }
+        if (start == '#' && body.empty() && (scaling_on_ || (format & 3) == 3)) return ">" + scaled_field(now);
         return handle_general(start, body, now);
     }
+
+    // While scaling is on the module measures in its scaled units: readings and alarms alike.
+    double input_value(int channel, Nanos now) const override { return scaled(Module::input_value(channel, now)); }
 
     void configure(const Params& params) override {
         Params p = params;
         double d;
-        bool b;
-        if (take_flag(p, "scaling", b)) scaling_on_ = b;
-        if (take_double(p, "module_low", d)) module_[0] = d;
-        if (take_double(p, "module_high", d)) module_[1] = d;
-        if (take_double(p, "scale_low", d)) scale_[0] = d;
-        if (take_double(p, "scale_high", d)) scale_[1] = d;
-        std::uint32_t u;
-        if (take_uint(p, "display_mode", u)) display_mode_ = int(u);
-        std::string s;
-        if (take(p, "display_value", s)) display_value_ = s;
+        take_on_off(p, "scaling", scaling_on_);
+        if (take_real(p, "module_low", d)) module_[0] = d;
+        if (take_real(p, "module_high", d)) module_[1] = d;
+        if (take_real(p, "scale_low", d)) scale_[0] = d;
+        if (take_real(p, "scale_high", d)) scale_[1] = d;
+        long u;
+        if (take_integer(p, "display", 0, 2, u)) display_mode_ = int(u);
         Module::configure(p);
     }
 
@@ -75,16 +76,29 @@ public:
     }
 
 private:
-    std::string ok(const std::string& data = "") const { return "!" + addr_hex() + data; }
+    std::string ok(const std::string& data = "") const { return ack() + data; }
 
     std::optional<std::string> written(Nanos now) {
-        busy_until = now + kEepromBusy;
+        start_busy(now, eeprom_time);
         return ok();
+    }
+
+    int scale_digits() const { return digits_for(std::fmax(std::fabs(scale_[0]), std::fabs(scale_[1]))); }
+
+    // A scaled reading in the digits of the scaling range; over and under it as the range marks.
+    std::string scaled_field(Nanos now) const {
+        const double v = input_value(0, now);
+        const double top = std::fmax(scale_[0], scale_[1]), bottom = std::fmin(scale_[0], scale_[1]);
+        const double margin = (top - bottom) * 0.05;
+        if (v > top + margin || v > kLargestScaled) return "+9999";
+        if (v < bottom - margin || v < -kLargestScaled) return "-0000";
+        const int k = scale_digits();
+        return signed_field(v, k, 5 - k);
     }
 
     std::optional<std::string> own(const std::string& b, Nanos now) {
         const char c = b[0];
-        const InputRange* r = input_range(range);
+        const LimitSplit* r = limit_split(range);
         switch (c) {
         case 'B':
             if (b.size() != 1) return refusal();
@@ -99,7 +113,7 @@ private:
                       signed_field(module_[1], r->int_digits, 5 - r->int_digits));
         case '5': {
             if (b.size() != 1) return std::nullopt;  // $AA5VV belongs to the shared set
-            const int k = digits_for(std::fmax(std::fabs(scale_[0]), std::fabs(scale_[1])));
+            const int k = scale_digits();
             return ok(signed_field(scale_[0], k, 5 - k) + signed_field(scale_[1], k, 5 - k));
         }
         case '6': {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "module.hpp"
+#include "params.hpp"
 
 namespace sim::fields {
 
@@ -70,7 +71,8 @@ inline bool parse_signed_field(const std::string& s, std::size_t pos, double& ou
     return true;
 }
 
-// Network-file settings: take a key out of the copy when present.
+// Network-file settings of a family: a key is taken out of the copy when present, so that what is
+// left goes on to Module::configure, which refuses what nobody knew.
 inline bool take(Params& p, const char* key, std::string& out) {
     auto it = p.find(key);
     if (it == p.end()) return false;
@@ -79,41 +81,48 @@ inline bool take(Params& p, const char* key, std::string& out) {
     return true;
 }
 
-inline bool take_uint(Params& p, const char* key, std::uint32_t& out) {
+[[noreturn]] inline void bad_setting(const char* key, const std::string& value) {
+    throw std::runtime_error(std::string("bad value '") + value + "' for '" + key + "'");
+}
+
+inline bool take_integer(Params& p, const char* key, long lo, long hi, long& out) {
     std::string v;
     if (!take(p, key, v)) return false;
-    try {
-        std::size_t used = 0;
-        const unsigned long long n = std::stoull(v, &used, 0);
-        if (used != v.size() || n > 0xFFFFFFFFull) throw std::invalid_argument(v);
-        out = std::uint32_t(n);
-    } catch (const std::exception&) {
-        throw std::runtime_error(std::string("bad value '") + v + "' for " + key);
-    }
+    auto n = parse_integer(v, lo, hi);
+    if (!n) bad_setting(key, v);
+    out = *n;
     return true;
 }
 
-inline bool take_double(Params& p, const char* key, double& out) {
+inline bool take_real(Params& p, const char* key, double& out) {
     std::string v;
     if (!take(p, key, v)) return false;
-    try {
-        std::size_t used = 0;
-        out = std::stod(v, &used);
-        if (used != v.size() || !std::isfinite(out)) throw std::invalid_argument(v);
-    } catch (const std::exception&) {
-        throw std::runtime_error(std::string("bad value '") + v + "' for " + key);
-    }
+    auto d = parse_real(v);
+    if (!d || !std::isfinite(*d)) bad_setting(key, v);
+    out = *d;
     return true;
 }
 
-inline bool take_flag(Params& p, const char* key, bool& out) {
-    std::uint32_t v;
-    if (!take_uint(p, key, v)) return false;
-    out = v != 0;
+inline bool take_on_off(Params& p, const char* key, bool& out) {
+    std::string v;
+    if (!take(p, key, v)) return false;
+    auto b = parse_on_off(v);
+    if (!b) bad_setting(key, v);
+    out = *b;
     return true;
 }
 
-constexpr Nanos kMillis = 1'000'000;
+// off / momentary / latch as 0, 1, 2.
+inline bool take_alarm_mode(Params& p, const char* key, int& out) {
+    std::string v;
+    if (!take(p, key, v)) return false;
+    if (v == "off") out = 0;
+    else if (v == "momentary") out = 1;
+    else if (v == "latch") out = 2;
+    else bad_setting(key, v);
+    return true;
+}
+
 constexpr Nanos kSecond = 1'000'000'000;
 
 }  // namespace sim::fields

@@ -8,6 +8,8 @@
 
 #include "family_fields.hpp"
 #include "module.hpp"
+#include "ranges.hpp"
+#include "simple_models.hpp"
 
 namespace sim {
 namespace {
@@ -16,7 +18,7 @@ using namespace fields;
 
 constexpr std::size_t kMemoryRecords = 32760;       // both areas together
 constexpr std::uint32_t kEventBase = 16380;         // event area index in mixed mode
-constexpr Nanos kWriteBusy = 300 * kMillis;         // not ready while it stores a setting
+constexpr Nanos kWriteBusy = 300 * kMilli;          // not ready while it stores a setting
 
 struct Record {
     int channel;
@@ -49,14 +51,12 @@ bool decode_limit(const std::string& s, std::size_t pos, double& out) {
 class Logger final : public Module {
 public:
     Logger() {
-        name = "6838M";
-        range = 0x0E;
-        for (auto& l : limit_) l[0] = 100, l[1] = 0;
+        apply_model_traits(*this, "6838");  // its eight thermocouple channels
+        reset_logger_limits();
         preload(24, 4);
     }
 
     std::optional<std::string> handle(char start, const std::string& body, Nanos now) override {
-        if (now < busy_until) return std::nullopt;
         if (start != '@') return handle_general(start, body, now);
         catch_up(now);
         return at(body, now);
@@ -64,30 +64,41 @@ public:
 
     void configure(const Params& params) override {
         Params p = params;
-        std::uint32_t u;
+        long u;
         bool b;
-        if (take_uint(p, "interval", u)) interval_ = std::uint16_t(std::clamp<std::uint32_t>(u, 2, 65535));
-        if (take_flag(p, "standalone", b)) standalone_ = b;
         bool refill = false;
-        if (take_uint(p, "storage", u)) storage_ = int(std::min<std::uint32_t>(u, 2)), refill = true;
-        if (take_uint(p, "channels", u)) mask_ = std::uint8_t(u);
-        if (take_flag(p, "cycle", b)) cycle_ = b;
-        if (take_flag(p, "logging", b)) logging_ = b;
-        std::uint32_t records = 24, events = 4;
-        if (take_uint(p, "records", records)) refill = true;
-        if (take_uint(p, "events", events)) refill = true;
+        if (take_integer(p, "interval", 2, 65535, u)) interval_ = std::uint16_t(u);
+        take_on_off(p, "standalone", standalone_);
+        if (take_integer(p, "storage", 0, 2, u)) storage_ = int(u), refill = true;
+        if (take_integer(p, "channels", 0, 255, u)) mask_ = std::uint8_t(u);
+        if (take_on_off(p, "cycle", b)) cycle_ = b;
+        take_on_off(p, "logging", logging_);
+        long records = 24, events = 4;
+        if (take_integer(p, "records", 0, long(kMemoryRecords), records)) refill = true;
+        if (take_integer(p, "events", 0, long(kMemoryRecords), events)) refill = true;
         Module::configure(p);
+        reset_logger_limits();
         if (refill) {
             standard_.clear();
             events_.clear();
-            preload(records, events);
+            preload(std::uint32_t(records), std::uint32_t(events));
         }
     }
 
 private:
-    std::string ok(const std::string& data = "") const { return "!" + addr_hex() + data; }
+    std::string ok(const std::string& data = "") const { return ack() + data; }
 
-    double channel_value(int c, double t) const { return 21.5 + 2.0 * c + 1.5 * std::sin(t / 40.0 + c); }
+    double channel_value(int c, Nanos t) const { return input_value(c, t); }
+
+    // Event limits at 70 % and 20 % of the range, so that the moving inputs cross them now and then.
+    void reset_logger_limits() {
+        const InputRange* r = input_range(range);
+        const double lo = r ? r->low : 0, hi = r ? r->high : 100;
+        for (auto& l : limit_) {
+            l[0] = lo + 0.7 * (hi - lo);
+            l[1] = lo + 0.2 * (hi - lo);
+        }
+    }
 
     std::size_t standard_capacity() const { return storage_ == 0 ? kMemoryRecords : storage_ == 2 ? kEventBase : 0; }
     std::size_t event_capacity() const { return storage_ == 1 ? kMemoryRecords : storage_ == 2 ? kEventBase : 0; }
@@ -104,10 +115,11 @@ private:
         area.push_back(r);
     }
 
-    void sample(std::uint32_t t) {
+    void sample(Nanos at) {
+        const auto t = std::uint32_t((at - started_) / kSecond);
         for (int c = 0; c < 8; ++c) {
             if (!(mask_ & (1 << c))) continue;
-            const double v = channel_value(c, t);
+            const double v = channel_value(c, at);
             if (logs_standard(c)) append(standard_, standard_capacity(), cycle_, {c, v, 0});
             if (logs_events(c) && (v > limit_[c][0] || v < limit_[c][1])) append(events_, event_capacity(), cycle_, {c, v, t});
         }
@@ -120,18 +132,18 @@ private:
         Nanos due = next_sample_;
         const Nanos cap = Nanos(kMemoryRecords) * step;
         if (now - due > cap) due = now - cap;
-        for (; due <= now; due += step) sample(std::uint32_t((due - started_) / kSecond));
+        for (; due <= now; due += step) sample(due);
         next_sample_ = due;
     }
 
     void preload(std::uint32_t records, std::uint32_t events) {
         for (std::uint32_t i = 0; i < records && standard_.size() < standard_capacity(); ++i) {
             const int c = int(i % 4);
-            standard_.push_back({c, channel_value(c, double(i / 4) * interval_), 0});
+            standard_.push_back({c, channel_value(c, Nanos(i / 4) * interval_ * kSecond), 0});
         }
         for (std::uint32_t i = 0; i < events && events_.size() < event_capacity(); ++i) {
             const int c = 4 + int(i % 4);
-            events_.push_back({c, 100.0 + 2.5 * i, (i + 1) * 37u});
+            events_.push_back({c, limit_[c][0] + 2.5 * (i + 1), (i + 1) * 37u});
         }
     }
 
