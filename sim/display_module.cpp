@@ -1,5 +1,6 @@
 // The 6834D: a single-channel analog input with an LED display and linear scaling. It maps its module
 // input limits onto a scaling range, and shows either its reading or a value the host sends.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -50,6 +51,8 @@ public:
             if (auto r = own(body, now)) return r;
         }
         if (start == '#' && body.empty() && (scaling_on_ || (format & 3) == 3)) return ">" + scaled_field(now);
+        if (start == '@' && scaling_on_ && (body == "RH" || body == "RL"))
+            return ok(scaled_limit(body == "RH" ? high_limit : low_limit));
         return handle_general(start, body, now);
     }
 
@@ -84,6 +87,13 @@ private:
     }
 
     int scale_digits() const { return digits_for(std::fmax(std::fabs(scale_[0]), std::fabs(scale_[1]))); }
+
+    // A limit in scaled units: as many integer digits as it has (none below 1), five digits in all.
+    static std::string scaled_limit(double v) {
+        const double m = std::fabs(v);
+        const int n = m < 1 ? 0 : std::min(5, digits_for(m));
+        return signed_field(v, n, 5 - n);
+    }
 
     // A scaled reading in the digits of the scaling range; over and under it as the range marks.
     std::string scaled_field(Nanos now) const {

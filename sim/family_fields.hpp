@@ -51,11 +51,14 @@ inline bool parse_digits(const std::string& s, std::size_t pos, std::size_t n, s
     return true;
 }
 
-// Sign, int_digits digits, a point, frac_digits digits (the point also when frac_digits is 0).
+// Sign, int_digits digits, a point, frac_digits digits (the point also when frac_digits is 0; no
+// digit before it when int_digits is 0: "+.12500").
 inline std::string signed_field(double v, int int_digits, int frac_digits) {
     char b[32];
     std::snprintf(b, sizeof b, "%#+0*.*f", int_digits + frac_digits + 2, frac_digits, v);
-    return b;
+    std::string s = b;
+    if (int_digits == 0 && s.size() > 2 && s[1] == '0') s.erase(1, 1);
+    return s;
 }
 
 // A seven-character field at pos: a sign, then six characters of digits with exactly one point.

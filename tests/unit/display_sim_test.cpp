@@ -1,6 +1,7 @@
 // The display-module commands against the simulated 6834D, through the real line and transaction.
 #include <gtest/gtest.h>
 
+#include "link/alarm_commands.hpp"
 #include "link/display_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/line.hpp"
@@ -78,6 +79,21 @@ TEST_F(DisplaySim, ScalingMapsTheReading) {
     wait_ms(100);
     ASSERT_EQ(read_analog_input(kModule, 0, v), 1);
     EXPECT_DOUBLE_EQ(v, 1250);
+}
+
+TEST_F(DisplaySim, AlarmLimitsTravelInScaledFormWhileScalingIsOn) {
+    ASSERT_EQ(set_scaling_enable(kModule, 1), 1);
+    wait_ms(100);
+    module_record(kModule).scaling_on = 1;
+    struct Case { const char* value; const char* field; };
+    const Case cases[] = {{"123.4", "+123.40"}, {"0.125", "+.12500"}, {"-19999", "-19999."}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(set_alarm_limit(kModule, c.value, 0x08, LimitSide::high), 1) << c.value;
+        wait_ms(100);
+        std::string text;
+        ASSERT_EQ(read_alarm_limit(kModule, text, LimitSide::high), 1) << c.value;
+        EXPECT_EQ(text, c.field);
+    }
 }
 
 TEST_F(DisplaySim, DisplayModeAndValue) {
