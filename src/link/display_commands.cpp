@@ -34,6 +34,7 @@ int read_two_fields(int address, const char* body, float& low, float& high) {
         std::memcpy(field, buf + 10, 7);
         ok = read_decimal_prefix(field, b);
     }
+    ok = ok && std::isfinite(float(a)) && std::isfinite(float(b));  // "+1e3080" is no limit
     if (!ok) {
         CommStatus = 3;
         return 0;

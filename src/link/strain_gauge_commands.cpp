@@ -1,5 +1,6 @@
 #include "link/strain_gauge_commands.hpp"
 
+#include <cmath>
 #include <cstring>
 
 #include "link/alarm_commands.hpp"
@@ -21,6 +22,12 @@ int loose_ack(int address, const char* body) {
 }
 
 bool upper_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// A value text into a record field; a text that is no finite float leaves the field.
+void store_number(const std::string& text, float& field) {
+    double v;
+    if (read_decimal_prefix(text.c_str(), v) && std::isfinite(float(v))) field = float(v);
+}
 
 }  // namespace
 
@@ -126,8 +133,8 @@ void gauge_read_record(int address, ModuleRecord& record) {
     }
     std::string text;
     TimeoutCount = 4;
-    if (gauge_read_alarm_limit(address, text, 1)) record.high_alarm = float(read_decimal_text(text.c_str()));
-    if (gauge_read_alarm_limit(address, text, 0)) record.low_alarm = float(read_decimal_text(text.c_str()));
+    if (gauge_read_alarm_limit(address, text, 1)) store_number(text, record.high_alarm);
+    if (gauge_read_alarm_limit(address, text, 0)) store_number(text, record.low_alarm);
     TimeoutCount = 4;
-    if (gauge_read_output(address, text)) record.scaling_limits[3] = float(read_decimal_text(text.c_str()));
+    if (gauge_read_output(address, text)) store_number(text, record.scaling_limits[3]);
 }

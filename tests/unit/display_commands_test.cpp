@@ -107,6 +107,7 @@ TEST_F(DisplayCommands, LimitReadsTakeTwoFieldsWithTheirOwnTimeout) {
         {silence(), -1, 1, 7, 7},
         {reply("!05+000.00+100"), 0, 3, 7, 7},         // the second field is cut short
         {reply("!05+ABC.DE+100.00"), 0, 3, 7, 7},
+        {reply("!05+1e3080+100.00"), 0, 3, 7, 7},     // beyond any float
         {reply("!0G+000.00+100.00"), 0, 3, 7, 7},
     };
     for (const auto& read : reads) {
