@@ -13,7 +13,8 @@ grep -q "^usage: tavo-util" <<<"$out" || e2e_fail "no usage for --bogus"
 
 # An empty simulated network: the search finds nothing.
 echo "# nobody here" >"$E2E_TMP/empty.net"
-e2e_start "$TAVO_UTIL" "--simulate=$E2E_TMP/empty.net"
+# Run from a shell, as a user would, so that what the program leaves on the terminal can be read.
+e2e_start_shell "$(printf '%q' "$TAVO_UTIL") --simulate=$(printf '%q' "$E2E_TMP/empty.net"); echo \"status=\$?\"; stty -a | grep -oE -- '(^| )-?icanon( |$)' | tr -d ' ' | sed 's/^/mode=/'; sleep 30"
 e2e_wait_text "( Press any key to start )" 21
 e2e_wait_text "TAVO 6800 Series" 9
 e2e_keys Space
@@ -30,7 +31,8 @@ e2e_wait_gone "Yes" 3
 e2e_keys q
 e2e_wait_text "Yes" 3
 e2e_keys Enter
-e2e_wait_exit
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
+e2e_wait_text "status=0"
 e2e_wait_text "TAVO 6800 Series Setup/Utility Program Ver 3.04"
+# The terminal is the shell's again: canonical input is back.
+e2e_wait_text "mode=icanon"
 e2e_pass
