@@ -19,6 +19,9 @@ E2E_SESSION=e2e
 e2e_init() {
     TAVO_UTIL=${1:?usage: script <tavo-util path> <build dir>}
     BUILD_DIR=${2:?usage: script <tavo-util path> <build dir>}
+    # Absolute, since the program runs in a directory of its own.
+    BUILD_DIR=$(cd "$BUILD_DIR" && pwd) || exit 1
+    case $TAVO_UTIL in /*) ;; *) TAVO_UTIL="$PWD/$TAVO_UTIL" ;; esac
     TAVO_SIM="$BUILD_DIR/tavo-sim"
     command -v tmux >/dev/null || { echo "e2e: tmux is not installed" >&2; exit 1; }
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tavo-e2e.XXXXXX")
