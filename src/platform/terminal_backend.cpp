@@ -113,6 +113,7 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
     std::setlocale(LC_CTYPE, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
+    use_tioctl(TRUE);  // the size the terminal reports, not stale LINES/COLUMNS from the environment
     screen_ = newterm(term, static_cast<FILE*>(out_fp_), static_cast<FILE*>(in_fp_));
     if (!screen_) return fail(std::string("unknown terminal type \"") + term + "\"");
     set_term(screen_);
@@ -168,15 +169,17 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
 void TerminalBackend::shutdown()
 {
     if (!screen_) return;
+    // The signal-safe step stays armed until the terminal is back, so that a signal in between
+    // still restores it.
+    set_term(screen_);
+    endwin();
+    tcsetattr(out_fd_, TCSADRAIN, &safe.saved);
+    safe.fd = -1;
     remove_restore(shutdown_id_);
     remove_restore(safe_id_);
     shutdown_id_ = safe_id_ = 0;
-    set_term(screen_);
-    endwin();
     delscreen(screen_);
     screen_ = nullptr;
-    tcsetattr(out_fd_, TCSADRAIN, &safe.saved);
-    safe.fd = -1;
     std::fclose(static_cast<FILE*>(in_fp_));
     std::fclose(static_cast<FILE*>(out_fp_));  // closes out_fd_
     ::close(in_fd_);

@@ -46,19 +46,40 @@ exec sleep 300"
     echo "ok: $name"
 }
 
-# First, what the screen looks like: code page 437 frames and signs as Unicode, PC colours.
+# First, what the screen looks like: code page 437 frames and signs as Unicode, PC colours, the
+# highlight moving.
 e2e_start "$BENCH" --hold
 e2e_wait_text "COMport  Search  Setup" 1
 e2e_row 3 | grep -q "╔═══" || e2e_fail "the double frame is not drawn"
 e2e_row 6 | grep -q "760 °C" || e2e_fail "the degree sign is not shown"
 e2e_row 12 | grep -q "10 kΩ" || e2e_fail "the omega sign is not shown"
 e2e_row 18 | grep -q "░▒▓█" || e2e_fail "the shades are not shown"
-e2e_capture -e | sed -n 4p | grep -q $'\e\\[37m\e\\[44m' || e2e_fail "the work area is not light grey on blue"
+expect_colour() {  # row col colours what
+    local got
+    got=$(e2e_colour_at "$1" "$2")
+    [ "$got" = "$3" ] || e2e_fail "$4: colours \"$got\" at row $1 column $2, expected \"$3\""
+}
+expect_colour 4 2 "7 1" "work area frame, light grey on blue"
+expect_colour 1 3 "0 7" "menu label, black on light grey"
+expect_colour 1 2 "15 7" "hot letter, white on light grey"
+expect_colour 1 19 "7 0" "highlighted entry, light grey on black"
+expect_colour 16 48 "15 4" "message box, white on red"
+expect_colour 21 77 "14 1 blink" "blinking yellow on blue"
+expect_colour 25 3 "14 3" "help line, yellow on cyan"
 e2e_keys Right
 e2e_wait_text "Display Input/output data" 25
+expect_colour 1 26 "7 0" "moved highlight"
+expect_colour 1 19 "0 7" "entry left by the highlight"
 e2e_keys q
 e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "quit ended with status $E2E_STATUS"
+
+# Monochrome: light backgrounds inverse, no colours.
+e2e_start "$BENCH" --hold --mono
+e2e_wait_text "COMport" 1
+expect_colour 4 2 "d d reverse" "monochrome frame"
+expect_colour 1 19 "d d bold" "monochrome highlight"
+e2e_kill
 
 # The window smaller than 80 x 25 asks to be enlarged; back at 80 x 25 the screen is whole again.
 e2e_start "$BENCH" --hold
