@@ -140,6 +140,25 @@ TEST_F(Terminal, SendsOnlyWhatChanged)
     EXPECT_TRUE(has(full, "X"));
 }
 
+TEST_F(Terminal, CursorIsPlacedAndSwitched)
+{
+    ASSERT_TRUE(open()) << why;
+    screen.set_cursor_visible(false);
+    std::string out = flush();
+    EXPECT_TRUE(has(out, "\x1b[?25l")) << out;
+
+    screen.goto_xy(10, 5);
+    screen.set_cursor_visible(true);
+    out = flush();
+    EXPECT_TRUE(has(out, "\x1b[?25h")) << out;
+    EXPECT_TRUE(std::string_view(out).ends_with("\x1b[5;10H")) << out;  // placed last
+
+    screen.goto_xy(11, 5);
+    out = flush();
+    EXPECT_FALSE(has(out, "25h")) << out;  // already on
+    EXPECT_FALSE(out.empty());             // but moved
+}
+
 // Bytes from a module are glyphs on the screen, never controls for the terminal.
 TEST_F(Terminal, ControlBytesShowAsTheirPictures)
 {
