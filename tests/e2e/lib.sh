@@ -23,6 +23,7 @@ e2e_init() {
     BUILD_DIR=$(cd "$BUILD_DIR" && pwd) || exit 1
     case $TAVO_UTIL in /*) ;; *) TAVO_UTIL="$PWD/$TAVO_UTIL" ;; esac
     TAVO_SIM="$BUILD_DIR/tavo-sim"
+    unset TMUX  # our own server, even when run from inside tmux
     command -v tmux >/dev/null || { echo "e2e: tmux is not installed" >&2; exit 1; }
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tavo-e2e.XXXXXX")
     E2E_SOCKET="tavo-e2e-$$-$RANDOM"

@@ -159,6 +159,35 @@ TEST(ExitGuard, SignalFromAnotherProcessWhileWaiting)
     EXPECT_EQ(WEXITSTATUS(status), 143);
 }
 
+TEST(ExitGuard, IgnoredSignalStaysIgnored)
+{
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(p[0]);
+        alarm(10);
+        signal(SIGHUP, SIG_IGN);  // as under nohup
+        int fd = p[1];
+        platform::add_restore([fd] { (void)!write(fd, "S", 1); }, true);
+        platform::install_exit_guard();
+        kill(getpid(), SIGHUP);
+        (void)!write(fd, "L", 1);  // still alive
+        _exit(0);
+    }
+    close(p[1]);
+    std::string got;
+    char buf[16];
+    ssize_t n;
+    while ((n = read(p[0], buf, sizeof buf)) > 0) got.append(buf, std::size_t(n));
+    close(p[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(got, "L");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(ExitGuard, NormalExitRunsEveryStepNewestFirst)
 {
     ChildResult r = in_child([](int) { std::exit(0); });
