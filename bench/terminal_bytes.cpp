@@ -3,7 +3,8 @@
 //
 //   bench_terminal_bytes            measure (colour and monochrome), print the figures
 //   bench_terminal_bytes --hold     draw the screen on this terminal; Left/Right move the highlight,
-//                                   q or Esc quit. For looking at it, and for the restore test.
+//                                   every key shows its code, b rings the bell, q quits. For looking
+//                                   at it, and for the end-to-end tests of the terminal.
 //   bench_terminal_bytes --hold --mono
 #include <pty.h>
 #include <poll.h>
@@ -129,6 +130,20 @@ void draw_main_screen()
     console().set_cursor_visible(false);
 }
 
+// Shows the codes of the last two keys on rows 20 and 21, as read_key would give them.
+void show_key(int code)
+{
+    static int previous = -1;
+    char line[32];
+    if (previous >= 0) {
+        std::snprintf(line, sizeof line, "Before: %-3d", previous);
+        text(4, 20, line, attr(7, 1, 0));
+    }
+    std::snprintf(line, sizeof line, "Key: %-3d", code);
+    text(4, 21, line, attr(7, 1, 0));
+    previous = code;
+}
+
 int hold()
 {
     std::string why;
@@ -142,15 +157,13 @@ int hold()
     draw_menu_bar(sel);
     for (;;) {
         int k = platform::keyboard().read_raw();
-        if (k == 0) {
-            int scan = platform::keyboard().read_raw();
-            if (scan == 75) sel = (sel + 7) % 8;
-            if (scan == 77) sel = (sel + 1) % 8;
-            draw_menu_bar(sel);
-            continue;
-        }
-        if (k == 'q' || k == 27) break;
+        if (k == 0) k = 128 + platform::keyboard().read_raw();
+        if (k == 'q') break;
         if (k == 'b') console().bell();
+        if (k == 203) sel = (sel + 7) % 8;
+        if (k == 205) sel = (sel + 1) % 8;
+        draw_menu_bar(sel);
+        show_key(k);
     }
     platform::stop_terminal();
     std::printf("bench_terminal_bytes: quit\n");

@@ -66,6 +66,9 @@ extern "C" void on_exit_hook() { run_restores(); }
 
 void install(int sig, void (*handler)(int))
 {
+    // A signal the program was started to ignore (nohup, a background job) stays ignored.
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
     struct sigaction sa {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);

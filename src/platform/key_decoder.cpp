@@ -78,6 +78,11 @@ void KeyDecoder::feed(std::uint8_t b, std::vector<DecodedKey>& out)
 
     case State::Csi:
         if (nparams_ == 0 && !overlong_ && b == '[') { state_ = State::CsiLinuxF; return; }
+        if (b == '$' && nparams_ > 0) {  // rxvt's shifted keys end in '$' (elsewhere an intermediate)
+            state_ = State::Ground;
+            if (!overlong_) csi_final(b, out);
+            return;
+        }
         if (b >= 0x20 && b <= 0x3F) {  // parameters and intermediates
             if (nparams_ < kMaxParams) params_[nparams_++] = char(b);
             else overlong_ = true;

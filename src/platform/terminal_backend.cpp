@@ -85,8 +85,8 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
     }
     auto fail = [&](std::string reason) {
         if (in_fd_ >= 0) ::close(in_fd_);
-        if (in_fp_) std::fclose(static_cast<FILE*>(in_fp_));
-        if (out_fp_) std::fclose(static_cast<FILE*>(out_fp_));
+        if (in_fp_) std::fclose(in_fp_);
+        if (out_fp_) std::fclose(out_fp_);
         else if (out_fd_ >= 0) ::close(out_fd_);
         in_fd_ = out_fd_ = -1;
         in_fp_ = out_fp_ = nullptr;
@@ -113,7 +113,8 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
     std::setlocale(LC_CTYPE, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
-    screen_ = newterm(term, static_cast<FILE*>(out_fp_), static_cast<FILE*>(in_fp_));
+    use_tioctl(TRUE);  // the size the terminal reports, not stale LINES/COLUMNS from the environment
+    screen_ = newterm(term, out_fp_, in_fp_);
     if (!screen_) return fail(std::string("unknown terminal type \"") + term + "\"");
     set_term(screen_);
 
@@ -135,7 +136,6 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
         def_prog_mode();
     }
 
-    mono_ = mono;
     colour_ = false;
     if (!mono && has_colors() && start_color() == OK && COLORS >= 8) colour_ = true;
     bright_direct_ = colour_ && COLORS >= 16 && COLOR_PAIRS > 16 * 8;
@@ -168,17 +168,19 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
 void TerminalBackend::shutdown()
 {
     if (!screen_) return;
+    // The signal-safe step stays armed until the terminal is back, so that a signal in between
+    // still restores it.
+    set_term(screen_);
+    endwin();
+    tcsetattr(out_fd_, TCSADRAIN, &safe.saved);
+    safe.fd = -1;
     remove_restore(shutdown_id_);
     remove_restore(safe_id_);
     shutdown_id_ = safe_id_ = 0;
-    set_term(screen_);
-    endwin();
     delscreen(screen_);
     screen_ = nullptr;
-    tcsetattr(out_fd_, TCSADRAIN, &safe.saved);
-    safe.fd = -1;
-    std::fclose(static_cast<FILE*>(in_fp_));
-    std::fclose(static_cast<FILE*>(out_fp_));  // closes out_fd_
+    std::fclose(in_fp_);
+    std::fclose(out_fp_);  // closes out_fd_
     ::close(in_fd_);
     in_fp_ = out_fp_ = nullptr;
     in_fd_ = out_fd_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // The console shown on a real terminal through ncursesw. The terminal is opened by its path
 // (normally /dev/tty), so standard output and error stay free for messages.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,11 +53,10 @@ private:
     void build_reset_string();
 
     screen* screen_ = nullptr;
-    void* out_fp_ = nullptr;  // FILE*
-    void* in_fp_ = nullptr;
+    std::FILE* out_fp_ = nullptr;
+    std::FILE* in_fp_ = nullptr;
     int out_fd_ = -1;
     int in_fd_ = -1;
-    bool mono_ = false;
     bool colour_ = false;
     bool bright_direct_ = false;  // 16 foreground colours; else bright ones through bold
     bool utf8_ = false;
