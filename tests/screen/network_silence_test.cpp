@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Takes the change back, then never answers the read that follows.
         SilentCase{"model=6831 address=0x00 range=0x0E init=on fault=silent-after:3"},
         // Found at 00 for address 0x12, then never answers the configuration read.
-        SilentCase{"model=6831 address=0x12 range=0x0E init=on fault=silent-after:1"}));
+        SilentCase{"model=6831 address=0x12 range=0x0E init=on fault=silent-after:1"},
+        // A four-channel output module found by its channel read, then silent to the channel read.
+        SilentCase{"model=6844 address=0x44 init=on fault=silent-after:3"},
+        // A base unit at 00 that accepts the checksum change and never the change back.
+        SilentCase{"model=7800 address=0x00 init=on fault=silent-after:5"}));
 
 TEST_F(NetworkTest, EscAbandonsTheRepeatWithoutAReport) {
     use_network("model=6831 address=0x00 range=0x0E init=on fault=silent-after:2\n"
