@@ -40,6 +40,8 @@ public:
     // Output window in absolute 1-based coordinates; positions below are relative to it.
     void window(int left, int top, int right, int bottom);
     void goto_xy(int x, int y);  // ignored when outside the window
+    // Absolute 1-based placement, whatever the window (clamped to the screen): the field editors.
+    void place_cursor(int x, int y) { cx_ = std::clamp(x, 1, kCols); cy_ = std::clamp(y, 1, kRows); }
     int where_x() const { return std::min(cx_, wr_) - wl_ + 1; }
     int where_y() const { return cy_ - wt_ + 1; }
 

@@ -15,7 +15,7 @@ struct ScreenBox {
     std::int16_t frame_style = 0;           // 0 shaded, 1 double, 2 single, 3+ none
     std::int16_t frame_colour = 0;
     std::int16_t shadow_colour = 0;
-    std::uint8_t entry_attribute = 0;
+    std::uint8_t entry_attribute = 0;      // the current attribute when the box was opened
 };
 
 // Shared long-lived boxes: the splash / "No Modules found !" / search-again notice, and "Please wait".
@@ -43,5 +43,9 @@ void show_search_again_notice();
 void message_box(int x, int y, const char* line1, const char* line2);
 void wait_box(const char* text, int x, int y, int mode);
 
-// Write text at an absolute position in the current colours (no wrap, clipped at column 80).
+// Write text at an absolute position in the current colours: every byte a glyph, no wrap, clipped at
+// the screen's edges. The console's output window and cursor are not touched.
 void put_at(int x, int y, const char* text);
+
+// Forget the shared boxes (tests start each case from a fresh screen).
+void reset_toolkit_state();

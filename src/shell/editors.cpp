@@ -1,0 +1,297 @@
+#include "shell/editors.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "platform/console.hpp"
+#include "platform/keyboard.hpp"
+#include "shell/keycodes.hpp"
+#include "shell/module_table.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+void show_text(std::string_view text, int x, int y, int width)
+{
+    std::string shown(text);
+    if (int(shown.size()) < width) shown.append(std::size_t(width) - shown.size(), ' ');
+    put_at(x, y, shown.c_str());
+}
+
+// What a key does in a text editor.
+enum class Act { Store, Erase, Ignore, Accept, Leave, Cancel };
+struct Action {
+    Act act;
+    int code = 0;  // the editor's result for Accept and Leave
+};
+using KeyRule = Action (*)(int key);
+
+bool number_char(int k) { return k == '+' || k == '-' || k == '.' || (k >= '0' && k <= '9'); }
+
+// The loop every text editor shares; `limit` caps the characters kept, `width` is the field shown.
+int run_text_editor(char* text, int x, int y, int width, int limit, KeyRule rule)
+{
+    platform::Console& con = platform::console();
+    cursor_on();
+    std::string work(text ? text : "");
+    bool typed = false;
+    show_text(work, x, y, width);
+    for (;;) {
+        con.place_cursor(x + int(work.size()), y);
+        const int key = read_key();
+        const Action a = rule(key);
+        switch (a.act) {
+        case Act::Store:
+            // The first character typed replaces the old value.
+            if (!typed) work.clear();
+            typed = true;
+            if (int(work.size()) < limit) work.push_back(char(key));
+            show_text(work, x, y, width);
+            break;
+        case Act::Erase:
+            typed = true;
+            if (!work.empty()) work.pop_back();
+            show_text(work, x, y, width);
+            break;
+        case Act::Ignore:
+            break;
+        case Act::Accept:
+            if (text) std::memcpy(text, work.c_str(), work.size() + 1);
+            show_text(work, x, y, width);
+            cursor_off();
+            return a.code;
+        case Act::Leave:
+            cursor_off();
+            return a.code;
+        case Act::Cancel:
+            cursor_off();
+            return -1;
+        }
+    }
+}
+
+Action number_text_rule(int k)
+{
+    if (number_char(k)) return {Act::Store};
+    switch (k) {
+    case key::Backspace: return {Act::Erase};
+    case key::Enter: case key::Down: return {Act::Accept, 1};
+    case key::Up: return {Act::Accept, 0};
+    case key::Esc: return {Act::Cancel};
+    default: return {Act::Ignore};
+    }
+}
+
+Action signed_text_rule(int k)
+{
+    if (number_char(k)) return {Act::Store};
+    switch (k) {
+    case key::Backspace: return {Act::Erase};
+    case key::Enter: return {Act::Accept, 1};
+    case key::Esc: return {Act::Cancel};
+    default: return {Act::Ignore};
+    }
+}
+
+Action free_text_rule(int k)
+{
+    switch (k) {
+    case key::Backspace: return {Act::Erase};
+    case key::Enter: return {Act::Accept, 1};
+    case key::Esc: return {Act::Cancel};
+    default: return {Act::Store};
+    }
+}
+
+Action text_rule(int k)
+{
+    switch (k) {
+    case key::Backspace: return {Act::Erase};
+    case key::Enter: return {Act::Accept, 1};
+    case key::Esc: return {Act::Cancel};
+    case key::Up: case key::Down: return {Act::Ignore};
+    default: return {Act::Store};
+    }
+}
+
+Action text_field_rule(int k)
+{
+    switch (k) {
+    case key::Backspace: return {Act::Erase};
+    case key::Tab: return {Act::Leave, 3};
+    case key::F10: return {Act::Leave, 2};
+    case key::Enter: case key::Down: return {Act::Accept, 1};
+    case key::Up: return {Act::Accept, 0};
+    case key::Esc: return {Act::Cancel};
+    default: return {Act::Store};
+    }
+}
+
+Action command_line_rule(int k)
+{
+    switch (k) {
+    case key::Backspace: return {Act::Erase};
+    case key::Tab: return {Act::Leave, 3};
+    case key::Enter: case key::Down: return {Act::Accept, 1};
+    case key::Up: return {Act::Accept, 0};
+    case key::Esc: return {Act::Cancel};
+    default: return {Act::Store};
+    }
+}
+
+constexpr int kTextLimit = 30;
+constexpr int kCommandLimit = 35;
+
+int width_limit(int width) { return std::clamp(width, 0, kTextLimit); }
+
+bool digit(int k) { return k >= '0' && k <= '9'; }
+
+// Decimal value of the field, 0 when empty; a value past 32 bits stops at the limit.
+int field_value(const std::string& s)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    std::int64_t v = 0;
+    for (; i < s.size() && digit(s[i]); ++i) {
+        v = v * 10 + (s[i] - '0');
+        if (v > std::int64_t(std::numeric_limits<std::int32_t>::max())) {
+            v = std::numeric_limits<std::int32_t>::max();
+            break;
+        }
+    }
+    return int(negative ? -v : v);
+}
+
+}  // namespace
+
+namespace {
+
+KeyCode read_coded(platform::KeySource& kb)
+{
+    const int c = kb.read_raw();
+    if (c != 0) return c & 0xFF;
+    return (128 + kb.read_raw()) & 0xFF;
+}
+
+}  // namespace
+
+KeyCode take_key()
+{
+    platform::console().flush();
+    return read_coded(platform::keyboard());
+}
+
+KeyCode read_key()
+{
+    platform::console().flush();
+    platform::KeySource& kb = platform::keyboard();
+    kb.discard_typeahead();
+    return read_coded(kb);
+}
+
+void discard_keys() { platform::keyboard().discard_typeahead(); }
+
+bool key_pressed()
+{
+    platform::console().flush();
+    return platform::keyboard().key_waiting();
+}
+
+void cursor_on()
+{
+    platform::Console& con = platform::console();
+    if (ScreenMode == 2) con.set_cursor_shape(0x0A, 0x0C);
+    else con.set_cursor_shape(0x13, 0x14);
+    con.set_cursor_visible(true);
+}
+
+void cursor_off()
+{
+    platform::Console& con = platform::console();
+    con.set_cursor_shape(0x20, 0x00);
+    con.set_cursor_visible(false);
+}
+
+int format_integer(int value, char* text, int* length_out)
+{
+    const int n = std::snprintf(text, 12, "%d", value);
+    if (length_out) *length_out = n;
+    return n;
+}
+
+void show_field(char* text, int x, int y, int width) { show_text(text ? text : "", x, y, width); }
+
+int edit_integer(int value, int x, int y, int width)
+{
+    platform::Console& con = platform::console();
+    platform::KeySource& kb = platform::keyboard();
+    cursor_on();
+    char buffer[24];
+    format_integer(value, buffer, nullptr);
+    const std::size_t limit = std::size_t(std::max(width, 0));
+    std::string work(buffer);
+    if (work.size() > limit) work.resize(limit);
+    bool typed = false;
+    show_text(work, x, y, width);
+    for (;;) {
+        con.place_cursor(x + int(work.size()), y);
+        con.flush();
+        int k = kb.read_raw();
+        if (k == 0) {
+            // An extended key: only a scan code that reads as a digit counts.
+            k = kb.read_raw();
+            if (!digit(k)) continue;
+        }
+        if (digit(k)) {
+            if (!typed) work.clear();
+            typed = true;
+            if (work.size() < limit) work.push_back(char(k));
+            show_text(work, x, y, width);
+        } else if (k == key::Backspace) {
+            typed = true;
+            if (!work.empty()) work.pop_back();
+            show_text(work, x, y, width);
+        } else if (k == key::Enter) {
+            show_text(work, x, y, width);
+            cursor_off();
+            return field_value(work);
+        } else if (k == key::Esc) {
+            cursor_off();
+            return -1;
+        }
+    }
+}
+
+int edit_number_text(char* text, int x, int y, int width)
+{
+    return run_text_editor(text, x, y, width, width_limit(width), number_text_rule);
+}
+
+int edit_signed_text(char* text, int x, int y, int width)
+{
+    return run_text_editor(text, x, y, width, width_limit(width), signed_text_rule);
+}
+
+int edit_free_text(char* text, int x, int y, int width)
+{
+    return run_text_editor(text, x, y, width, width_limit(width), free_text_rule);
+}
+
+int edit_text(char* text, int x, int y) { return run_text_editor(text, x, y, 20, kTextLimit, text_rule); }
+
+int edit_text_field(char* text, int x, int y)
+{
+    return run_text_editor(text, x, y, 20, kTextLimit, text_field_rule);
+}
+
+int edit_command_line(char* text, int x, int y)
+{
+    show_help_line("Transmit / Recieve ASCII string ");
+    return run_text_editor(text, x, y, 35, kCommandLimit, command_line_rule);
+}

@@ -1,0 +1,167 @@
+#include "shell/main_menu.hpp"
+
+#include <cctype>
+
+#include "platform/console.hpp"
+#include "shell/editors.hpp"
+#include "shell/keycodes.hpp"
+#include "shell/module_table.hpp"
+#include "shell/subsystems.hpp"
+#include "shell/toolkit.hpp"
+
+Subsystems Hooks;
+
+const MenuEntry MainMenu[kMenuEntries] = {
+    {"COMport", 2, 'C', 2, "Set the COM port and baudrate for use with the TAVO network", false},
+    {"Search", 11, 'S', 11, "Search for the installed modules in the TAVO network", false},
+    {"Setup", 19, 'u', 22, "Configure a selected module for range, format, address, alarm value, etc.", true},
+    {"Run", 26, 'R', 26, "Display Input/output data for selected modules", true},
+    {"Calibrate", 31, 'l', 33, "Calibrate a selected module", true},
+    {"Terminal", 42, 'T', 42, "ASCII Command/Response communication with modules", false},
+    {"File", 52, 'F', 52, "Log module information to disk or printer", true},
+    {"Quit", 58, 'Q', 58, "Quit the utility program", false},
+};
+
+namespace {
+
+void draw_list_page() {
+    if (Hooks.draw_list_page) Hooks.draw_list_page();
+}
+
+int hot_key_entry(int key) {
+    if (key < 0 || key > 255) return -1;
+    const int up = std::toupper(key);
+    for (int i = 0; i < kMenuEntries; ++i)
+        if (std::toupper(MainMenu[i].hot_letter) == up) return i;
+    return -1;
+}
+
+void not_built_yet() { message_box(20, 10, "This function is not available yet", "Press any key to continue"); }
+
+void call(const std::function<void()>& f) {
+    if (f) f();
+    else not_built_yet();
+}
+
+}  // namespace
+
+void show_menu_help(int index) { show_help_line(MainMenu[index].help); }
+
+void draw_menu_bar(int selected) {
+    set_colours(0, 7, 0);
+    for (const auto& e : MainMenu) put_at(e.column, 1, e.label);
+    set_colours(15, 7, 1);
+    for (const auto& e : MainMenu) {
+        const char hot[2] = {e.hot_letter, 0};
+        put_at(e.hot_column, 1, hot);
+    }
+    set_colours(7, 0, 1);
+    put_at(MainMenu[selected].column, 1, MainMenu[selected].label);
+    show_menu_help(selected);
+}
+
+int run_menu_bar(int selected) {
+    for (;;) {
+        draw_menu_bar(selected);
+        for (;;) {
+            const int k = read_key();
+            if (k == key::Enter) {
+                draw_menu_bar(selected);
+                return selected;
+            }
+            if (const int hot = hot_key_entry(k); hot >= 0) {
+                draw_menu_bar(hot);
+                return hot;
+            }
+            if (k == key::Left) { selected = selected == 0 ? kMenuEntries - 1 : selected - 1; break; }
+            if (k == key::Right) { selected = selected == kMenuEntries - 1 ? 0 : selected + 1; break; }
+            if (k == key::PgUp) {
+                if (ListPage > 0) { --ListPage; draw_list_page(); }
+            } else if (k == key::PgDn) {
+                if (ListPage < (ModuleCount + 15) / 16 - 1) { ++ListPage; draw_list_page(); }
+            }
+        }
+    }
+}
+
+void dispatch_menu_entry(int index) {
+    switch (index) {
+    case 0: call(Hooks.comport); break;
+    case 1: {
+        if (!Hooks.interactive_search) { not_built_yet(); break; }
+        const int r = Hooks.interactive_search();
+        if (r == 0) {
+            draw_list_page();
+            show_no_modules_panel();
+            ModulesFound = 0;
+        } else if (r == 1) {
+            draw_list_page();
+            ModulesFound = 1;
+        }
+        break;
+    }
+    case 2: if (ModulesFound == 1) call(Hooks.setup); break;
+    case 3: if (ModulesFound == 1) call(Hooks.run); break;
+    case 4: call(Hooks.calibrate); break;
+    case 5: call(Hooks.terminal); break;
+    case 6: call(Hooks.file); break;
+    default: break;
+    }
+}
+
+int confirm_quit() {
+    static const char* const items[] = {"Yes", "No "};
+    ScreenBox box;
+    open_box(box, 58, 2, 6, 3, 0, 7, 2, 0, 0);
+    set_colours(0, 7, 0);
+    draw_list_items(items, 2, 60, 3);
+    int current = 0;
+    int result = -1;
+    for (;;) {
+        show_key_help("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
+        highlight_list_item(current, items, 60, 3);
+        const int k = read_key();
+        if (k == key::Up || k == key::Down) {
+            draw_list_item(current, items, 60, 3);
+            current = k == key::Up ? (current == 0 ? 1 : current - 1) : (current == 1 ? 0 : current + 1);
+        } else if (k == key::Enter) {
+            result = current == 0 ? 0 : -1;
+            break;
+        } else if (k == key::Esc) {
+            break;
+        }
+    }
+    close_box(box);
+    return result;
+}
+
+void run_main_loop(int entry) {
+    for (;;) {
+        if (Hooks.draw_list_headings) Hooks.draw_list_headings();
+        show_key_help("<RIGHT/LEFT> menu select    <PGUP> previous page    <PGDN> next page   ", "<ENTER> confirm");
+        entry = run_menu_bar(entry);
+        switch (entry) {
+        case 0: dispatch_menu_entry(0); break;
+        case 1:
+            dispatch_menu_entry(1);
+            entry = ModulesFound == 1 ? 2 : 0;
+            break;
+        case 5:
+            draw_list_page();
+            dispatch_menu_entry(5);
+            break;
+        case 7:
+            if (confirm_quit() == 0) return;
+            break;
+        default:
+            if (ModulesFound == 1) {
+                dispatch_menu_entry(entry);
+                draw_list_page();
+            } else {
+                platform::console().put_char('\a');
+                platform::console().put_char('\a');
+            }
+            break;
+        }
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The main menu bar, its dispatch and the quit confirmation.
+
+struct MenuEntry {
+    const char* label;
+    int column;
+    char hot_letter;
+    int hot_column;
+    const char* help;
+    bool needs_modules;
+};
+
+constexpr int kMenuEntries = 8;
+extern const MenuEntry MainMenu[kMenuEntries];
+
+int run_menu_bar(int selected);
+void draw_menu_bar(int selected);
+void show_menu_help(int index);
+void dispatch_menu_entry(int index);
+int confirm_quit();
+
+// The main loop from the entry first highlighted until Quit is confirmed.
+void run_main_loop(int entry);

@@ -1,0 +1,88 @@
+#include "shell/startup.hpp"
+
+#include "platform/clock.hpp"
+#include "platform/console.hpp"
+#include "platform/keyboard.hpp"
+#include "shell/editors.hpp"
+#include "shell/main_menu.hpp"
+#include "shell/module_table.hpp"
+#include "shell/subsystems.hpp"
+#include "shell/timing.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+int SavedMode = 3;
+std::uint8_t SavedAttribute = 0x07;
+
+void read_mode_and_attribute() {
+    SavedMode = platform::console().text_mode();
+    SavedAttribute = platform::console().attribute();
+}
+}  // namespace
+
+void show_splash() {
+    auto& con = platform::console();
+    read_mode_and_attribute();
+    const std::uint8_t attr = con.attribute();
+    set_colours(15, 3, 0);
+    con.window(1, 1, 80, 25);
+    con.clear_screen();
+    open_box(SharedBox, 20, 7, 40, 12, 15, 1, 3, 0, 0);
+    set_colours(15, 1, 0);
+    put_at(25, 9, "       TAVO 6800 Series        ");
+    put_at(25, 11, "Remote Data Acquisition Modules");
+    put_at(25, 12, "    Setup / Utility Program");
+    put_at(25, 13, "         Version 3.04");
+    set_colours(15, 3, 0);
+    put_at(27, 21, "( Press any key to start )");
+    con.flush();
+    calibrate_loop_speed();
+    // 1000 passes of an empty loop of LoopsPerTick counts. The old 16-bit counter never reached a
+    // LoopsPerTick above 32767 and hung; the wait is bounded at that count instead.
+    const std::int64_t per_pass = LoopsPerTick > 32767 ? 32767 : LoopsPerTick;
+    const platform::Nanos deadline = platform::deadline_after_polls(1000 * per_pass);
+    auto& keys = platform::keyboard();
+    if (keys.wait_key(deadline)) {
+        if (keys.read_raw() == 0) keys.read_raw();  // an extended key is two reads
+    }
+    close_box(SharedBox);
+    con.set_attribute(attr);
+    con.clear_screen();
+}
+
+int run_program() {
+    auto& con = platform::console();
+    read_mode_and_attribute();
+    const std::uint8_t exit_attribute = SavedAttribute;
+    // Known before the splash so that it, too, follows the monochrome rules.
+    ScreenMode = SavedMode == 3 ? 3 : 2;
+    if (!allocate_module_table()) return 0;
+    show_splash();
+    cursor_off();
+    ScreenMode = SavedMode == 3 ? 3 : 2;
+
+    ModulesFound = Hooks.startup_search ? (Hooks.startup_search() ? 1 : 0) : 0;
+    ListPage = 0;
+    draw_main_screen();
+    int entry = 0;
+    if (ModulesFound == 1) {
+        entry = 2;
+        if (Hooks.draw_list_page) Hooks.draw_list_page();
+    } else {
+        show_no_modules_panel();
+    }
+    run_main_loop(entry);
+
+    set_colours(15, 0, 0);
+    con.window(1, 1, 80, 25);
+    con.clear_screen();
+    set_colours(15, 1, 0);
+    con.put_text(kExitLine);
+    con.put_text("\r\n");
+    con.flush();
+    con.set_attribute(exit_attribute);
+    release_module_table();
+    cursor_on();
+    con.flush();
+    return 0;
+}
