@@ -174,12 +174,17 @@ int base_probe_init_state(int& address, int& baud, int& format, int& init)
     send_at_00(first, '$', "2", 0);
     if (first[0] != '!') {
         send_at_00(first, '$', "2", 1);
-        if (first[0] != '!') return 0;
+        if (first[0] != '!') {
+            note_wrong_form();
+            return 0;
+        }
         init_flag = 0;  // it answered only with checksum: its settings hold, it is not in INIT* state
     } else {
         std::uint8_t reported = 0, fmt = 0;
-        if (!hex_pair_value(first + 1, reported) || std::strlen(first) < 7 || !hex_pair_value(first + 5, fmt))
+        if (!hex_pair_value(first + 1, reported) || std::strlen(first) < 7 || !hex_pair_value(first + 5, fmt)) {
+            CommStatus = 3;
             return 0;
+        }
         if (reported != 0 || (fmt & 0x40) != 0) {
             init_flag = 1;  // answered at 00 without checksum against its own settings
         } else {
