@@ -8,12 +8,19 @@
 #include "shell/keycodes.hpp"
 
 using namespace simline;
+using platform::Nanos;
+
+namespace {
+constexpr Nanos kMs = 1'000'000;
+}
 
 namespace {
 
 class AnalogOutputSimTest : public SimLineTest {
 protected:
-    sim::AnalogOutput& module(std::uint8_t a) { return module_at<sim::AnalogOutput>(a); }
+    void open(const std::string& text) { open_network(text); }
+    void wait(Nanos d) { clock.advance(d); }
+    sim::AnalogOutput& module(std::uint8_t a) { return dynamic_cast<sim::AnalogOutput&>(module_at(a)); }
 };
 
 TEST_F(AnalogOutputSimTest, SingleChannelValueTextsByFormat)

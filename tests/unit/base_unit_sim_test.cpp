@@ -7,6 +7,11 @@
 #include "link/base_unit_commands.hpp"
 
 using namespace simline;
+using platform::Nanos;
+
+namespace {
+constexpr Nanos kMs = 1'000'000;
+}
 
 namespace {
 
@@ -14,11 +19,15 @@ constexpr int kUnit = 0x21;
 
 class BaseUnitSimTest : public SimLineTest {
 protected:
+    void open(const std::string& text) { open_network(text); }
+    template <class M>
+    M& typed_at(int address) { return dynamic_cast<M&>(module_at(address)); }
+    void wait(Nanos d) { clock.advance(d); }
     void open_unit(const std::string& settings)
     {
         open("model=7800 address=0x21 " + settings + "\n");
     }
-    sim::BaseUnit& unit() { return module_at<sim::BaseUnit>(kUnit); }
+    sim::BaseUnit& unit() { return typed_at<sim::BaseUnit>(kUnit); }
 };
 
 TEST_F(BaseUnitSimTest, SearchReadsFillTheRecord)
@@ -345,7 +354,7 @@ TEST_F(BaseUnitSimTest, ProbeOfAUnitReallyAt00)
     EXPECT_EQ(p.result, 1);
     EXPECT_EQ(p.init, 0);
     EXPECT_EQ(p.address, 0);
-    sim::BaseUnit& u = module_at<sim::BaseUnit>(0);
+    sim::BaseUnit& u = typed_at<sim::BaseUnit>(0);
     u.settle(clock.now() + 1'000 * kMs);
     EXPECT_EQ(u.format, 0x00);  // the refused change left it as it was
 }
@@ -369,7 +378,7 @@ TEST_F(BaseUnitSimTest, ProbeOfAUnitInInitState)
         EXPECT_EQ(p.format, c.format);
         EXPECT_EQ(BaseProbeGaveUp, 0);
         // a checksum switched on to tell is switched off again
-        sim::BaseUnit& u = module_at<sim::BaseUnit>(std::uint8_t(c.address));
+        sim::BaseUnit& u = typed_at<sim::BaseUnit>(std::uint8_t(c.address));
         u.settle(clock.now() + 1'000 * kMs);
         EXPECT_EQ(u.format, c.format);
     }

@@ -1,10 +1,10 @@
 #pragma once
-// The program's own line, on the virtual clock, to a simulated network given as network-file text:
-// the real link (line driver, transaction, command sets) against modules written from their side.
+// The real line driver and transaction on the virtual clock, with a simulated network on COM1.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
@@ -18,58 +18,72 @@
 
 namespace simline {
 
-using platform::Nanos;
-constexpr Nanos kMs = 1'000'000;
+// Passes every byte on to the network and keeps the command lines the host sent.
+class RecordingPeer final : public platform::LinePeer {
+public:
+    platform::LinePeer* inner = nullptr;
+    std::vector<std::string> commands;  // CR included
+
+    void host_byte(std::uint8_t b, platform::Nanos at, long baud, std::vector<platform::TimedByte>& out) override {
+        line_.push_back(char(b));
+        if (b == '\r') {
+            commands.push_back(line_);
+            line_.clear();
+        }
+        inner->host_byte(b, at, baud, out);
+    }
+    void rts_changed(bool on, platform::Nanos at) override { inner->rts_changed(on, at); }
+    void forget() {
+        commands.clear();
+        line_.clear();
+    }
+
+private:
+    std::string line_;
+};
 
 class SimLineTest : public ::testing::Test {
 protected:
     platform::VirtualClock clock;
     std::unique_ptr<sim::Network> net;
+    RecordingPeer peer;
 
-    void SetUp() override
-    {
+    void SetUp() override {
+        clock.set(1'000'000'000);
         platform::set_clock(&clock);
-        clock.set(1'000 * kMs);  // a second into the day
         reset_line_state();
         CommStatus = 0;
         UseChecksum = 0;
-        TimeoutCount = 4;
         clear_module_table();
         calibrate_loop_speed();
-        platform::set_port_opener([this](const std::string&, long baud, std::string&) {
-            return net ? platform::make_sim_port(*net, baud) : nullptr;
-        });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         reset_line_state();
         platform::set_port_opener({});
         platform::set_clock(nullptr);
-        net.reset();
     }
 
-    // Builds the network and opens COM1 on it.
-    void open(const std::string& network_text, long baud = 9600)
-    {
+    // Loads the network from network-file text and opens COM1 on it.
+    void open_network(const std::string& text, long baud = 9600) {
         std::string why;
-        net = sim::parse_network(network_text, why);
+        net = sim::parse_network(text, why);
         ASSERT_TRUE(net) << why;
+        peer.inner = net.get();
+        platform::set_port_opener([this](const std::string&, long rate, std::string&) {
+            return platform::make_sim_port(peer, rate);
+        });
         ASSERT_EQ(open_line_8n1(0, baud), 1) << LastOpenError;
+        peer.forget();  // what the open itself sent
     }
 
-    // The module configured at an address, as its model's class.
-    template <class M>
-    M& module_at(std::uint8_t address)
-    {
-        sim::Module* m = net->find(address);
-        EXPECT_NE(m, nullptr) << int(address);
-        M* typed = dynamic_cast<M*>(m);
-        EXPECT_NE(typed, nullptr);
-        return *typed;
+    sim::Module& module_at(int address) {
+        sim::Module* m = net->find(std::uint8_t(address));
+        EXPECT_NE(m, nullptr) << address;
+        return *m;
     }
 
-    // Lets a module finish an EEPROM write before the next command.
-    void wait(Nanos d) { clock.advance(d); }
+    // Lets a module finish what it writes to its EEPROM.
+    void wait_ms(int ms) { clock.advance(platform::Nanos(ms) * 1'000'000); }
 };
 
 }  // namespace simline
