@@ -37,16 +37,6 @@ bool strict_reply(char* buf, char start, int address, std::string_view body, int
     return CommStatus == 0;
 }
 
-bool pair_at(const char* reply, int pos, std::uint8_t& out)
-{
-    if (CommStatus != 0) return false;
-    if (!hex_pair_value(reply + pos, out)) {
-        CommStatus = 3;
-        return false;
-    }
-    return true;
-}
-
 int text_after_address(const char* reply, std::string& text)
 {
     if (CommStatus != 0) return 0;

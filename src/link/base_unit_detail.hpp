@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/command_helpers.hpp"
 #include "link/transaction.hpp"
 
 namespace base_detail {
@@ -38,8 +39,7 @@ int acknowledged(int address, std::string_view body);
 // transact, then the reply must be `length` characters and begin with "!".
 bool strict_reply(char* buf, char start, int address, std::string_view body, int length);
 
-// The pair at pos when CommStatus is 0; a bad pair sets CommStatus 3.
-bool pair_at(const char* reply, int pos, std::uint8_t& out);
+using cmd::pair_at;  // the pair at pos when CommStatus is 0; a bad pair sets CommStatus 3
 
 // "!" and a valid address pair, the text after them into text; else 0 and CommStatus 3.
 int text_after_address(const char* reply, std::string& text);

@@ -1,4 +1,5 @@
 // Input slots of the base unit: readings, configuration, channel enables, calibration, cold junction.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,12 +13,14 @@ using namespace base_detail;
 namespace {
 
 // A decimal number filling the whole text (a sign allowed); false for anything else, so that a
-// reply still carrying a bad checksum is never taken for a reading.
+// reply still carrying a bad checksum, or "inf", "nan" and hexadecimal forms, never pass for a reading.
 bool whole_decimal(const char* text, double& out)
 {
+    for (const char* p = text; *p; ++p)
+        if (!std::strchr("+-.0123456789eE ", *p)) return false;
     char* end = nullptr;
     const double v = std::strtod(text, &end);
-    if (end == text) return false;
+    if (end == text || !std::isfinite(v)) return false;
     while (*end == ' ') ++end;
     if (*end != '\0') return false;
     out = v;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "link/transaction.hpp"
+#include "link/value_fields.hpp"
 #include "shell/keycodes.hpp"
 
 namespace {
@@ -170,10 +171,8 @@ float output_text_value(const char* text, int format)
         }
         return float(count);
     }
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text || !std::isfinite(v)) return 0.0f;
-    return float(v);
+    const double v = read_decimal_text(text);
+    return std::isfinite(float(v)) ? float(v) : 0.0f;
 }
 
 float step_output_value(float value, int key, int format, int range)

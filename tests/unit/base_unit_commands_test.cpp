@@ -152,6 +152,9 @@ const std::vector<Row>& rows()
          [](const Out& o) { EXPECT_EQ(o.value, -200); }},
         {"slot_read_input hex too long", op_input2, "#AAS1C3\r", ">FF3800", -1, 3},
         {"slot_read_input not a number", op_input0, "#AAS1C3\r", ">+05.1X", -1, 3},
+        {"slot_read_input infinite", op_input0, "#AAS1C3\r", ">+inf", -1, 3},
+        {"slot_read_input hexadecimal float", op_input0, "#AAS1C3\r", ">0x1p3", -1, 3},
+        {"slot_read_input out of double range", op_input0, "#AAS1C3\r", ">+1e999", -1, 3},
         {"slot_read_input refused", op_input0, "#AAS1C3\r", "?0A", -1, 3},
         {"slot_read_input silent", op_input0, "#AAS1C3\r", kSilent, -1, 1},
 

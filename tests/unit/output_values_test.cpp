@@ -58,7 +58,7 @@ TEST(OutputValues, ReadingATextBack)
         {"04.000", 0, 4.0f},  {"+050.00", 1, 50.0f}, {"-012.50", 1, -12.5f}, {"12.5 mA", 0, 12.5f},
         {"comm error", 0, 0.0f}, {"", 1, 0.0f},
         {"7FF", 2, 2047.0f},  {"fea", 2, 4074.0f},  {"comm error", 2, 0.0f}, {"7F", 2, 0.0f},
-        {"1G0", 2, 0.0f},
+        {"1G0", 2, 0.0f},    {"inf", 0, 0.0f}, {"1e999", 1, 0.0f}, {"0x10", 0, 0.0f},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(output_text_value(c.text, c.format), c.value) << c.text;
 }
