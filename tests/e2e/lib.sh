@@ -167,7 +167,11 @@ e2e_wait_exit() {
     local n=$(( ${1:-$E2E_TIMEOUT} * 10 ))
     E2E_STATUS=
     while [ "$n" -gt 0 ]; do
-        if [ "$(e2e_var '#{pane_dead}')" = 1 ]; then E2E_STATUS=$(e2e_var '#{pane_dead_status}'); return 0; fi
+        # tmux may mark the pane dead a moment before it has the status: wait for both.
+        if [ "$(e2e_var '#{pane_dead}')" = 1 ]; then
+            E2E_STATUS=$(e2e_var '#{pane_dead_status}')
+            [ -n "$E2E_STATUS" ] && return 0
+        fi
         sleep 0.1
         n=$((n - 1))
     done
