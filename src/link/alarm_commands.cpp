@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "link/code_tables.hpp"
-#include "link/limit_field.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "link/value_fields.hpp"
 #include "shell/module_table.hpp"
 
 namespace {
