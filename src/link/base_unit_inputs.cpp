@@ -33,11 +33,8 @@ int slot_read_input(int address, int slot, int channel, double& value, int forma
 {
     if (!valid_digit(slot) || !valid_digit(channel)) return -1;
     char buf[kCommandBuffer];
-    if (!run(buf, '#', address, channel_body(slot, channel, ""))) return -1;
-    if (buf[0] != '>') {
-        note_wrong_form();
-        return -1;
-    }
+    if (!cmd::run(address, '#', channel_body(slot, channel, ""), buf)) return -1;
+    if (!cmd::starts_with(buf, '>')) return -1;
     const char* data = buf + 1;
     if (format == 2) {
         if (std::strcmp(data, "8000") == 0) return -2;
@@ -77,7 +74,7 @@ int slot_read_config(int address, int slot, std::uint8_t& range, std::uint8_t& f
 {
     if (!valid_digit(slot)) return 0;
     char buf[kCommandBuffer];
-    if (!strict_reply(buf, '$', address, slot_body(slot, "B"), 7)) return 0;
+    if (!cmd::run_checked(address, '$', slot_body(slot, "B"), buf, 7)) return 0;
     std::uint8_t a = 0, r = 0, f = 0;
     if (!pair_at(buf, 1, a)) return 0;
     if (!pair_at(buf, 3, r)) return 0;
@@ -97,7 +94,7 @@ int slot_read_channel_enable(int address, int slot, std::uint8_t& mask)
 {
     if (!valid_digit(slot)) return 0;
     char buf[kCommandBuffer];
-    if (!strict_reply(buf, '$', address, slot_body(slot, "6"), 5)) return 0;
+    if (!cmd::run_checked(address, '$', slot_body(slot, "6"), buf, 5)) return 0;
     std::uint8_t a = 0, m = 0;
     if (!pair_at(buf, 1, a) || !pair_at(buf, 3, m)) return 0;
     mask = m;
@@ -126,11 +123,8 @@ int slot_read_cjc(int address, int slot, double& temperature)
 {
     if (!valid_digit(slot)) return -1;
     char buf[kCommandBuffer];
-    if (!run(buf, '$', address, slot_body(slot, "3"))) return -1;
-    if (buf[0] != '>') {
-        note_wrong_form();
-        return -1;
-    }
+    if (!cmd::run(address, '$', slot_body(slot, "3"), buf)) return -1;
+    if (!cmd::starts_with(buf, '>')) return -1;
     double t = 0;
     if (!whole_decimal(buf + 1, t)) {
         note_wrong_form();
