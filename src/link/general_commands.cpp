@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "link/command_helpers.hpp"
+#include "link/reading_parse.hpp"
 #include "link/transaction.hpp"
 #include "shell/module_table.hpp"
 
@@ -15,49 +16,6 @@ namespace {
 constexpr int kNameRoom = sizeof(ModuleRecord::name) - 1;
 
 using cmd::pair_text;
-
-// The data of a "#" reply, after its ">"; -2 or -3 for the range marks, else 1 with the value.
-// The whole text must be the number: a reply that still carries a failed checksum is not a reading.
-int parse_reading(std::string_view data, int data_format, double& value)
-{
-    if (data_format == 2) {
-        if (data == "8000") return -2;
-        if (data.size() == 4 && std::toupper((unsigned char)data[0]) == '7' &&
-            std::toupper((unsigned char)data[1]) == 'F' && std::toupper((unsigned char)data[2]) == 'F' &&
-            std::toupper((unsigned char)data[3]) == 'F')
-            return -3;
-        if (data.size() != 4) return -1;
-        unsigned v = 0;
-        for (char c : data) {
-            const int d = hex_digit_value(c);
-            if (d < 0) return -1;
-            v = v * 16 + unsigned(d);
-        }
-        value = double(std::int16_t(std::uint16_t(v)));
-        return 1;
-    }
-    if (data == "-0000") return -2;
-    if (data == "+9999") return -3;
-    const std::string text(data);
-    const char* start = text.c_str();
-    char* end = nullptr;
-    const double v = std::strtod(start, &end);
-    if (end == start) return -1;
-    while (*end == ' ') ++end;
-    if (*end != '\0') return -1;
-    value = v;
-    return 1;
-}
-
-int read_data(int address, std::string_view body, int data_format, double& value)
-{
-    char buf[kCommandBuffer];
-    cmd::run(address, '#', body, buf);
-    if (!cmd::starts_with(buf, '>')) return -1;
-    const int r = parse_reading(buf + 1, data_format, value);
-    if (r == -1) note_wrong_form();
-    return r;
-}
 
 }  // namespace
 
@@ -108,13 +66,13 @@ int read_firmware_version(int address, std::string& version)
 
 int read_analog_input(int address, int data_format, double& value)
 {
-    return read_data(address, "", data_format, value);
+    return read_reading(address, "", data_format, value);
 }
 
 int read_channel_input(int address, int data_format, double& value, int channel)
 {
     if (channel < 0 || channel > 7) return 0;
-    return read_data(address, std::string(1, char('0' + channel)), data_format, value);
+    return read_reading(address, std::string(1, char('0' + channel)), data_format, value);
 }
 
 int set_channel_enable(int address, int mask)

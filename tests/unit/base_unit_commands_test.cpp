@@ -145,6 +145,7 @@ const std::vector<Row>& rows()
         {"slot_read_input +9999 format 2", op_input2, "#AAS1C3\r", ">+9999", -1, 3,
          [](const Out& o) { EXPECT_EQ(o.value, -999); }},
         {"slot_read_input 7FFF format 2", op_input2, "#AAS1C3\r", ">7FFF", -3, 0},
+        {"slot_read_input 7fff format 2", op_input2, "#AAS1C3\r", ">7fff", -3, 0},
         {"slot_read_input 7FFF format 0", op_input0, "#AAS1C3\r", ">7FFF", -1, 3,
          [](const Out& o) { EXPECT_EQ(o.value, -999); }},
         {"slot_read_input 8000 format 2", op_input2, "#AAS1C3\r", ">8000", -2, 0},
