@@ -1,8 +1,5 @@
 // Every general command: its bytes on the wire, and what each kind of reply makes of it.
-#include "link_fixture.hpp"
-
-#include <functional>
-#include <optional>
+#include "command_rows.hpp"
 
 #include "link/alarm_commands.hpp"
 #include "link/general_commands.hpp"
@@ -22,24 +19,7 @@ struct Out {
     int di = -1, dout = -1, on = -1, latch = -1;
 };
 
-struct Row {
-    const char* what;
-    std::function<int(int address, Out&)> op;
-    const char* wire;                  // "AA" stands for the address digits; nullptr: nothing is sent
-    std::optional<std::string> reply;  // nullopt: no module answers
-    int result;
-    int status;  // -1 where nothing is sent
-    std::function<void(const Out&)> check = [](const Out&) {};
-};
-
-const std::optional<std::string> kSilent;
-
-std::string with_address(std::string s, const char* digits)
-{
-    const auto at = s.find("AA");
-    if (at != std::string::npos) s.replace(at, 2, digits);
-    return s;
-}
+using Row = CommandRow<Out>;
 
 // Operations, each as the row calls it.
 int op_read_config(int a, Out& o) { return read_configuration(a, o.cfg); }
@@ -241,47 +221,20 @@ const std::vector<Row>& rows()
     return r;
 }
 
-class GeneralCommandsTest : public LinkTest {};
+class GeneralCommandsTest : public CommandRowsTest<Out> {};
 
-TEST_F(GeneralCommandsTest, EveryCommandItsBytesAndItsReplies)
-{
-    for (const Row& row : rows()) {
-        SCOPED_TRACE(row.what);
-        SetUp();
-        open();
-        CommStatus = 7;  // every operation starts from a clean status
-        if (row.reply) peer.answers.push_back(reply(*row.reply));
-        Out o;
-        EXPECT_EQ(row.op(0x0A, o), row.result);
-        if (row.wire) {
-            ASSERT_EQ(peer.commands.size(), 1u);
-            EXPECT_EQ(peer.commands[0], with_address(row.wire, "0A"));
-            EXPECT_EQ(CommStatus, row.status);
-        } else {
-            EXPECT_TRUE(peer.received.empty());
-            EXPECT_EQ(CommStatus, 7);  // nothing was sent, nothing is reported
-        }
-        row.check(o);
-    }
-}
+TEST_F(GeneralCommandsTest, EveryCommandItsBytesAndItsReplies) { run_rows(rows()); }
 
 TEST_F(GeneralCommandsTest, ModuleAt00GetsEveryCommandAt00ButTheConfigurationPair)
 {
-    module_record(0x23).answers_at_00 = 1;
-    for (const Row& row : rows()) {
-        if (!row.wire || std::string(row.wire).find("AA") == std::string::npos) continue;
-        SCOPED_TRACE(row.what);
-        SetUp();
-        module_record(0x23).answers_at_00 = 1;
-        open();
-        Out o;
-        row.op(0x23, o);
-        ASSERT_EQ(peer.commands.size(), 1u);
-        const bool configuration = row.op.target<int (*)(int, Out&)>() &&
-                                   (*row.op.target<int (*)(int, Out&)>() == op_read_config ||
-                                    *row.op.target<int (*)(int, Out&)>() == op_set_config);
-        EXPECT_EQ(peer.commands[0], with_address(row.wire, configuration ? "23" : "00"));
-    }
+    std::vector<Row> addressed;
+    for (const Row& row : rows())
+        if (row.wire && std::string(row.wire).find("AA") != std::string::npos) addressed.push_back(row);
+    run_rows_at_init_address(addressed, [](const Row& row, const std::string& sent) {
+        const auto* op = row.op.target<int (*)(int, Out&)>();
+        const bool configuration = op && (*op == op_read_config || *op == op_set_config);
+        EXPECT_EQ(sent, with_address(row.wire, configuration ? "23" : "00"));
+    });
 }
 
 TEST_F(GeneralCommandsTest, ChecksummedModuleRoundTrip)
