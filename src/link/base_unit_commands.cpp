@@ -19,6 +19,16 @@ int acknowledged(int address, std::string_view body)
     return cmd::result();
 }
 
+int read8(int address, std::string_view body, std::uint8_t& out)
+{
+    char buf[kCommandBuffer];
+    if (!cmd::run_checked(address, '$', body, buf, 5)) return 0;
+    std::uint8_t a = 0, v = 0;
+    if (!pair_at(buf, 1, a) || !pair_at(buf, 3, v)) return 0;
+    out = v;
+    return 1;
+}
+
 int read16(int address, std::string_view body, std::uint16_t& out)
 {
     char buf[kCommandBuffer];

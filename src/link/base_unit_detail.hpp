@@ -36,6 +36,8 @@ using cmd::pair_at;  // the pair at pos when CommStatus is 0; a bad pair sets Co
 
 using cmd::text_after_address;  // "!" and a valid address pair, the text after them into text
 
+// An 8-bit strict read of the pair after "!AA".
+int read8(int address, std::string_view body, std::uint8_t& out);
 // A 16-bit strict read of two pairs after "!AA", the first the high byte.
 int read16(int address, std::string_view body, std::uint16_t& out);
 

@@ -40,12 +40,7 @@ int slot_set_config(int address, int slot, int range, int format)
 int slot_read_channel_enable(int address, int slot, std::uint8_t& mask)
 {
     if (!valid_digit(slot)) return 0;
-    char buf[kCommandBuffer];
-    if (!cmd::run_checked(address, '$', slot_body(slot, "6"), buf, 5)) return 0;
-    std::uint8_t a = 0, m = 0;
-    if (!pair_at(buf, 1, a) || !pair_at(buf, 3, m)) return 0;
-    mask = m;
-    return 1;
+    return read8(address, slot_body(slot, "6"), mask);
 }
 
 int slot_set_channel_enable(int address, int slot, int mask)

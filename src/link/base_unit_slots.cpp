@@ -86,12 +86,7 @@ int slot_write_digital(int address, int slot, int target, int data)
 int slot_read_lock_mask(int address, int slot, std::uint8_t& mask)
 {
     if (!valid_digit(slot)) return 0;
-    char buf[kCommandBuffer];
-    if (!cmd::run_checked(address, '$', slot_body(slot, "M"), buf, 5)) return 0;
-    std::uint8_t a = 0, m = 0;
-    if (!pair_at(buf, 1, a) || !pair_at(buf, 3, m)) return 0;
-    mask = m;
-    return 1;
+    return read8(address, slot_body(slot, "M"), mask);
 }
 
 int slot_read_lock_mask16(int address, int slot, std::uint16_t& mask)
