@@ -1,7 +1,6 @@
 // CPU time spent while the keyboard waits for a key that does not come: the terminal keyboard on a
 // pty of our own waits 2 s; the figure is CPU time over wall time (goal: below 1 %).
 #include <pty.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,19 +8,9 @@
 #include <fcntl.h>
 #include <string>
 
+#include "cpu_time.hpp"
 #include "platform/clock.hpp"
 #include "platform/terminal_keys.hpp"
-
-namespace {
-
-double cpu_seconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
 
 int main()
 {

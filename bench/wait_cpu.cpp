@@ -1,10 +1,9 @@
 // CPU time spent while waiting about 2 s of real time for a reply that never comes.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "cpu_time.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "platform/clock.hpp"
@@ -19,13 +18,6 @@ class Nobody final : public platform::LinePeer {
 public:
     void host_byte(std::uint8_t, platform::Nanos, long, std::vector<platform::TimedByte>&) override {}
 };
-
-double cpu_seconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 }  // namespace
 

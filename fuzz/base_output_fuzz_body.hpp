@@ -8,14 +8,13 @@
 #include "link/analog_output_commands.hpp"
 #include "link/base_unit_commands.hpp"
 #include "link/output_values.hpp"
-#include "link_fuzz_body.hpp"
+#include "replay_case.hpp"
 #include "shell/keycodes.hpp"
 
 namespace basefuzz {
 
 using linkfuzz::require;
-
-inline void status_ok() { require(CommStatus == 0 || CommStatus == 1 || CommStatus == 3); }
+using linkfuzz::status_ok;
 
 inline void value_texts(const std::uint8_t* data, std::size_t size)
 {
@@ -38,18 +37,7 @@ inline void value_texts(const std::uint8_t* data, std::size_t size)
 inline int run_one(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
-    static platform::VirtualClock clock;
-    static linkfuzz::ReplayPeer peer;
-    platform::set_clock(&clock);
-    platform::set_port_opener([](const std::string&, long baud, std::string&) {
-        return platform::make_sim_port(peer, baud);
-    });
-    const std::uint8_t flags = data[0];
-    peer.bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
-    peer.echo = (flags & 0x01) != 0;
-    reset_line_state();
-    clear_module_table();
-    UseChecksum = (flags >> 1) & 1;
+    const std::uint8_t flags = linkfuzz::begin_case(data, size);
     module_record(0x21).answers_at_00 = (flags >> 3) & 1;
     const int format = (flags >> 4) & 3;
     value_texts(data, size);

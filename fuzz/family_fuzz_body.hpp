@@ -8,30 +8,17 @@
 #include "link/display_commands.hpp"
 #include "link/logger_commands.hpp"
 #include "link/strain_gauge_commands.hpp"
-#include "link_fuzz_body.hpp"
+#include "replay_case.hpp"
 
 namespace familyfuzz {
 
 using linkfuzz::require;
-
-inline void check_status() { require(CommStatus == 0 || CommStatus == 1 || CommStatus == 3); }
+using linkfuzz::status_ok;
 
 inline int run_one(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
-    static platform::VirtualClock clock;
-    static linkfuzz::ReplayPeer peer;
-    platform::set_clock(&clock);
-    platform::set_port_opener([](const std::string&, long baud, std::string&) {
-        return platform::make_sim_port(peer, baud);
-    });
-
-    const std::uint8_t flags = data[0];
-    peer.bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
-    peer.echo = (flags & 0x01) != 0;
-    reset_line_state();
-    clear_module_table();
-    UseChecksum = (flags >> 1) & 1;
+    const std::uint8_t flags = linkfuzz::begin_case(data, size);
     ModuleRecord& record = module_record(0x0A);
     record.answers_at_00 = (flags >> 3) & 1;
     record.range_code = std::int16_t(0x08 + ((flags >> 4) & 7));
@@ -44,7 +31,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     float volts = -1;
     std::string text;
     read_counter_value(a, flags & 1, u);
-    check_status();
+    status_ok();
     if (read_counter_running(a, 0, d) == 1) require(d == 0 || d == 1);
     if (read_trigger_level(a, kHighLevel, volts) == 1) require(volts >= 0 && volts <= 9.91f);
     if (read_min_width(a, kLowLevel, u) == 1) require(u <= 99999);
@@ -53,7 +40,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     if (read_alarm_limit_0(a, text) == 1) require(text.size() <= 10);
     if (read_counter_alarm_and_dio(a, d, s, f) == 1) require(d <= 255 && s <= 255 && f <= 9);
     set_trigger_levels(a, 2.4f, 0.8f);
-    check_status();
+    status_ok();
     counter_read_record(a, record, flags);
     require(record.led_config >= -1 && record.led_config <= 9);
 
@@ -79,7 +66,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     gauge_read_record(a, record);
     require(std::isfinite(record.high_alarm) && std::isfinite(record.low_alarm) &&
             std::isfinite(record.scaling_limits[3]));
-    check_status();
+    status_ok();
 
     // Data logger: records decode to a channel, a finite value and a time.
     LoggerConfig config;
@@ -91,7 +78,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     if (logger_read_record(a, n, rec) == 1) require(rec.channel >= 0 && rec.channel <= 15 && std::isfinite(rec.value));
     const int ready = logger_read_ready(a);
     require(ready == 0 || ready == 1);
-    check_status();
+    status_ok();
 
     reset_line_state();
     return 0;

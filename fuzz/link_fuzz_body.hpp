@@ -1,68 +1,25 @@
 #pragma once
 // One fuzz case for the line driver, the transaction and the reply parsers: the input's first byte
 // picks the settings, the rest is what the far end sends back, byte after byte, to each command.
-#include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "link/alarm_commands.hpp"
 #include "link/general_commands.hpp"
-#include "link/line.hpp"
-#include "link/transaction.hpp"
-#include "platform/clock.hpp"
-#include "platform/line_peer.hpp"
-#include "platform/serial_port.hpp"
-#include "platform/sim_port.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "replay_case.hpp"
 
 namespace linkfuzz {
-
-// Answers every CR with the same bytes, optionally echoing what it is sent.
-class ReplayPeer final : public platform::LinePeer {
-public:
-    std::string bytes;
-    bool echo = false;
-    void host_byte(std::uint8_t b, platform::Nanos at, long baud, std::vector<platform::TimedByte>& out) override
-    {
-        if (echo) out.push_back({at, b});
-        if (b != '\r') return;
-        const platform::Nanos t = platform::wire_time(1, baud);
-        platform::Nanos when = at + 500'000;
-        for (char c : bytes) out.push_back({when += t, std::uint8_t(c)});
-    }
-};
-
-// Something a fuzz case found that must never happen; aborts so that any driver notices.
-inline void require(bool ok)
-{
-    if (!ok) __builtin_trap();
-}
 
 inline void check_buffer(const char* buf)
 {
     require(std::strlen(buf) <= 80);
-    require(CommStatus == 0 || CommStatus == 1 || CommStatus == 3);
+    status_ok();
 }
 
 inline int run_one(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
-    static platform::VirtualClock clock;
-    static ReplayPeer peer;
-    platform::set_clock(&clock);
-    platform::set_port_opener([](const std::string&, long baud, std::string&) {
-        return platform::make_sim_port(peer, baud);
-    });
-
-    const std::uint8_t flags = data[0];
-    peer.bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
-    peer.echo = (flags & 0x01) != 0;
-    reset_line_state();
-    clear_module_table();
-    UseChecksum = (flags >> 1) & 1;
+    const std::uint8_t flags = begin_case(data, size);
     module_record(0x0A).scaling_on = (flags >> 2) & 1;
     module_record(0x0A).answers_at_00 = (flags >> 3) & 1;
     const int format = (flags >> 4) & 3;

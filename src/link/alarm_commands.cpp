@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "link/code_tables.hpp"
-#include "link/limit_field.hpp"
+#include "link/command_helpers.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "link/value_fields.hpp"
 #include "shell/module_table.hpp"
 
 namespace {
@@ -16,8 +17,7 @@ constexpr int kLimitTimeout = 5;
 int acknowledged(int address, const char* body)
 {
     char buf[kCommandBuffer];
-    compose_command(buf, '@', address, body);
-    return transact_checked(buf, 3) ? 1 : 0;
+    return cmd::run_checked(address, '@', body, buf, 3) ? 1 : 0;
 }
 
 }  // namespace
@@ -25,8 +25,7 @@ int acknowledged(int address, const char* body)
 int read_alarm_and_dio(int address, int& di, int& dout, int& alarm_on, int& latch)
 {
     char buf[kCommandBuffer];
-    compose_command(buf, '@', address, "DI");
-    if (!transact_checked(buf, 8)) return 0;
+    if (!cmd::run_checked(address, '@', "DI", buf, 8)) return 0;
     std::uint8_t outputs = 0, inputs = 0;
     const char s = buf[3];
     if (!reply_address_valid(buf) || (s != '0' && s != '1' && s != '2') || !hex_pair_value(buf + 4, outputs) ||
@@ -64,9 +63,8 @@ int set_alarm_limit(int address, const char* value_text, int range_code, LimitSi
 
     field.pop_back();  // the command's own CR ends it
     char buf[kCommandBuffer];
-    compose_command(buf, '@', address, (side == LimitSide::high ? "HI" : "LO") + field);
     TimeoutCount = kLimitTimeout;
-    const bool ok = transact_checked(buf, 3);
+    const bool ok = cmd::run_checked(address, '@', (side == LimitSide::high ? "HI" : "LO") + field, buf, 3);
     TimeoutCount = 2;
     return ok ? 1 : 0;
 }
@@ -74,8 +72,7 @@ int set_alarm_limit(int address, const char* value_text, int range_code, LimitSi
 int read_alarm_limit(int address, std::string& text, LimitSide side)
 {
     char buf[kCommandBuffer];
-    compose_command(buf, '@', address, side == LimitSide::high ? "RH" : "RL");
-    if (!transact_checked(buf, 10)) return 0;
+    if (!cmd::run_checked(address, '@', side == LimitSide::high ? "RH" : "RL", buf, 10)) return 0;
     text.assign(buf + 3, 7);
     return 1;
 }
@@ -85,8 +82,7 @@ int clear_latched_alarm(int address) { return acknowledged(address, "CA"); }
 int read_event_counter(int address, long& count)
 {
     char buf[kCommandBuffer];
-    compose_command(buf, '@', address, "RE");
-    if (!transact_checked(buf, 8)) return 0;
+    if (!cmd::run_checked(address, '@', "RE", buf, 8)) return 0;
     long v = 0;
     for (int i = 3; i < 8; ++i) {
         if (buf[i] < '0' || buf[i] > '9') {

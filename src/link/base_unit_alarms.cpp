@@ -25,11 +25,8 @@ int slot_read_alarm_mode(int address, int slot, int channel, char h, int& mode)
 {
     if (!valid(slot, channel, h)) return 0;
     char buf[kCommandBuffer];
-    if (!run(buf, '$', address, channel_body(slot, channel, "A" + std::string(1, h)))) return 0;
-    if (buf[0] != '!') {
-        note_wrong_form();
-        return 0;
-    }
+    if (!cmd::run(address, '$', channel_body(slot, channel, "A" + std::string(1, h)), buf)) return 0;
+    if (!cmd::starts_with(buf, '!')) return 0;
     if (std::strlen(buf) >= 4) {
         switch (buf[3]) {
         case 'D': mode = kSlotAlarmDisabled; break;
@@ -59,11 +56,8 @@ int slot_read_alarm_limit(int address, int slot, int channel, char h, std::strin
 {
     if (!valid(slot, channel, h)) return 0;
     char buf[kCommandBuffer];
-    if (!run(buf, '$', address, channel_body(slot, channel, "R" + side(h, "U")))) return 0;
-    if (buf[0] != '!') {
-        note_wrong_form();
-        return 0;
-    }
+    if (!cmd::run(address, '$', channel_body(slot, channel, "R" + side(h, "U")), buf)) return 0;
+    if (!cmd::starts_with(buf, '!')) return 0;
     text = std::strlen(buf) >= 3 ? buf + 3 : "";
     return 1;
 }
@@ -78,7 +72,7 @@ int slot_read_alarm_output(int address, int slot, int channel, char h, char& out
 {
     if (!valid(slot, channel, h)) return 0;
     char buf[kCommandBuffer];
-    if (!run(buf, '$', address, channel_body(slot, channel, "R" + side(h, "C")))) return 0;
+    if (!cmd::run(address, '$', channel_body(slot, channel, "R" + side(h, "C")), buf)) return 0;
     if (CommStatus != 0) return 0;
     if (std::strlen(buf) != 7 || buf[0] != '!' || buf[3] != 'S' || buf[5] != 'C') {
         CommStatus = 3;
@@ -102,7 +96,7 @@ int slot_read_alarm_status(int address, int slot, int channel, std::uint8_t& sta
 {
     if (!valid_digit(slot) || !valid_digit(channel)) return 0;
     char buf[kCommandBuffer];
-    if (!strict_reply(buf, '$', address, channel_body(slot, channel, "S"), 5)) return 0;
+    if (!cmd::run_checked(address, '$', channel_body(slot, channel, "S"), buf, 5)) return 0;
     std::uint8_t a = 0, s = 0;
     if (!pair_at(buf, 1, a) || !pair_at(buf, 3, s)) return 0;
     status = s;

@@ -12,46 +12,27 @@ int BaseProbeGaveUp = 0;
 
 namespace base_detail {
 
-bool run(char* buf, char start, int address, std::string_view body)
-{
-    if (!compose_command(buf, start, address, body)) return false;
-    transact(buf);
-    return true;
-}
-
 int acknowledged(int address, std::string_view body)
 {
     char buf[kCommandBuffer];
-    if (!run(buf, '$', address, body)) return 0;
-    if (buf[0] != '!') {
-        note_wrong_form();
-        return 0;
-    }
-    return CommStatus == 0 ? 1 : 0;
+    if (!cmd::run(address, '$', body, buf) || !cmd::starts_with(buf, '!')) return 0;
+    return cmd::result();
 }
 
-bool strict_reply(char* buf, char start, int address, std::string_view body, int length)
+int read8(int address, std::string_view body, std::uint8_t& out)
 {
-    if (!run(buf, start, address, body)) return false;
-    check_reply(buf, length);
-    return CommStatus == 0;
-}
-
-int text_after_address(const char* reply, std::string& text)
-{
-    if (CommStatus != 0) return 0;
-    if (reply[0] != '!' || !reply_address_valid(reply)) {
-        note_wrong_form();
-        return 0;
-    }
-    text = reply + 3;
+    char buf[kCommandBuffer];
+    if (!cmd::run_checked(address, '$', body, buf, 5)) return 0;
+    std::uint8_t a = 0, v = 0;
+    if (!pair_at(buf, 1, a) || !pair_at(buf, 3, v)) return 0;
+    out = v;
     return 1;
 }
 
 int read16(int address, std::string_view body, std::uint16_t& out)
 {
     char buf[kCommandBuffer];
-    if (!strict_reply(buf, '$', address, body, 7)) return 0;
+    if (!cmd::run_checked(address, '$', body, buf, 7)) return 0;
     std::uint8_t a = 0, high = 0, low = 0;
     // Stored only when both bytes are good: a half-read mask would show the wrong locked outputs.
     if (!pair_at(buf, 1, a) || !pair_at(buf, 3, high) || !pair_at(buf, 5, low)) return 0;
@@ -91,12 +72,9 @@ int card_channel_count(std::uint8_t type)
 int base_set_config(int address, int new_address, int baud, int format)
 {
     char buf[kCommandBuffer];
-    if (!run(buf, '%', address, pair_text(new_address) + pair_text(baud) + pair_text(format))) return 0;
-    if (buf[0] != '!') {
-        note_wrong_form();
-        return 0;
-    }
-    return CommStatus == 0 ? 1 : 0;
+    if (!cmd::run(address, '%', pair_text(new_address) + pair_text(baud) + pair_text(format), buf)) return 0;
+    if (!cmd::starts_with(buf, '!')) return 0;
+    return cmd::result();
 }
 
 namespace {
@@ -116,7 +94,7 @@ int config_pairs(const char* reply, int& address, int& baud, int& format)
 int base_read_config(int& address, int& baud, int& format)
 {
     char buf[kCommandBuffer];
-    if (!strict_reply(buf, '$', address, "2", 7)) return 0;
+    if (!cmd::run_checked(address, '$', "2", buf, 7)) return 0;
     std::uint8_t a = 0, b = 0, f = 0;
     if (!pair_at(buf, 1, a)) return 0;
     if (pair_at(buf, 3, b)) baud = b;
@@ -164,10 +142,7 @@ int base_probe_init_state(int& address, int& baud, int& format, int& init)
     send_at_00(first, '$', "2", 0);
     if (first[0] != '!') {
         send_at_00(first, '$', "2", 1);
-        if (first[0] != '!') {
-            note_wrong_form();
-            return 0;
-        }
+        if (!cmd::starts_with(first, '!')) return 0;
         init_flag = 0;  // it answered only with checksum: its settings hold, it is not in INIT* state
     } else {
         std::uint8_t reported = 0, fmt = 0;
@@ -208,7 +183,7 @@ int base_probe_init_state(int& address, int& baud, int& format, int& init)
 int base_read_slot_types(int address, std::uint8_t types[4])
 {
     char buf[kCommandBuffer];
-    if (!strict_reply(buf, '$', address, "T", 11)) return 0;
+    if (!cmd::run_checked(address, '$', "T", buf, 11)) return 0;
     std::uint8_t a = 0;
     if (!pair_at(buf, 1, a)) return 0;
     for (int s = 0; s < kBaseSlots; ++s) {

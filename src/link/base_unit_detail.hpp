@@ -1,6 +1,6 @@
 #pragma once
 // Pieces the base-unit command files share: slot-addressed command bodies, the acknowledge rule and
-// the strict read. Private to base_unit_*.cpp.
+// the 16-bit read. Private to base_unit_*.cpp.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +13,7 @@ namespace base_detail {
 inline bool valid_digit(int n) { return n >= 0 && n <= 15; }
 inline bool valid_side(char h) { return h == 'H' || h == 'L'; }
 
-inline std::string pair_text(int v) { return {hex_digit_char(v >> 4), hex_digit_char(v)}; }
+using cmd::pair_text;
 
 // "S" i and the rest; "S" i "C" j and the rest.
 inline std::string slot_body(int slot, std::string_view rest)
@@ -29,21 +29,15 @@ inline std::string channel_body(int slot, int channel, std::string_view rest)
     return b;
 }
 
-// Builds start + address (address rule) + body + CR in buf and runs it; buf ends with the reply, or
-// still the command when none came. False when nothing could be sent.
-bool run(char* buf, char start, int address, std::string_view body);
-
 // The acknowledge rule: 1 when the reply begins with "!", else 0 (CommStatus 3 for a wrong reply).
 int acknowledged(int address, std::string_view body);
 
-// transact, then the reply must be `length` characters and begin with "!".
-bool strict_reply(char* buf, char start, int address, std::string_view body, int length);
-
 using cmd::pair_at;  // the pair at pos when CommStatus is 0; a bad pair sets CommStatus 3
 
-// "!" and a valid address pair, the text after them into text; else 0 and CommStatus 3.
-int text_after_address(const char* reply, std::string& text);
+using cmd::text_after_address;  // "!" and a valid address pair, the text after them into text
 
+// An 8-bit strict read of the pair after "!AA".
+int read8(int address, std::string_view body, std::uint8_t& out);
 // A 16-bit strict read of two pairs after "!AA", the first the high byte.
 int read16(int address, std::string_view body, std::uint16_t& out);
 

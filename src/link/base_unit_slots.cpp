@@ -13,7 +13,7 @@ int slot_read_output_config(int address, int slot, int channel, std::uint8_t& ra
 {
     if (!valid_digit(slot) || !valid_digit(channel)) return 0;
     char buf[kCommandBuffer];
-    if (!strict_reply(buf, '$', address, channel_body(slot, channel, "B"), 7)) return 0;
+    if (!cmd::run_checked(address, '$', channel_body(slot, channel, "B"), buf, 7)) return 0;
     std::uint8_t a = 0, r = 0, c = 0;
     if (!pair_at(buf, 1, a) || !pair_at(buf, 3, r)) return 0;
     range = r;
@@ -31,20 +31,14 @@ int slot_set_output_config(int address, int slot, int channel, int range, int co
 int slot_write_output(int address, int slot, int channel, const std::string& text)
 {
     if (!valid_digit(slot) || !valid_digit(channel)) return 0;
-    char buf[kCommandBuffer];
-    if (!run(buf, '#', address, channel_body(slot, channel, text))) return 0;
-    if (buf[0] != '>') {
-        note_wrong_form();
-        return 0;
-    }
-    return CommStatus == 0 ? 1 : 0;
+    return cmd::output_written(address, channel_body(slot, channel, text));
 }
 
 int slot_read_output(int address, int slot, int channel, std::string& text)
 {
     if (!valid_digit(slot) || !valid_digit(channel)) return 0;
     char buf[kCommandBuffer];
-    if (!run(buf, '$', address, channel_body(slot, channel, "6"))) return 0;
+    if (!cmd::run(address, '$', channel_body(slot, channel, "6"), buf)) return 0;
     return text_after_address(buf, text);
 }
 
@@ -68,11 +62,8 @@ int slot_read_digital(int address, int slot, std::uint8_t bytes[3])
 {
     if (!valid_digit(slot)) return -1;
     char buf[kCommandBuffer];
-    if (!run(buf, '$', address, slot_body(slot, "6"))) return -1;
-    if (buf[0] != '!') {
-        note_wrong_form();
-        return -1;
-    }
+    if (!cmd::run(address, '$', slot_body(slot, "6"), buf)) return -1;
+    if (!cmd::starts_with(buf, '!')) return -1;
     const std::size_t len = std::strlen(buf);
     for (int i = 0; i < 3; ++i) {
         const std::size_t at = std::size_t(3 + 2 * i);
@@ -87,23 +78,15 @@ int slot_write_digital(int address, int slot, int target, int data)
 {
     if (!valid_digit(slot)) return -1;
     char buf[kCommandBuffer];
-    if (!run(buf, '#', address, slot_body(slot, pair_text(target) + pair_text(data)))) return -1;
-    if (buf[0] != '>') {
-        note_wrong_form();
-        return -1;
-    }
+    if (!cmd::run(address, '#', slot_body(slot, pair_text(target) + pair_text(data)), buf)) return -1;
+    if (!cmd::starts_with(buf, '>')) return -1;
     return 1;
 }
 
 int slot_read_lock_mask(int address, int slot, std::uint8_t& mask)
 {
     if (!valid_digit(slot)) return 0;
-    char buf[kCommandBuffer];
-    if (!strict_reply(buf, '$', address, slot_body(slot, "M"), 5)) return 0;
-    std::uint8_t a = 0, m = 0;
-    if (!pair_at(buf, 1, a) || !pair_at(buf, 3, m)) return 0;
-    mask = m;
-    return 1;
+    return read8(address, slot_body(slot, "M"), mask);
 }
 
 int slot_read_lock_mask16(int address, int slot, std::uint16_t& mask)

@@ -18,11 +18,7 @@ int read_two_fields(int address, const char* body, float& low, float& high) {
     TimeoutCount = 5;
     char buf[kCommandBuffer];
     cmd::run(address, '$', body, buf);
-    if (buf[0] != '!') {
-        note_wrong_form();
-        return -1;
-    }
-    if (CommStatus != 0) return -1;
+    if (!cmd::starts_with(buf, '!') || CommStatus != 0) return -1;
     double a, b;
     char field[8] = {};
     bool ok = std::strlen(buf) >= 17 && reply_address_valid(buf);

@@ -37,6 +37,32 @@ bool format_value_field(double value, int int_digits, int frac_digits, bool with
     return true;
 }
 
+namespace {
+
+constexpr int kLimitDigits = 5;
+
+std::string limit_field(double value, int int_digits) {
+    char out[10];
+    if (!format_value_field(value, int_digits, kLimitDigits - int_digits, true, out)) return {};
+    return std::string(out) + '\r';
+}
+
+}  // namespace
+
+std::string fixed_limit_field(double value, int decimals) {
+    if (decimals < 0 || decimals > kLimitDigits) return {};
+    return limit_field(value, kLimitDigits - decimals);
+}
+
+std::string scaled_limit_field(double value) {
+    if (!std::isfinite(value)) return {};
+    // A value below 1 has no integer digit at all: "+.12500".
+    const bool below_one = std::floor(truncation_guard(std::fabs(value))) < 1;
+    const int k = below_one ? 0 : integer_digits_for(value);
+    if (k > kLimitDigits) return {};
+    return limit_field(value, k);
+}
+
 int integer_digits_for(double magnitude) {
     const double m = std::floor(truncation_guard(std::fabs(magnitude)));
     int k = 1;

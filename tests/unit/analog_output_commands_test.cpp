@@ -1,8 +1,5 @@
 // The analog output commands: their bytes on the wire and what each kind of reply makes of them.
-#include "link_fixture.hpp"
-
-#include <functional>
-#include <optional>
+#include "command_rows.hpp"
 
 #include "link/analog_output_commands.hpp"
 #include "link/output_values.hpp"
@@ -11,23 +8,17 @@ using namespace linktest;
 
 namespace {
 
-struct Row {
-    const char* what;
-    std::function<int(int address, std::string& text)> op;
-    const char* wire;                  // "AA" stands for the address digits; nullptr: nothing is sent
-    std::optional<std::string> reply;  // nullopt: no module answers
-    int result;
-    int status;
-    const char* text = "unset";        // the text output afterwards
+struct Out {
+    std::string text = "unset";
 };
 
-const std::optional<std::string> kSilent;
+using Row = CommandRow<Out>;
 
-std::string with_address(std::string s, const char* digits)
+// A row whose text output must read `text` afterwards ("unset" where the operation leaves it).
+Row row(const char* what, int (*op)(int, Out&), const char* wire, std::optional<std::string> reply, int result,
+        int status, std::string text = "unset")
 {
-    const auto at = s.find("AA");
-    if (at != std::string::npos) s.replace(at, 2, digits);
-    return s;
+    return {what, op, wire, std::move(reply), result, status, [text](const Out& o) { EXPECT_EQ(o.text, text); }};
 }
 
 ModuleRecord channel_record()
@@ -41,64 +32,45 @@ ModuleRecord channel_record()
     return r;
 }
 
-int op_value(int a, std::string& t) { return read_output_value(a, t); }
-int op_readback(int a, std::string& t) { return read_output_readback(a, t); }
-int op_write(int a, std::string&) { return write_output(a, "04.000"); }
-int op_channel(int a, std::string& t) { return read_channel_output(a, 2, t); }
-int op_channel4(int a, std::string& t) { return read_channel_output(a, 4, t); }
-int op_write_channel(int a, std::string&) { return write_channel_output(a, 2, "12.000"); }
-int op_config3(int a, std::string&) { return set_channel_config(a, a, channel_record(), 3); }
-int op_config2_moved(int a, std::string&) { return set_channel_config(a, 0x06, channel_record(), 2); }
+int op_value(int a, Out& o) { return read_output_value(a, o.text); }
+int op_readback(int a, Out& o) { return read_output_readback(a, o.text); }
+int op_write(int a, Out&) { return write_output(a, "04.000"); }
+int op_channel(int a, Out& o) { return read_channel_output(a, 2, o.text); }
+int op_channel4(int a, Out& o) { return read_channel_output(a, 4, o.text); }
+int op_write_channel(int a, Out&) { return write_channel_output(a, 2, "12.000"); }
+int op_config3(int a, Out&) { return set_channel_config(a, a, channel_record(), 3); }
+int op_config2_moved(int a, Out&) { return set_channel_config(a, 0x06, channel_record(), 2); }
 
 const std::vector<Row>& rows()
 {
     static const std::vector<Row> r = {
-        {"read_output_value", op_value, "$AA6\r", "!0A04.000", 1, 0, "04.000"},
-        {"read_output_value percent", op_value, "$AA6\r", "!0A+050.00", 1, 0, "+050.00"},
-        {"read_output_value bad address", op_value, "$AA6\r", "!0X04.000", 0, 3},
-        {"read_output_value refused", op_value, "$AA6\r", "?0A", 0, 3},
-        {"read_output_value silent", op_value, "$AA6\r", kSilent, 0, 1},
-        {"read_output_readback", op_readback, "$AA8\r", "!0A04.012", 1, 0, "04.012"},
-        {"read_output_readback refused", op_readback, "$AA8\r", "?0A", 0, 3},
-        {"write_output", op_write, "#AA04.000\r", ">", 1, 0},
-        {"write_output refused", op_write, "#AA04.000\r", "?0A", 0, 3},
-        {"write_output silent", op_write, "#AA04.000\r", kSilent, 0, 1},
-        {"read_channel_output", op_channel, "$AA62\r", "!0A02.500", 1, 0, "02.500"},
-        {"read_channel_output refused", op_channel, "$AA62\r", "?0A", 0, 3},
-        {"read_channel_output channel 4", op_channel4, nullptr, kSilent, 0, -1},
-        {"write_channel_output", op_write_channel, "#AA212.000\r", ">", 1, 0},
-        {"write_channel_output refused", op_write_channel, "#AA212.000\r", "?0A", 0, 3},
-        {"set_channel_config", op_config3, "%AA0A310613\r", "!0A", 1, 0},
-        {"set_channel_config to a new address", op_config2_moved, "%AA06320616\r", "!06", 1, 0},
-        {"set_channel_config bad address pair", op_config3, "%AA0A310613\r", "!ZZ", 0, 3},
-        {"set_channel_config refused", op_config3, "%AA0A310613\r", "?0A", -1, 3},
-        {"set_channel_config silent", op_config3, "%AA0A310613\r", kSilent, -1, 1},
+        row("read_output_value", op_value, "$AA6\r", "!0A04.000", 1, 0, "04.000"),
+        row("read_output_value percent", op_value, "$AA6\r", "!0A+050.00", 1, 0, "+050.00"),
+        row("read_output_value bad address", op_value, "$AA6\r", "!0X04.000", 0, 3),
+        row("read_output_value refused", op_value, "$AA6\r", "?0A", 0, 3),
+        row("read_output_value silent", op_value, "$AA6\r", kSilent, 0, 1),
+        row("read_output_readback", op_readback, "$AA8\r", "!0A04.012", 1, 0, "04.012"),
+        row("read_output_readback refused", op_readback, "$AA8\r", "?0A", 0, 3),
+        row("write_output", op_write, "#AA04.000\r", ">", 1, 0),
+        row("write_output refused", op_write, "#AA04.000\r", "?0A", 0, 3),
+        row("write_output silent", op_write, "#AA04.000\r", kSilent, 0, 1),
+        row("read_channel_output", op_channel, "$AA62\r", "!0A02.500", 1, 0, "02.500"),
+        row("read_channel_output refused", op_channel, "$AA62\r", "?0A", 0, 3),
+        row("read_channel_output channel 4", op_channel4, nullptr, kSilent, 0, -1),
+        row("write_channel_output", op_write_channel, "#AA212.000\r", ">", 1, 0),
+        row("write_channel_output refused", op_write_channel, "#AA212.000\r", "?0A", 0, 3),
+        row("set_channel_config", op_config3, "%AA0A310613\r", "!0A", 1, 0),
+        row("set_channel_config to a new address", op_config2_moved, "%AA06320616\r", "!06", 1, 0),
+        row("set_channel_config bad address pair", op_config3, "%AA0A310613\r", "!ZZ", 0, 3),
+        row("set_channel_config refused", op_config3, "%AA0A310613\r", "?0A", -1, 3),
+        row("set_channel_config silent", op_config3, "%AA0A310613\r", kSilent, -1, 1),
     };
     return r;
 }
 
-class AnalogOutputCommandsTest : public LinkTest {};
+class AnalogOutputCommandsTest : public CommandRowsTest<Out> {};
 
-TEST_F(AnalogOutputCommandsTest, EveryCommandItsBytesAndItsReplies)
-{
-    for (const Row& row : rows()) {
-        SCOPED_TRACE(row.what);
-        SetUp();
-        open();
-        CommStatus = 7;
-        if (row.reply) peer.answers.push_back(reply(*row.reply));
-        std::string text = "unset";
-        EXPECT_EQ(row.op(0x0A, text), row.result);
-        EXPECT_EQ(text, row.text);
-        if (row.wire) {
-            ASSERT_EQ(peer.commands.size(), 1u);
-            EXPECT_EQ(peer.commands[0], with_address(row.wire, "0A"));
-            EXPECT_EQ(CommStatus, row.status);
-        } else {
-            EXPECT_TRUE(peer.received.empty());
-        }
-    }
-}
+TEST_F(AnalogOutputCommandsTest, EveryCommandItsBytesAndItsReplies) { run_rows(rows()); }
 
 TEST_F(AnalogOutputCommandsTest, AddressRule)
 {

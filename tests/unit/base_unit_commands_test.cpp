@@ -1,8 +1,5 @@
 // Every base-unit command: its bytes on the wire, and what each kind of reply makes of it.
-#include "link_fixture.hpp"
-
-#include <functional>
-#include <optional>
+#include "command_rows.hpp"
 
 #include "link/base_unit_commands.hpp"
 
@@ -22,24 +19,7 @@ struct Out {
     char out_slot = '?', out_channel = '?';
 };
 
-struct Row {
-    const char* what;
-    std::function<int(int address, Out&)> op;
-    const char* wire;                  // "AA" stands for the address digits; nullptr: nothing is sent
-    std::optional<std::string> reply;  // nullopt: no module answers
-    int result;
-    int status;
-    std::function<void(const Out&)> check = [](const Out&) {};
-};
-
-const std::optional<std::string> kSilent;
-
-std::string with_address(std::string s, const char* digits)
-{
-    const auto at = s.find("AA");
-    if (at != std::string::npos) s.replace(at, 2, digits);
-    return s;
-}
+using Row = CommandRow<Out>;
 
 void types_are(const Out& o, std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
 {
@@ -145,6 +125,7 @@ const std::vector<Row>& rows()
         {"slot_read_input +9999 format 2", op_input2, "#AAS1C3\r", ">+9999", -1, 3,
          [](const Out& o) { EXPECT_EQ(o.value, -999); }},
         {"slot_read_input 7FFF format 2", op_input2, "#AAS1C3\r", ">7FFF", -3, 0},
+        {"slot_read_input 7fff format 2", op_input2, "#AAS1C3\r", ">7fff", -3, 0},
         {"slot_read_input 7FFF format 0", op_input0, "#AAS1C3\r", ">7FFF", -1, 3,
          [](const Out& o) { EXPECT_EQ(o.value, -999); }},
         {"slot_read_input 8000 format 2", op_input2, "#AAS1C3\r", ">8000", -2, 0},
@@ -316,42 +297,15 @@ const std::vector<Row>& rows()
     return r;
 }
 
-class BaseUnitCommandsTest : public LinkTest {};
+class BaseUnitCommandsTest : public CommandRowsTest<Out> {};
 
-TEST_F(BaseUnitCommandsTest, EveryCommandItsBytesAndItsReplies)
-{
-    for (const Row& row : rows()) {
-        SCOPED_TRACE(row.what);
-        SetUp();
-        open();
-        CommStatus = 7;
-        if (row.reply) peer.answers.push_back(reply(*row.reply));
-        Out o;
-        EXPECT_EQ(row.op(0x0A, o), row.result);
-        if (row.wire) {
-            ASSERT_EQ(peer.commands.size(), 1u);
-            EXPECT_EQ(peer.commands[0], with_address(row.wire, "0A"));
-            EXPECT_EQ(CommStatus, row.status);
-        } else {
-            EXPECT_TRUE(peer.received.empty());
-        }
-        row.check(o);
-    }
-}
+TEST_F(BaseUnitCommandsTest, EveryCommandItsBytesAndItsReplies) { run_rows(rows()); }
 
 TEST_F(BaseUnitCommandsTest, UnitFoundInItsInitStateIsAddressedAt00)
 {
-    for (const Row& row : rows()) {
-        if (!row.wire) continue;
-        SCOPED_TRACE(row.what);
-        SetUp();
-        module_record(0x23).answers_at_00 = 1;
-        open();
-        Out o;
-        row.op(0x23, o);
-        ASSERT_EQ(peer.commands.size(), 1u);
-        EXPECT_EQ(peer.commands[0], with_address(row.wire, "00"));
-    }
+    run_rows_at_init_address(rows(), [](const Row& row, const std::string& sent) {
+        EXPECT_EQ(sent, with_address(row.wire, "00"));
+    });
 }
 
 TEST_F(BaseUnitCommandsTest, TrimCommandsWaitWithTimeoutCount100)

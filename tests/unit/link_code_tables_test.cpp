@@ -5,7 +5,6 @@
 #include <string>
 
 #include "link/code_tables.hpp"
-#include "link/limit_field.hpp"
 
 namespace {
 
@@ -75,32 +74,6 @@ TEST(CodeTables, AlarmDecimals)
     for (int r = 0; r <= 0x14; ++r) EXPECT_EQ(alarm_decimals(r), d[r]) << r;
     EXPECT_EQ(alarm_decimals(0x15), -1);
     EXPECT_EQ(alarm_decimals(-1), -1);
-}
-
-TEST(LimitField, FixedAndScaledForms)
-{
-    struct Fixed {
-        double value;
-        int decimals;
-        const char* field;
-    };
-    const Fixed fixed[] = {
-        {15, 3, "+15.000\r"},     {-100, 2, "-100.00\r"},   {1.25, 4, "+1.2500\r"}, {0.1, 3, "+00.100\r"},
-        {99.9999, 3, "+99.999\r"}, {-0.0, 3, "+00.000\r"},   {12345, 0, "+12345.\r"}, {0.5, 5, "+.50000\r"},
-        {100, 3, ""},              {-100000, 0, ""},         {1, 6, ""},              {1, -1, ""},
-    };
-    for (const Fixed& f : fixed)
-        EXPECT_EQ(fixed_limit_field(f.value, f.decimals), f.field) << f.value << " d=" << f.decimals;
-
-    struct Scaled {
-        double value;
-        const char* field;
-    };
-    const Scaled scaled[] = {
-        {123.4, "+123.40\r"}, {0.125, "+.12500\r"}, {10000, "+10000.\r"}, {1, "+1.0000\r"},
-        {-5.5, "-5.5000\r"},  {99999.9, "+99999.\r"}, {100000, ""},
-    };
-    for (const Scaled& s : scaled) EXPECT_EQ(scaled_limit_field(s.value), s.field) << s.value;
 }
 
 }  // namespace

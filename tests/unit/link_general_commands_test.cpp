@@ -1,8 +1,5 @@
 // Every general command: its bytes on the wire, and what each kind of reply makes of it.
-#include "link_fixture.hpp"
-
-#include <functional>
-#include <optional>
+#include "command_rows.hpp"
 
 #include "link/alarm_commands.hpp"
 #include "link/general_commands.hpp"
@@ -22,24 +19,7 @@ struct Out {
     int di = -1, dout = -1, on = -1, latch = -1;
 };
 
-struct Row {
-    const char* what;
-    std::function<int(int address, Out&)> op;
-    const char* wire;                  // "AA" stands for the address digits; nullptr: nothing is sent
-    std::optional<std::string> reply;  // nullopt: no module answers
-    int result;
-    int status;  // -1 where nothing is sent
-    std::function<void(const Out&)> check = [](const Out&) {};
-};
-
-const std::optional<std::string> kSilent;
-
-std::string with_address(std::string s, const char* digits)
-{
-    const auto at = s.find("AA");
-    if (at != std::string::npos) s.replace(at, 2, digits);
-    return s;
-}
+using Row = CommandRow<Out>;
 
 // Operations, each as the row calls it.
 int op_read_config(int a, Out& o) { return read_configuration(a, o.cfg); }
@@ -123,6 +103,10 @@ const std::vector<Row>& rows()
         {"read_analog_input over range", op_analog0, "#AA\r", ">+9999", -3, 0},
         {"read_analog_input not a number", op_analog0, "#AA\r", ">+01.2AB", -1, 3},
         {"read_analog_input empty", op_analog0, "#AA\r", ">", -1, 3},
+        {"read_analog_input not a number", op_analog0, "#AA\r", ">nan", -1, 3},
+        {"read_analog_input infinite", op_analog0, "#AA\r", ">-inf", -1, 3},
+        {"read_analog_input hexadecimal float", op_analog0, "#AA\r", ">0x1p3", -1, 3},
+        {"read_analog_input out of double range", op_analog0, "#AA\r", ">+1e999", -1, 3},
         {"read_analog_input refused", op_analog0, "#AA\r", "?0A", -1, 3},
         {"read_analog_input silent", op_analog0, "#AA\r", kSilent, -1, 1},
         {"two's complement", op_analog2, "#AA\r", ">FF38", 1, 0,
@@ -133,6 +117,7 @@ const std::vector<Row>& rows()
          [](const Out& o) { EXPECT_EQ(o.value, 32766); }},
         {"two's complement under range", op_analog2, "#AA\r", ">8000", -2, 0},
         {"two's complement over range", op_analog2, "#AA\r", ">7FFF", -3, 0},
+        {"two's complement over range lower case", op_analog2, "#AA\r", ">7fff", -3, 0},
         {"two's complement short", op_analog2, "#AA\r", ">FF3", -1, 3},
         {"two's complement with a failed checksum", op_analog2, "#AA\r", ">FF38C7", -1, 3},
         {"two's complement bad digit", op_analog2, "#AA\r", ">FG38", -1, 3},
@@ -236,47 +221,20 @@ const std::vector<Row>& rows()
     return r;
 }
 
-class GeneralCommandsTest : public LinkTest {};
+class GeneralCommandsTest : public CommandRowsTest<Out> {};
 
-TEST_F(GeneralCommandsTest, EveryCommandItsBytesAndItsReplies)
-{
-    for (const Row& row : rows()) {
-        SCOPED_TRACE(row.what);
-        SetUp();
-        open();
-        CommStatus = 7;  // every operation starts from a clean status
-        if (row.reply) peer.answers.push_back(reply(*row.reply));
-        Out o;
-        EXPECT_EQ(row.op(0x0A, o), row.result);
-        if (row.wire) {
-            ASSERT_EQ(peer.commands.size(), 1u);
-            EXPECT_EQ(peer.commands[0], with_address(row.wire, "0A"));
-            EXPECT_EQ(CommStatus, row.status);
-        } else {
-            EXPECT_TRUE(peer.received.empty());
-            EXPECT_EQ(CommStatus, 7);  // nothing was sent, nothing is reported
-        }
-        row.check(o);
-    }
-}
+TEST_F(GeneralCommandsTest, EveryCommandItsBytesAndItsReplies) { run_rows(rows()); }
 
 TEST_F(GeneralCommandsTest, ModuleAt00GetsEveryCommandAt00ButTheConfigurationPair)
 {
-    module_record(0x23).answers_at_00 = 1;
-    for (const Row& row : rows()) {
-        if (!row.wire || std::string(row.wire).find("AA") == std::string::npos) continue;
-        SCOPED_TRACE(row.what);
-        SetUp();
-        module_record(0x23).answers_at_00 = 1;
-        open();
-        Out o;
-        row.op(0x23, o);
-        ASSERT_EQ(peer.commands.size(), 1u);
-        const bool configuration = row.op.target<int (*)(int, Out&)>() &&
-                                   (*row.op.target<int (*)(int, Out&)>() == op_read_config ||
-                                    *row.op.target<int (*)(int, Out&)>() == op_set_config);
-        EXPECT_EQ(peer.commands[0], with_address(row.wire, configuration ? "23" : "00"));
-    }
+    std::vector<Row> addressed;
+    for (const Row& row : rows())
+        if (row.wire && std::string(row.wire).find("AA") != std::string::npos) addressed.push_back(row);
+    run_rows_at_init_address(addressed, [](const Row& row, const std::string& sent) {
+        const auto* op = row.op.target<int (*)(int, Out&)>();
+        const bool configuration = op && (*op == op_read_config || *op == op_set_config);
+        EXPECT_EQ(sent, with_address(row.wire, configuration ? "23" : "00"));
+    });
 }
 
 TEST_F(GeneralCommandsTest, ChecksummedModuleRoundTrip)

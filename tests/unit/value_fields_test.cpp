@@ -47,6 +47,34 @@ TEST(ValueFields, BinaryFractionsKeepTheirLastDecimal) {
     EXPECT_EQ(field(2.29, 1, 1, false), "2.2");  // a real lower digit still truncates
 }
 
+TEST(LimitField, FixedAndScaledForms) {
+    struct Fixed {
+        double value;
+        int decimals;
+        const char* field;
+    };
+    const Fixed fixed[] = {
+        {15, 3, "+15.000\r"},     {-100, 2, "-100.00\r"},   {1.25, 4, "+1.2500\r"}, {0.1, 3, "+00.100\r"},
+        {99.9999, 3, "+99.999\r"}, {-0.0, 3, "+00.000\r"},   {12345, 0, "+12345.\r"}, {0.5, 5, "+.50000\r"},
+        {100, 3, ""},              {-100000, 0, ""},         {1, 6, ""},              {1, -1, ""},
+        // a value that came through a float keeps its last digit: 2.3f is 2.2999999523...
+        {2.3f, 3, "+02.300\r"},  {4.35f, 2, "+004.35\r"},  {-0.7f, 5, "-.70000\r"}, {2.29, 1, "+0002.2\r"},
+    };
+    for (const Fixed& f : fixed)
+        EXPECT_EQ(fixed_limit_field(f.value, f.decimals), f.field) << f.value << " d=" << f.decimals;
+
+    struct Scaled {
+        double value;
+        const char* field;
+    };
+    const Scaled scaled[] = {
+        {123.4, "+123.40\r"}, {0.125, "+.12500\r"}, {10000, "+10000.\r"}, {1, "+1.0000\r"},
+        {-5.5, "-5.5000\r"},  {99999.9, "+99999.\r"}, {100000, ""},
+        {2.3f, "+2.3000\r"}, {0.7f, "+.70000\r"}, {123.4f, "+123.40\r"}, {NAN, ""},
+    };
+    for (const Scaled& s : scaled) EXPECT_EQ(scaled_limit_field(s.value), s.field) << s.value;
+}
+
 TEST(ValueFields, IntegerDigitsByMagnitude) {
     struct Case { double m; int k; };
     const Case cases[] = {{0, 1}, {9.5, 1}, {10, 2}, {99.99, 2}, {100, 3}, {9999, 4}, {10000, 5}, {19999, 5},
