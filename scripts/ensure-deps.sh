@@ -3,7 +3,7 @@
 # As root it runs apt-get itself; otherwise it prints the command to run and fails.
 set -euo pipefail
 want=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev tmux
-      libcups2-dev cups-daemon cups-client locales)
+      libcups2-dev cups-daemon cups-client locales ser2net socat)
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
