@@ -28,16 +28,30 @@ public:
     }
     ~TcpPort() override { ::close(stream_.fd()); }
 
-    bool write_byte(std::uint8_t b, Nanos deadline) override { return stream_.write(b, deadline); }
+    bool write_byte(std::uint8_t b, Nanos deadline) override
+    {
+        if (!stream_.write(b, deadline)) return false;
+        // The server's UART sends it at the line rate, after the bytes before it.
+        const Nanos now = clock().now();
+        line_free_at_ = (line_free_at_ > now ? line_free_at_ : now) + byte_time();
+        return true;
+    }
     bool byte_waiting() override { return stream_.waiting(); }
     int read_byte(Nanos deadline) override { return stream_.read(deadline); }
     void set_rts(bool) override {}
-    // The bytes have left once the kernel has sent them, which takes microseconds, not byte times;
-    // what the server's UART does is out of sight.
+    // The kernel sends the bytes in microseconds, but the server's UART needs their byte times at the
+    // line rate: the reply's time-out must not start before the command has left the server, or a
+    // server that holds received bytes for a while (ser2net's chardelay) loses every longer reply.
     bool drain(Nanos deadline) override
     {
         constexpr Nanos kPerQueuedByte = 20'000;
-        return !stream_.hung_up() && wait_queue_empty(stream_.fd(), SIOCOUTQNSD, kPerQueuedByte, deadline);
+        if (stream_.hung_up() || !wait_queue_empty(stream_.fd(), SIOCOUTQNSD, kPerQueuedByte, deadline)) return false;
+        if (line_free_at_ > deadline) {
+            clock().sleep_until(deadline);
+            return false;
+        }
+        clock().sleep_until(line_free_at_);
+        return true;
     }
     long baud() const override { return baud_; }
     std::string describe() const override { return "tcp " + where_ + " (line rate set by the server)"; }
@@ -50,9 +64,12 @@ public:
     }
 
 private:
+    Nanos byte_time() const { return baud_ > 0 ? 10'000'000'000LL / baud_ : 0; }
+
     FdStream stream_;
     std::string where_;
     long baud_;
+    Nanos line_free_at_ = 0;
 };
 
 // One address, within the deadline: the connected socket, or -1 with errno (ETIMEDOUT at the deadline).

@@ -65,7 +65,9 @@ TEST_F(TcpPortTest, EveryByteValuePassesBothWays)
     EXPECT_FALSE(port->byte_waiting());
 
     for (auto b : all) ASSERT_TRUE(port->write_byte(b, fdtest::ms_from_now(200)));
-    EXPECT_TRUE(port->drain(fdtest::ms_from_now(200)));
+    // The server's UART needs 256 byte times at 9600 (267 ms): drain waits for them, bounded.
+    EXPECT_FALSE(port->drain(fdtest::ms_from_now(100)));
+    EXPECT_TRUE(port->drain(fdtest::ms_from_now(400)));
     EXPECT_EQ(fdtest::read_bytes(peer_, all.size()), all);
 }
 
