@@ -17,6 +17,7 @@ int open_line(int port, long baud, int parity, int data_bits, int stop_bits);
 int open_line_8n1(int port, long baud);
 void close_line();                // restores the port as it was found
 bool line_is_open();
+void reset_line_state();          // closes the line, every setting back to its start value (tests)
 
 int send_byte_raw(std::uint8_t b);
 int send_byte(std::uint8_t b);

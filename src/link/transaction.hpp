@@ -1,6 +1,7 @@
 #pragma once
 // One command and its reply: framing, checksum, address rule, result code and hex helpers.
 #include <cstdint>
+#include <string_view>
 
 extern int CommStatus;   // 0 success, 1 no reply, 3 wrong length or form (a "?" refusal included)
 extern int UseChecksum;
@@ -20,3 +21,16 @@ int hex_digit_value(char c);                              // 0..15, either case;
 char hex_digit_char(int v);
 void parse_hex32(const char* eight, std::uint32_t& out);
 void hex32_text(std::uint32_t v, char* out8);
+
+// The pattern of every command operation: address_digits (the address rule; CommStatus = 0), then
+// the start character, the two digits, the body and a CR into buffer. False, with nothing built and
+// CommStatus 1, when the body would leave no room for a checksum.
+bool compose_command(char* buffer, char start, int address, std::string_view body);
+// The same with the address exactly as given, for the commands that take no address rule.
+bool compose_command_at(char* buffer, char start, int address, std::string_view body);
+// Characters 1 and 2 of a reply form a valid address pair.
+bool reply_address_valid(const char* reply);
+// transact, then check_reply for the length; true when CommStatus stays 0.
+bool transact_checked(char* buffer, int expected_length);
+// A first character other than the expected one is a wrong form: CommStatus 3 unless already failed.
+void note_wrong_form();

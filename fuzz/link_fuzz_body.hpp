@@ -1,0 +1,115 @@
+#pragma once
+// One fuzz case for the line driver, the transaction and the reply parsers: the input's first byte
+// picks the settings, the rest is what the far end sends back, byte after byte, to each command.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "link/alarm_commands.hpp"
+#include "link/general_commands.hpp"
+#include "link/line.hpp"
+#include "link/transaction.hpp"
+#include "platform/clock.hpp"
+#include "platform/line_peer.hpp"
+#include "platform/serial_port.hpp"
+#include "platform/sim_port.hpp"
+#include "shell/module_table.hpp"
+#include "shell/timing.hpp"
+
+namespace linkfuzz {
+
+// Answers every CR with the same bytes, optionally echoing what it is sent.
+class ReplayPeer final : public platform::LinePeer {
+public:
+    std::string bytes;
+    bool echo = false;
+    void host_byte(std::uint8_t b, platform::Nanos at, long baud, std::vector<platform::TimedByte>& out) override
+    {
+        if (echo) out.push_back({at, b});
+        if (b != '\r') return;
+        const platform::Nanos t = platform::wire_time(1, baud);
+        platform::Nanos when = at + 500'000;
+        for (char c : bytes) out.push_back({when += t, std::uint8_t(c)});
+    }
+};
+
+// Something a fuzz case found that must never happen; aborts so that any driver notices.
+inline void require(bool ok)
+{
+    if (!ok) __builtin_trap();
+}
+
+inline void check_buffer(const char* buf)
+{
+    require(std::strlen(buf) <= 80);
+    require(CommStatus == 0 || CommStatus == 1 || CommStatus == 3);
+}
+
+inline int run_one(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) return 0;
+    static platform::VirtualClock clock;
+    static ReplayPeer peer;
+    platform::set_clock(&clock);
+    platform::set_port_opener([](const std::string&, long baud, std::string&) {
+        return platform::make_sim_port(peer, baud);
+    });
+
+    const std::uint8_t flags = data[0];
+    peer.bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+    peer.echo = (flags & 0x01) != 0;
+    reset_line_state();
+    clear_module_table();
+    UseChecksum = (flags >> 1) & 1;
+    module_record(0x0A).scaling_on = (flags >> 2) & 1;
+    module_record(0x0A).answers_at_00 = (flags >> 3) & 1;
+    const int format = (flags >> 4) & 3;
+    if (!open_line_8n1(0, 9600)) return 0;
+
+    char buf[kCommandBuffer] = "$0A2\r";
+    transact(buf);
+    check_buffer(buf);
+
+    char line[kCommandBuffer];
+    if (send_command("$0AF\r")) {
+        receive_line(line);
+        require(std::strlen(line) <= 80);
+    }
+
+    ModuleConfiguration cfg;
+    std::string text;
+    double value = 0;
+    int mask = 0, di = 0, dout = 0, on = 0, latch = 0;
+    long count = 0;
+    bool flag = false;
+    std::uint8_t dio[3] = {};
+    read_configuration(0x0A, cfg);
+    require(cfg.range_code <= 0xFF && cfg.baud_code <= 0xFF && cfg.format <= 0xFF);
+    set_configuration(0x0A, 0x0B, 0x08, 0x06, 0x00);
+    read_module_name(0x0A);
+    require(std::strlen(module_record(0x0A).name) <= 5);
+    read_firmware_version(0x0A, text);
+    require(text.size() <= 80);
+    const int r = read_analog_input(0x0A, format, value);
+    require(r == 1 || r == -1 || r == -2 || r == -3);
+    read_channel_input(0x0A, format, value, flags & 7);
+    read_channel_enable(0x0A, mask);
+    read_digital_io(0x0A, dio);
+    write_digital_output(0x0A, 0x01, 0x02);
+    read_alarm_and_dio(0x0A, di, dout, on, latch);
+    set_alarm_limit(0x0A, "12.5", flags & 0x1F, LimitSide::high);
+    require(TimeoutCount == 2);
+    read_alarm_limit(0x0A, text, LimitSide::low);
+    read_event_counter(0x0A, count);
+    require(count <= 99999);
+    read_burnout_status(0x0A, flag);
+    send_checked_command("$0A1");
+    check_buffer(buf);
+
+    reset_line_state();
+    return 0;
+}
+
+}  // namespace linkfuzz

@@ -1,0 +1,10 @@
+#pragma once
+// Which back-end a COM path opens: a tty device, a serial device server, or the simulated network.
+#include <memory>
+#include <string>
+
+#include "platform/serial_port.hpp"
+
+// Installs the program's port opener. Simulated networks are kept for the whole run, so a module's
+// state survives a re-open of the line (a baud change, a new search).
+void install_port_opener();

@@ -1,0 +1,53 @@
+#include "link/command_mode.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "link/line.hpp"
+#include "link/transaction.hpp"
+#include "platform/trace_port.hpp"
+#include "shell/timing.hpp"
+
+namespace {
+
+constexpr std::size_t kLongestCommand = 77;  // with its checksum and CR it fills a reply area
+
+}  // namespace
+
+int run_command_mode(const CommandLine& cl, std::FILE* out, std::FILE* err)
+{
+    const std::string text = cl.command.value_or("");
+    if (text.empty() || text.size() > kLongestCommand || text.find('\r') != std::string::npos) {
+        std::fprintf(err, "tavo-util: the command must be 1 to %zu characters without a carriage return\n",
+                     kLongestCommand);
+        return 2;
+    }
+    if (!cl.trace_file.empty() && !platform::tracing() && !platform::set_trace_file(cl.trace_file)) {
+        std::fprintf(err, "tavo-util: cannot write the trace file %s: %s\n", cl.trace_file.c_str(),
+                     std::strerror(errno));
+        return 2;
+    }
+
+    calibrate_loop_speed();
+    ComPaths = cl.com_paths;
+    if (!open_line_8n1(0, cl.baud)) {
+        std::fprintf(err, "tavo-util: cannot open COM1 (%s): %s\n", ComPaths[0].c_str(), LastOpenError.c_str());
+        return 2;
+    }
+
+    char buf[kCommandBuffer] = {};
+    std::memcpy(buf, text.data(), text.size());
+    buf[text.size()] = '\r';
+    UseChecksum = cl.checksum ? 1 : 0;
+    transact(buf);
+    const int status = CommStatus;
+    close_line();
+
+    if (status != 0) {
+        std::fprintf(err, "No response\n");
+        return 1;
+    }
+    std::fprintf(out, "%s\n", platform::printable(buf).c_str());
+    return buf[0] == '?' ? 1 : 0;
+}

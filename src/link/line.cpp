@@ -1,0 +1,227 @@
+#include "link/line.hpp"
+
+#include <memory>
+
+#include "platform/serial_port.hpp"
+#include "platform/sim_port.hpp"
+#include "platform/trace_port.hpp"
+#include "shell/timing.hpp"
+
+std::array<std::string, 4> ComPaths{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+
+int LinkTimedOut = 0;
+int LineEchoes = 0;
+std::string PreChars;
+int TimeoutCount = 2;
+std::string LastOpenError;
+
+namespace {
+
+constexpr std::uint8_t kXon = 0x11;
+constexpr std::uint8_t kXoff = 0x13;
+constexpr std::uint8_t kEchoProbe = 0xAA;
+constexpr int kEchoTries = 5;
+// Bytes dropped at open before the line counts as one that never stops receiving.
+constexpr long kOpenFlushLimit = 65536;
+// A stale reply can hold many bytes in a buffered port; this many are dropped before one send at most.
+constexpr int kStrayLimit = 4096;
+// Bytes one reply line may take, NULs included, before it counts as no reply.
+constexpr long kLineByteLimit = 1024;
+// The transmitter must be empty within this much beyond the wire time of what was sent.
+constexpr platform::Nanos kDrainMargin = 1'000'000'000;
+
+std::unique_ptr<platform::SerialPort> Port;
+int PortIndex = -1;
+
+std::string com_name(int port) { return "COM" + std::to_string(port + 1); }
+
+// Waits for XON after an XOFF, dropping whatever else arrives; false at the deadline.
+bool wait_for_xon(platform::Nanos deadline)
+{
+    // A line that keeps sending must not hold us past the deadline either.
+    while (platform::clock().now() < deadline) {
+        const int c = Port->read_byte(deadline);
+        if (c < 0) return false;
+        if (c == kXon) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int open_line(int port, long baud, int parity, int data_bits, int stop_bits)
+{
+    close_line();
+    LastOpenError.clear();
+    if (port < 0 || port > 3) {
+        LastOpenError = "no such port (COM1 to COM4 only)";
+        return 0;
+    }
+    const std::string name = com_name(port);
+    auto refuse = [&](std::string why) {
+        LastOpenError = why;
+        platform::trace_event("open " + name + " failed: " + why);
+        return 0;
+    };
+    // COM3 and COM4 have fixed places in ComPaths, as they had fixed port addresses.
+    const std::string& path = ComPaths[std::size_t(port)];
+    if (path.empty()) return refuse("no device set for " + name);
+    if (baud <= 0 || baud > 115200) return refuse("baud rate " + std::to_string(baud) + " not supported");
+    if (parity != 0 || data_bits != 8 || stop_bits != 1)
+        return refuse("only 8 data bits, no parity, 1 stop bit are supported");
+
+    std::string why;
+    auto p = platform::open_port(path, baud, why);
+    if (!p) return refuse(path + ": " + (why.empty() ? std::string("cannot be opened") : why));
+    Port = platform::traced(std::move(p));
+    PortIndex = port;
+    platform::trace_event("open " + name + " (" + path + "): " + Port->describe() + ", 8N1");
+    for (const std::string& note : Port->open_notes()) platform::trace_event("  " + note);
+
+    // Whatever the line held before the open is stale; a line that never stops sending is no line.
+    long dropped = 0;
+    while (Port->byte_waiting()) {
+        if (++dropped > kOpenFlushLimit) {
+            close_line();
+            return refuse(path + ": the line never stops receiving");
+        }
+        Port->read_byte(platform::clock().now());
+    }
+
+    Port->set_rts(true);
+    LinkTimedOut = 0;
+    LineEchoes = 0;
+    for (int i = 0; i < kEchoTries; ++i) {
+        send_byte_raw(kEchoProbe);
+        const std::uint8_t c = receive_byte();
+        if (!LinkTimedOut && c == kEchoProbe) {
+            LineEchoes = 1;
+            platform::trace_event("the line echoes what is sent");
+            break;
+        }
+    }
+    return 1;
+}
+
+int open_line_8n1(int port, long baud) { return open_line(port, baud, 0, 8, 1); }
+
+void close_line()
+{
+    if (!Port) return;
+    Port.reset();
+    platform::trace_event("close " + com_name(PortIndex));
+    PortIndex = -1;
+}
+
+bool line_is_open() { return Port != nullptr; }
+
+void reset_line_state()
+{
+    close_line();
+    ComPaths = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+    LinkTimedOut = 0;
+    LineEchoes = 0;
+    PreChars.clear();
+    TimeoutCount = 2;
+    LastOpenError.clear();
+}
+
+int send_byte_raw(std::uint8_t b)
+{
+    LinkTimedOut = 0;
+    if (!Port) {
+        LinkTimedOut = 1;
+        return 0;
+    }
+    // A waiting byte is consumed; only XOFF means anything. A buffered port may hold a whole stale
+    // reply where a UART held one byte, so all of it goes.
+    // One XON wait covers the whole flow-control phase, however many XOFFs come.
+    platform::Nanos xon_deadline = -1;
+    for (int n = 0; n < kStrayLimit && Port->byte_waiting(); ++n) {
+        const int c = Port->read_byte(platform::clock().now());
+        if (c != kXoff) continue;
+        if (xon_deadline < 0) xon_deadline = wait_deadline(TimeoutCount);
+        if (!wait_for_xon(xon_deadline)) {
+            LinkTimedOut = 1;
+            return 0;
+        }
+    }
+    if (!Port->write_byte(b, wait_deadline(TimeoutCount))) {
+        LinkTimedOut = 1;
+        return 0;
+    }
+    return 1;
+}
+
+int send_byte(std::uint8_t b)
+{
+    const int sent = send_byte_raw(b);
+    if (LineEchoes) receive_byte();  // the echo, whether it came or not
+    return sent;
+}
+
+std::uint8_t receive_byte()
+{
+    LinkTimedOut = 0;
+    if (!Port) {
+        LinkTimedOut = 1;
+        return 0;
+    }
+    const int c = Port->read_byte(wait_deadline(TimeoutCount));
+    if (c < 0) {
+        LinkTimedOut = 1;
+        return 0;
+    }
+    return std::uint8_t(c);
+}
+
+int receive_line(char* buffer)
+{
+    int i = 0;
+    for (long received = 0;; ++received) {
+        if (received >= kLineByteLimit) {
+            // NULs are not counted into the line: a line of endless NULs would never end
+            buffer[i] = '\0';
+            LinkTimedOut = 1;
+            return 0;
+        }
+        const std::uint8_t c = receive_byte();
+        buffer[i] = char(c);
+        if (LinkTimedOut) {
+            buffer[i] = '\0';  // what came stays readable as a string
+            return 0;
+        }
+        if (c == '\r' || i >= 80) {
+            buffer[i] = '\0';
+            return 1;
+        }
+        if (c != 0) ++i;
+    }
+}
+
+int send_command(const char* text)
+{
+    if (!Port) {
+        LinkTimedOut = 1;
+        return 0;
+    }
+    Port->set_rts(true);
+    long sent = 0;
+    for (char ch : PreChars) {
+        if (!send_byte(std::uint8_t(ch))) return 0;
+        ++sent;
+    }
+    for (const char* p = text; *p; ++p) {
+        if (!send_byte(std::uint8_t(*p))) return 0;
+        ++sent;
+        if (*p == '\r') break;
+    }
+    const platform::Nanos bound = platform::wire_time(sent, Port->baud()) + kDrainMargin;
+    if (!Port->drain(platform::clock().now() + bound)) {
+        Port->set_rts(false);  // never leave the bus held by a transmitter that will not finish
+        LinkTimedOut = 1;
+        return 0;
+    }
+    Port->set_rts(false);
+    return 1;
+}

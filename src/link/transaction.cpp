@@ -1,0 +1,189 @@
+#include "link/transaction.hpp"
+
+#include <cstring>
+
+#include "link/line.hpp"
+#include "shell/module_table.hpp"
+#include "shell/timing.hpp"
+
+int CommStatus = 0;
+int UseChecksum = 0;
+
+namespace {
+
+constexpr int kReplyArea = 81;  // 80 characters and the terminator
+// The checksum replaces the CR and adds a new one and a terminator: the CR must leave that room.
+constexpr int kLastChecksumPosition = kReplyArea - 4;
+
+int sum_of(const char* text, std::size_t n)
+{
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += std::uint8_t(text[i]);
+    return int(sum & 0xFF);
+}
+
+}  // namespace
+
+void transact(char* buffer)
+{
+    char reply[kReplyArea];
+    std::memset(reply, 0, sizeof reply);
+
+    if (UseChecksum == 1) {
+        int cr = 0;
+        while (cr <= kLastChecksumPosition && buffer[cr] != '\r' && buffer[cr] != '\0') ++cr;
+        if (cr > kLastChecksumPosition) {
+            CommStatus = 1;  // a command that long cannot be framed; nothing goes out
+            return;
+        }
+        const int sum = sum_of(buffer, std::size_t(cr));
+        buffer[cr] = hex_digit_char(sum >> 4);
+        buffer[cr + 1] = hex_digit_char(sum & 0xF);
+        buffer[cr + 2] = '\r';
+        buffer[cr + 3] = '\0';
+    }
+
+    if (!send_command(buffer) || !receive_line(reply)) {
+        CommStatus = 1;
+        return;
+    }
+
+    if (UseChecksum == 1) {
+        const std::size_t len = std::strlen(reply);
+        std::uint8_t given = 0;
+        if (len >= 2 && hex_pair_value(reply + len - 2, given) && given == sum_of(reply, len - 2))
+            reply[len - 2] = '\0';
+    }
+
+    std::memcpy(buffer, reply, std::strlen(reply) + 1);
+    CommStatus = 0;
+    delay_units(1);
+}
+
+void select_module_checksum(int address)
+{
+    const ModuleRecord& r = module_record(address);
+    UseChecksum = r.answers_at_00 ? 0 : (r.checksum ? 1 : 0);
+}
+
+void address_digits(int address, char* out2)
+{
+    const int a = module_record(address).answers_at_00 ? 0 : (address & 0xFF);
+    CommStatus = 0;
+    out2[0] = hex_digit_char(a >> 4);
+    out2[1] = hex_digit_char(a & 0xF);
+}
+
+void check_reply(const char* reply, int expected_length)
+{
+    if (CommStatus != 0) return;
+    if (int(std::strlen(reply)) != expected_length || reply[0] != '!') CommStatus = 3;
+}
+
+void byte_to_hex(std::uint8_t b, char* out3)
+{
+    out3[0] = hex_digit_char(b >> 4);
+    out3[1] = hex_digit_char(b & 0xF);
+    out3[2] = '\r';
+}
+
+bool hex_pair_value(const char* two, std::uint8_t& out)
+{
+    auto upper_digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    const int hi = upper_digit(two[0]);
+    if (hi < 0) return false;  // two[1] may be the terminator: never read past it
+    const int lo = upper_digit(two[1]);
+    if (lo < 0) return false;
+    out = std::uint8_t(hi * 16 + lo);
+    return true;
+}
+
+int hex_digit_value(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+char hex_digit_char(int v) { return "0123456789ABCDEF"[v & 0xF]; }
+
+void parse_hex32(const char* eight, std::uint32_t& out)
+{
+    if (CommStatus != 0) return;
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        std::uint8_t pair = 0;
+        if (hex_pair_value(eight + 2 * i, pair))
+            value = value * 256 + pair;
+        else
+            CommStatus = 3;
+        if (eight[2 * i] == '\0' || eight[2 * i + 1] == '\0') {
+            // a short field: the rest of it is not there to read
+            CommStatus = 3;
+            break;
+        }
+    }
+    out = value;
+}
+
+void hex32_text(std::uint32_t v, char* out8)
+{
+    for (int i = 0; i < 8; ++i) out8[i] = hex_digit_char(int(v >> (28 - 4 * i)));
+}
+
+namespace {
+
+bool compose(char* buffer, char start, int digits_of, std::string_view body)
+{
+    // start, two digits, body and CR, with room left for a checksum and the terminator
+    if (3 + body.size() + 1 > std::size_t(kLastChecksumPosition + 1)) {
+        buffer[0] = '\0';
+        CommStatus = 1;  // it cannot be sent
+        return false;
+    }
+    buffer[0] = start;
+    buffer[1] = hex_digit_char(digits_of >> 4);
+    buffer[2] = hex_digit_char(digits_of & 0xF);
+    std::memcpy(buffer + 3, body.data(), body.size());
+    buffer[3 + body.size()] = '\r';
+    buffer[4 + body.size()] = '\0';
+    return true;
+}
+
+}  // namespace
+
+bool compose_command(char* buffer, char start, int address, std::string_view body)
+{
+    char digits[2];
+    address_digits(address, digits);
+    return compose(buffer, start, hex_digit_value(digits[0]) * 16 + hex_digit_value(digits[1]), body);
+}
+
+bool compose_command_at(char* buffer, char start, int address, std::string_view body)
+{
+    CommStatus = 0;
+    return compose(buffer, start, address & 0xFF, body);
+}
+
+bool reply_address_valid(const char* reply)
+{
+    std::uint8_t a = 0;
+    return reply[0] != '\0' && hex_pair_value(reply + 1, a);
+}
+
+bool transact_checked(char* buffer, int expected_length)
+{
+    transact(buffer);
+    check_reply(buffer, expected_length);
+    return CommStatus == 0;
+}
+
+void note_wrong_form()
+{
+    if (CommStatus == 0) CommStatus = 3;
+}

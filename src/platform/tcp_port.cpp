@@ -1,0 +1,125 @@
+#include "platform/tcp_port.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/fd_stream.hpp"
+#include "platform/port_paths.hpp"
+
+namespace platform {
+
+namespace {
+
+class TcpPort final : public SerialPort {
+public:
+    TcpPort(int fd, std::string where, long baud)
+        : stream_(fd, FdStream::Kind::Socket, "connection closed by the server"),
+          where_(std::move(where)),
+          baud_(baud)
+    {
+    }
+    ~TcpPort() override { ::close(stream_.fd()); }
+
+    bool write_byte(std::uint8_t b, Nanos deadline) override { return stream_.write(b, deadline); }
+    bool byte_waiting() override { return stream_.waiting(); }
+    int read_byte(Nanos deadline) override { return stream_.read(deadline); }
+    void set_rts(bool) override {}
+    // The bytes have left once the kernel has sent them, which takes microseconds, not byte times;
+    // what the server's UART does is out of sight.
+    bool drain(Nanos deadline) override
+    {
+        constexpr Nanos kPerQueuedByte = 20'000;
+        return !stream_.hung_up() && wait_queue_empty(stream_.fd(), SIOCOUTQNSD, kPerQueuedByte, deadline);
+    }
+    long baud() const override { return baud_; }
+    std::string describe() const override { return "tcp " + where_ + " (line rate set by the server)"; }
+    std::vector<std::string> open_notes() const override
+    {
+        std::vector<std::string> notes{"serial device server: no RTS control",
+                                       "serial device server: the server sets the line rate"};
+        if (stream_.hung_up()) notes.push_back(stream_.hangup_reason());
+        return notes;
+    }
+
+private:
+    FdStream stream_;
+    std::string where_;
+    long baud_;
+};
+
+// One address, within the deadline: the connected socket, or -1 with errno (ETIMEDOUT at the deadline).
+int connect_one(const addrinfo* ai, Nanos deadline)
+{
+    const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+    if (fd < 0) return -1;
+    int err = 0;
+    if (connect(fd, ai->ai_addr, ai->ai_addrlen) != 0) {
+        err = errno;
+        if (err == EINPROGRESS) {
+            if (wait_fd(fd, POLLOUT, deadline) == 0) {
+                err = ETIMEDOUT;
+            } else {
+                socklen_t len = sizeof err;
+                if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+            }
+        }
+    }
+    if (err != 0) {
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> open_tcp_port(const std::string& spec, long baud, std::string& why)
+{
+    std::string host;
+    int port = 0;
+    if (!parse_tcp_spec(spec, host, port, why)) return nullptr;
+    const std::string where = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
+                              std::to_string(port);
+
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int gai = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+    if (gai != 0) {
+        why = "unknown host " + host + " (" + gai_strerror(gai) + ")";
+        return nullptr;
+    }
+    const Nanos deadline = clock().now() + Nanos(kTcpConnectSeconds) * 1'000'000'000;
+    int fd = -1;
+    int err = 0;
+    for (const addrinfo* ai = found; ai && fd < 0; ai = ai->ai_next) {
+        fd = connect_one(ai, deadline);
+        if (fd < 0) err = errno;
+        if (err == ETIMEDOUT) break;
+    }
+    freeaddrinfo(found);
+    if (fd < 0) {
+        if (err == ECONNREFUSED)
+            why = "connection refused by " + where;
+        else if (err == ETIMEDOUT)
+            why = "no answer from " + where + " within " + std::to_string(kTcpConnectSeconds) + " s";
+        else
+            why = "cannot connect to " + where + ": " + std::strerror(err);
+        return nullptr;
+    }
+    return std::make_unique<TcpPort>(fd, where, baud);
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// The --trace file: every byte on the line with its time, direction and the RTS changes, one readable
+// line per command and per reply, and the line's open and close events.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/serial_port.hpp"
+
+namespace platform {
+
+// Starts a trace into path (truncated); an empty path stops tracing. False when the file cannot be
+// written (tracing is then off). Time stamps count microseconds from this call on platform::clock().
+bool set_trace_file(const std::string& path);
+bool tracing();
+
+// One event line ("open COM1 ...", "open COM1 failed: ..."); nothing when no trace is running.
+void trace_event(std::string_view text);
+
+// The port itself when no trace is running, else a decorator that records what passes through it.
+std::unique_ptr<SerialPort> traced(std::unique_ptr<SerialPort> port);
+
+// Bytes as one readable line: printable ASCII as itself, everything else as <0D>, <13>, <F8>.
+std::string printable(std::string_view bytes);
+
+}  // namespace platform

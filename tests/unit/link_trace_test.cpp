@@ -1,0 +1,90 @@
+// The --trace file: byte lines, one readable line per command and reply, RTS, open and close.
+#include "link_fixture.hpp"
+
+#include <fstream>
+#include <sstream>
+
+using namespace linktest;
+
+namespace {
+
+class TraceTest : public LinkTest {
+protected:
+    std::string path = ::testing::TempDir() + "link_trace_test.trace";
+    std::string read_trace()
+    {
+        platform::set_trace_file("");  // closes it
+        std::ifstream f(path);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+};
+
+TEST_F(TraceTest, RecordsTheWholeConversation)
+{
+    ASSERT_TRUE(platform::set_trace_file(path));
+    ComPaths[0] = "sim";
+    ASSERT_EQ(open_line_8n1(0, 9600), 1);
+    UseChecksum = 1;
+    peer.answers.push_back(reply(std::string("!0A08\x01" "0600", 10)));
+    run("$0A2\r");
+    clock.advance(50 * kMs);
+    run("$0AM\r");  // nobody answers
+    close_line();
+    const std::string t = read_trace();
+
+    const char* expected_in_order[] = {
+        "trace started",
+        "open COM1 (sim): simulated line at 9600 baud, 8N1",
+        "RTS on",
+        "> AA",
+        "< timed out",
+        "> 24 '$'",
+        "> 0D",
+        "TX $0A2C7<0D>",
+        "RTS off",
+        "< 21 '!'",
+        "RX !0A08<01>0600<0D>",
+        "TX $0AME2<0D>",
+        "< timed out",
+        "close COM1",
+    };
+    std::size_t at = 0;
+    for (const char* e : expected_in_order) {
+        const auto found = t.find(e, at);
+        ASSERT_NE(found, std::string::npos) << "missing after offset " << at << ": " << e << "\n" << t;
+        at = found;
+    }
+    // every line carries its time in microseconds
+    EXPECT_NE(t.find("[      "), std::string::npos);
+}
+
+TEST_F(TraceTest, SaysWhyAnOpenFailed)
+{
+    ASSERT_TRUE(platform::set_trace_file(path));
+    platform::set_port_opener([](const std::string&, long, std::string& why) {
+        why = "busy: locked by another program";
+        return std::unique_ptr<platform::SerialPort>{};
+    });
+    ComPaths[1] = "/dev/ttyUSB7";
+    EXPECT_EQ(open_line_8n1(1, 9600), 0);
+    EXPECT_NE(read_trace().find("open COM2 failed: /dev/ttyUSB7: busy: locked by another program"), std::string::npos);
+}
+
+TEST(Printable, EscapesEverythingButPrintableAscii)
+{
+    EXPECT_EQ(platform::printable("!0A\r"), "!0A<0D>");
+    EXPECT_EQ(platform::printable(std::string("\x13\x11\0\xF8<x", 6)), "<13><11><00><F8><3C>x");
+}
+
+TEST_F(TraceTest, NoTraceWithoutAFile)
+{
+    EXPECT_FALSE(platform::tracing());
+    open();
+    platform::trace_event("nothing happens");
+    EXPECT_FALSE(platform::set_trace_file("/nonexistent-dir/x.trace"));
+    EXPECT_FALSE(platform::tracing());
+}
+
+}  // namespace
