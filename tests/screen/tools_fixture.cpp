@@ -1,6 +1,7 @@
 #include "screen/tools_fixture.hpp"
 
 #include "link/line.hpp"
+#include "platform/console.hpp"
 #include "link/transaction.hpp"
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
@@ -58,6 +59,16 @@ void ToolsFixture::use_network(const std::string& text)
     ASSERT_TRUE(net) << why;
     tap.net = net.get();
     ASSERT_EQ(open_current_line(), 1) << LastOpenError;
+    tap.sent.clear();  // the open's own echo test
+}
+
+void ToolsFixture::expect_work_area(const screen_test::Cells& before, screen_test::Where w) const
+{
+    const auto& now = platform::console().cells();
+    int differing = 0;
+    for (std::size_t i = 0; i < std::size_t(80 * 22); ++i) differing += !(before[i] == now[i]);
+    if (differing)
+        ADD_FAILURE_AT(w.file_name(), int(w.line())) << differing << " cells of rows 1..22 changed\n" << screen_text();
 }
 
 void ToolsFixture::search(int highest)

@@ -34,6 +34,8 @@ public:
     sim::Module& module_at(int address);
     // The commands sent since the last call, one per CR (checksum digits included).
     std::vector<std::string> take_commands();
+    // Rows 1 to 22 as they were: a pop-up closed and left only the key help rows its own.
+    void expect_work_area(const screen_test::Cells& before, screen_test::Where w = screen_test::Where::current()) const;
 
     std::unique_ptr<sim::Network> net;
     Tap tap;
