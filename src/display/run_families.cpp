@@ -50,6 +50,18 @@ AlarmState read_gauge_alarm(int address, int timeout_count)
     return a;
 }
 
+// The counter module's state digit holds an enable bit per counter (0..3), which the general read
+// would refuse above 2: its own read takes any digit, and any bit set means an alarm is on.
+AlarmState read_counter_alarm(int address, int timeout_count)
+{
+    AlarmState a;
+    int state = 0;
+    TimeoutCount = timeout_count;
+    a.ok = read_counter_alarm_and_dio(address, a.di, a.dout, state) == 1;
+    a.alarm_on = state != 0;
+    return a;
+}
+
 void event_counter(const RunRow& row, int address, int timeout_count, int di)
 {
     long count = 0;
@@ -164,7 +176,7 @@ void counter_module(const RunRow& row, int address, const ModuleRecord& r)
     std::snprintf(shown, sizeof shown, "%010lu", static_cast<unsigned long>(value));
     row.text(kValueColumn, shown);
     if (r.range_code == 0x51) row.text(28, "Hz  ");
-    if (r.range_code == 0x50) alarm_rule(row, read_alarm(address, 10), "HIGH", "HIHI");
+    if (r.range_code == 0x50) alarm_rule(row, read_counter_alarm(address, 10), "HIGH", "HIHI");
 }
 
 void analog_input(const RunRow& row, int address, const ModuleRecord& r)

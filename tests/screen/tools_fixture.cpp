@@ -18,6 +18,7 @@ namespace tools_test {
 void Tap::host_byte(std::uint8_t b, platform::Nanos at, long baud, std::vector<platform::TimedByte>& out)
 {
     sent.push_back(char(b));
+    if (b == '\r') cr_times.push_back(at);
     if (net) net->host_byte(b, at, baud, out);
 }
 
@@ -60,6 +61,7 @@ void ToolsFixture::use_network(const std::string& text)
     tap.net = net.get();
     ASSERT_EQ(open_current_line(), 1) << LastOpenError;
     tap.sent.clear();  // the open's own echo test
+    tap.cr_times.clear();
 }
 
 void ToolsFixture::expect_work_area(const screen_test::Cells& before, screen_test::Where w) const
@@ -75,6 +77,7 @@ void ToolsFixture::search(int highest)
 {
     ModulesFound = scan_network(highest, ScanScreen::none) == 0 ? 1 : 0;
     tap.sent.clear();
+    tap.cr_times.clear();
 }
 
 sim::Module& ToolsFixture::module_at(int address)
@@ -97,6 +100,7 @@ std::vector<std::string> ToolsFixture::take_commands()
         }
     }
     tap.sent.clear();
+    tap.cr_times.clear();
     return out;
 }
 

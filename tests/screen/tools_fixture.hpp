@@ -18,6 +18,7 @@ class Tap final : public platform::LinePeer {
 public:
     sim::Network* net = nullptr;
     std::string sent;
+    std::vector<platform::Nanos> cr_times;  // when each command's CR went out
     void host_byte(std::uint8_t b, platform::Nanos at, long baud, std::vector<platform::TimedByte>& out) override;
     void rts_changed(bool on, platform::Nanos at) override;
 };
