@@ -14,11 +14,6 @@
 #include "platform/termios_port.hpp"
 
 // Used only while the exit guard is not in the library: a bench has nothing to restore on a signal.
-namespace platform {
-__attribute__((weak)) int add_restore(std::function<void()>, bool) { return 0; }
-__attribute__((weak)) void remove_restore(int) {}
-}  // namespace platform
-
 int main()
 {
     int master = -1, slave = -1;

@@ -4,8 +4,10 @@
 #include "app/port_choice.hpp"
 #include "link/command_mode.hpp"
 #include "link/line.hpp"
+#include "platform/terminal_session.hpp"
 #include "platform/trace_port.hpp"
 #include "shell/command_line.hpp"
+#include "shell/startup.hpp"
 
 int main(int argc, char** argv) {
     ParseResult pr = parse_command_line(argc, argv);
@@ -24,6 +26,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.command) return run_command_mode(cl);
-    std::fprintf(stderr, "tavo-util: the full-screen program is not built yet\n");
-    return 1;
+
+    std::string why;
+    if (!platform::start_terminal(cl.mono, why)) {
+        std::fprintf(stderr, "tavo-util: %s\n", why.c_str());
+        return 1;
+    }
+    const int status = run_program();
+    close_line();
+    platform::stop_terminal();
+    // The terminal's own screen comes back when the program's is closed: say goodbye there as well.
+    if (status == 0) std::printf("%s\n", kExitLine);
+    return status;
 }

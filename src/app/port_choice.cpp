@@ -5,7 +5,10 @@
 #include "default_network.hpp"
 #include "network.hpp"
 #include "network_file.hpp"
+#include "platform/port_paths.hpp"
 #include "platform/sim_port.hpp"
+#include "platform/tcp_port.hpp"
+#include "platform/termios_port.hpp"
 
 namespace {
 
@@ -20,13 +23,16 @@ sim::Network* network_for(const std::string& file, std::string& why) {
 }
 
 std::unique_ptr<platform::SerialPort> open_any(const std::string& path, long baud, std::string& why) {
-    if (path == "sim" || path.rfind("sim:", 0) == 0) {
-        sim::Network* net = network_for(path.size() > 4 ? path.substr(4) : std::string(), why);
+    switch (platform::port_kind(path)) {
+    case platform::PortKind::Sim: {
+        sim::Network* net = network_for(platform::sim_file_of(path), why);
         if (!net) return nullptr;
         return platform::make_sim_port(*net, baud);
     }
-    why = "no such device";
-    return nullptr;
+    case platform::PortKind::Tcp: return platform::open_tcp_port(path, baud, why);
+    case platform::PortKind::Termios: break;
+    }
+    return platform::open_termios_port(path, baud, why);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ TEST(SimDefaultNetwork, EveryModuleAnswersItsConfigurationRead) {
         simtest::Wire w{*net};
         w.baud = m.line_rate();
         std::string at = sim::hex2(m.answers_at());
-        std::string cmd = "$" + at + "2";
+        // The 6844 keeps a configuration per channel: it answers $AA2n, and refuses a plain $AA2.
+        std::string cmd = "$" + at + (m.model == "6844" ? "20" : "2");
         std::string reply = m.checksum_active() ? w.ask_checked(cmd) : w.ask(cmd);
         EXPECT_EQ(reply.substr(0, 3), "!" + sim::hex2(m.address)) << m.model << " at " << at;
     }

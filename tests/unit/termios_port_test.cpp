@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -18,26 +20,6 @@
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using platform::Nanos;
-
-// Stand-ins used only while the exit guard is not linked into the test binary: they keep the one
-// restore step a port registers, so that a test can run it as a signal handler would.
-namespace exit_stub {
-std::function<void()> step;
-bool step_signal_safe = false;
-int removed = -1;
-bool used = false;
-}  // namespace exit_stub
-
-namespace platform {
-__attribute__((weak)) int add_restore(std::function<void()> step, bool signal_safe)
-{
-    exit_stub::used = true;
-    exit_stub::step = std::move(step);
-    exit_stub::step_signal_safe = signal_safe;
-    return 41;
-}
-__attribute__((weak)) void remove_restore(int id) { exit_stub::removed = id; }
-}  // namespace platform
 
 namespace {
 
@@ -234,17 +216,23 @@ TEST_F(TermiosPortTest, SignalRestoreStepPutsTheSettingsBack)
     const termios odd = odd_settings(slave_termios());
     ASSERT_EQ(tcsetattr(slave_, TCSANOW, &odd), 0);
     const termios before = slave_termios();
-    exit_stub::used = false;
-    exit_stub::removed = -1;
 
-    auto port = open(38400);
-    ASSERT_TRUE(port);
-    if (!exit_stub::used) GTEST_SKIP() << "the real exit guard is linked; its own tests cover the steps";
-    EXPECT_TRUE(exit_stub::step_signal_safe);
-    exit_stub::step();  // what a SIGTERM would run while the port is open
+    // A child opens the port and is ended by SIGTERM while it holds it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::install_exit_guard();
+        std::string why;
+        auto port = platform::open_termios_port(path_, 38400, why);
+        if (!port) _exit(3);
+        raise(SIGTERM);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     expect_same_settings(slave_termios(), before);
-    port.reset();
-    EXPECT_EQ(exit_stub::removed, 41);
 }
 
 TEST_F(TermiosPortTest, SecondOpenIsRefusedWhileTheFirstHoldsThePort)

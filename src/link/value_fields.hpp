@@ -1,0 +1,22 @@
+#pragma once
+// Decimal value fields that commands carry: a sign, a fixed number of integer and fraction digits,
+// digits by truncation. Shared by the display, counter, strain-gauge and data-logger commands.
+#include <cstdint>
+
+// A value a float or a decimal text could not hold exactly (2.3 is 2.2999999...) must not lose its
+// last digit to truncation: values are truncated after a nudge of a few float steps.
+double truncation_guard(double magnitude);
+
+// Writes [sign] int_digits digits, '.', frac_digits digits, then a NUL (int_digits + frac_digits at most 7; room for 10).
+// The sign is '+' for 0 or more and '-' below; with_sign false writes none (the value must not be
+// negative). False, with nothing written, when the value needs more integer digits or is not finite.
+bool format_value_field(double value, int int_digits, int frac_digits, bool with_sign, char* out);
+
+// Integer digits a magnitude needs: 1 below 10, 2 below 100 ... 5 below 100000, 6 above.
+int integer_digits_for(double magnitude);
+
+// The longest leading part of a text that forms a decimal number (blanks, sign, digits, point,
+// exponent), 0 when there is none. No hexadecimal, no "inf" or "nan".
+double read_decimal_text(const char* text);
+// The same, with whether any digit was found.
+bool read_decimal_prefix(const char* text, double& out);

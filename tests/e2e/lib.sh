@@ -1,0 +1,198 @@
+# End-to-end harness: a program in a detached tmux pane of exactly 80 x 25, driven by keys and read
+# back as text. Source it from a test run as `bash script <tavo-util path> <build dir>`:
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init "$@"                      # TAVO_UTIL, BUILD_DIR, TAVO_SIM, E2E_TMP; cleanup on exit
+#   e2e_start "$TAVO_UTIL" --simulate  # runs in $E2E_TMP, TERM=xterm-256color, LC_ALL=C.UTF-8
+#   e2e_wait_text "Search" 1           # text on row 1 (or anywhere without a row), within 10 s
+#   e2e_keys Right Enter               # tmux key names; e2e_type for literal text
+#   e2e_row 25                         # one row of the pane as text
+#   e2e_capture -e                     # the whole pane, -e with colour escapes
+#   e2e_wait_exit                      # waits for the end; the exit status is in E2E_STATUS
+#   e2e_pass / e2e_fail "why"
+#
+# Every wait is bounded (E2E_TIMEOUT seconds, default 10) and polls the pane every 0.1 s.
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_SESSION=e2e
+
+e2e_init() {
+    TAVO_UTIL=${1:?usage: script <tavo-util path> <build dir>}
+    BUILD_DIR=${2:?usage: script <tavo-util path> <build dir>}
+    # Absolute, since the program runs in a directory of its own.
+    BUILD_DIR=$(cd "$BUILD_DIR" && pwd) || exit 1
+    case $TAVO_UTIL in /*) ;; *) TAVO_UTIL="$PWD/$TAVO_UTIL" ;; esac
+    TAVO_SIM="$BUILD_DIR/tavo-sim"
+    unset TMUX  # our own server, even when run from inside tmux
+    command -v tmux >/dev/null || { echo "e2e: tmux is not installed" >&2; exit 1; }
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tavo-e2e.XXXXXX")
+    E2E_SOCKET="tavo-e2e-$$-$RANDOM"
+    cat >"$E2E_TMP/tmux.conf" <<'EOF'
+set -g status off
+set -g default-terminal xterm-256color
+set -g remain-on-exit on
+set -g escape-time 0
+set -g history-limit 0
+EOF
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+e2e_cleanup() {
+    tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true
+    [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
+}
+
+_tmux() { tmux -u -L "$E2E_SOCKET" -f "$E2E_TMP/tmux.conf" "$@"; }
+
+# e2e_start COMMAND [ARGS...]: a fresh session running the command (any earlier one is ended).
+e2e_start() {
+    e2e_kill
+    local cmd="" a
+    for a in "$@"; do cmd+=" $(printf '%q' "$a")"; done
+    _tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+        "cd $(printf '%q' "$E2E_TMP") && exec env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 $cmd" ||
+        e2e_fail "cannot start tmux"
+    _tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 >/dev/null 2>&1 || true
+}
+
+# e2e_start_shell 'SHELL TEXT': as e2e_start, for a command line that needs the shell.
+e2e_start_shell() { e2e_start bash -c "$1"; }
+
+e2e_kill() { _tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true; }
+
+e2e_keys() { _tmux send-keys -t "$E2E_SESSION" "$@"; }
+e2e_type() { _tmux send-keys -t "$E2E_SESSION" -l "$1"; }
+
+# e2e_capture [-e]: the pane, 25 lines of text (-e: with the colour escapes).
+e2e_capture() { _tmux capture-pane -p -t "$E2E_SESSION" "$@"; }
+
+# e2e_row N: row N (1-based) as text (tmux drops trailing blanks).
+e2e_row() { e2e_capture | sed -n "${1}p"; }
+
+# e2e_colour_at ROW COL: the colours of one cell as PC colour numbers, "FG BG" (0 black, 1 blue, ...
+# 7 light grey, 15 white), "d" for the terminal's default, then "bold", "blink", "reverse" when set
+# (bold only for a default foreground). A blank's foreground may read "d"; a blank cleared at the end
+# of a row is not reported at all (nothing printed).
+e2e_colour_at() {
+    e2e_capture -e -N | LC_ALL=C awk -v R="$1" -v C="$2" '
+        function reset() { fg = -1; bg = -1; bold = 0; blink = 0; rev = 0 }
+        function apply(params,   p, n, k, v) {
+            if (params == "") { reset(); return }
+            n = split(params, p, ";")
+            for (k = 1; k <= n; k++) {
+                v = p[k] + 0
+                if (v == 0) reset()
+                else if (v == 1) bold = 1
+                else if (v == 22) bold = 0
+                else if (v == 5) blink = 1
+                else if (v == 25) blink = 0
+                else if (v == 7) rev = 1
+                else if (v == 27) rev = 0
+                else if (v >= 30 && v <= 37) fg = v - 30
+                else if (v == 39) fg = -1
+                else if (v >= 40 && v <= 47) bg = v - 40
+                else if (v == 49) bg = -1
+                else if (v >= 90 && v <= 97) fg = v - 90 + 8
+                else if (v >= 100 && v <= 107) bg = v - 100 + 8
+                else if ((v == 38 || v == 48) && p[k + 1] == 5) {
+                    if (v == 38) fg = p[k + 2] + 0; else bg = p[k + 2] + 0
+                    k += 2
+                }
+            }
+        }
+        function pc(c) { if (c < 0) return "d"; return (c >= 8 ? 8 : 0) + substr("04261537", c % 8 + 1, 1) }
+        BEGIN { reset() }
+        {
+            line = $0; n = length(line); col = 0; i = 1
+            while (i <= n) {
+                c = substr(line, i, 1)
+                if (c == "\033" && substr(line, i + 1, 1) == "[") {
+                    j = i + 2
+                    while (j <= n && substr(line, j, 1) !~ /[@-~]/) j++
+                    if (substr(line, j, 1) == "m") apply(substr(line, i + 2, j - i - 2))
+                    i = j + 1
+                    continue
+                }
+                if (c == "\033") { i += 3; continue }
+                if (c < "\200" || c >= "\300") {
+                    col++
+                    if (NR == R && col == C) {
+                        f = fg; if (bold && f >= 0 && f < 8) f += 8
+                        out = pc(f) " " pc(bg)
+                        if (bold && f < 0) out = out " bold"
+                        if (blink) out = out " blink"
+                        if (rev) out = out " reverse"
+                        print out
+                        exit
+                    }
+                }
+                i++
+            }
+        }'
+}
+
+# e2e_var FORMAT: a tmux format of the pane, e.g. '#{alternate_on}', '#{pane_dead}'.
+e2e_var() { _tmux display-message -p -t "$E2E_SESSION" "$1"; }
+
+_e2e_has() {  # text [row]
+    if [ -n "${2:-}" ]; then e2e_row "$2" | grep -qF -- "$1"; else e2e_capture | grep -qF -- "$1"; fi
+}
+
+# e2e_wait_text TEXT [ROW] [SECONDS]: until the text shows (on the row); fails the test otherwise.
+e2e_wait_text() {
+    local n=$(( ${3:-$E2E_TIMEOUT} * 10 ))
+    while [ "$n" -gt 0 ]; do
+        _e2e_has "$1" "${2:-}" && return 0
+        sleep 0.1
+        n=$((n - 1))
+    done
+    e2e_fail "\"$1\" did not show${2:+ on row $2} within ${3:-$E2E_TIMEOUT} s"
+}
+
+# e2e_wait_gone TEXT [ROW] [SECONDS]: until the text is no longer shown.
+e2e_wait_gone() {
+    local n=$(( ${3:-$E2E_TIMEOUT} * 10 ))
+    while [ "$n" -gt 0 ]; do
+        _e2e_has "$1" "${2:-}" || return 0
+        sleep 0.1
+        n=$((n - 1))
+    done
+    e2e_fail "\"$1\" still shows${2:+ on row $2} after ${3:-$E2E_TIMEOUT} s"
+}
+
+# e2e_wait_exit [SECONDS]: once the pane's command has ended, its exit status is in E2E_STATUS.
+e2e_wait_exit() {
+    local n=$(( ${1:-$E2E_TIMEOUT} * 10 ))
+    E2E_STATUS=
+    while [ "$n" -gt 0 ]; do
+        if [ "$(e2e_var '#{pane_dead}')" = 1 ]; then E2E_STATUS=$(e2e_var '#{pane_dead_status}'); return 0; fi
+        sleep 0.1
+        n=$((n - 1))
+    done
+    e2e_fail "the program did not end within ${1:-$E2E_TIMEOUT} s"
+}
+
+# e2e_wait_file PATH [SECONDS]: until the file exists and is not empty.
+e2e_wait_file() {
+    local n=$(( ${2:-$E2E_TIMEOUT} * 10 ))
+    while [ "$n" -gt 0 ]; do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+        n=$((n - 1))
+    done
+    e2e_fail "$1 did not appear within ${2:-$E2E_TIMEOUT} s"
+}
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if _tmux has-session -t "$E2E_SESSION" 2>/dev/null; then
+        echo "---- pane ----" >&2
+        e2e_capture >&2 || true
+        echo "--------------" >&2
+    fi
+    exit 1
+}
+
+e2e_pass() { echo "PASS${1:+: $1}"; exit 0; }

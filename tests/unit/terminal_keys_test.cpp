@@ -1,0 +1,160 @@
+#include "platform/terminal_keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+#include "shell/keycodes.hpp"
+#include "unit/pty_pair.hpp"
+
+using platform::Nanos;
+using platform::TerminalKeySource;
+
+namespace {
+
+Nanos in_ms(int ms) { return platform::clock().now() + Nanos(ms) * 1'000'000; }
+
+// The keyboard on a raw pty, read through its own non-blocking descriptor as the program does.
+struct TerminalKeys : ::testing::Test {
+    PtyPair pty;
+    int fd = -1;
+    std::unique_ptr<TerminalKeySource> keys;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.ok());
+        termios t{};
+        tcgetattr(pty.slave, &t);
+        cfmakeraw(&t);
+        tcsetattr(pty.slave, TCSANOW, &t);
+        fd = open(pty.name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        keys = std::make_unique<TerminalKeySource>(fd, true);
+    }
+    void TearDown() override
+    {
+        keys.reset();
+        if (fd >= 0) close(fd);
+    }
+    // Until the typed bytes have reached the program's side (the pty passes them on later).
+    void arrived() const
+    {
+        pollfd p{fd, POLLIN, 0};
+        poll(&p, 1, 2000);
+    }
+};
+
+TEST_F(TerminalKeys, ExtendedKeysReadAsZeroAndScanCode)
+{
+    pty.type("\x1b[A" "x" "\x1b[21~" "\xc3\xa9");
+    ASSERT_TRUE(keys->wait_key(in_ms(2000)));
+    EXPECT_EQ(keys->read_raw(), 0);
+    EXPECT_EQ(keys->read_raw(), key::Up - 128);
+    EXPECT_EQ(keys->read_raw(), 'x');
+    EXPECT_EQ(keys->read_raw(), 0);
+    EXPECT_EQ(keys->read_raw(), key::F10 - 128);
+    EXPECT_EQ(keys->read_raw(), 0x82);  // e acute is a character, no extended key
+}
+
+TEST_F(TerminalKeys, LoneEscComesOnceTheDelayHasPassed)
+{
+    pty.type("\x1b");
+    ASSERT_TRUE(keys->wait_key(in_ms(2000)));
+    EXPECT_EQ(keys->read_raw(), key::Esc);
+    EXPECT_FALSE(keys->key_waiting());
+}
+
+// A sequence whose bytes came in two writes, before the program looked, is still one key.
+TEST_F(TerminalKeys, SequenceInTwoWritesIsOneKey)
+{
+    pty.type("\x1b");
+    pty.type("[B");
+    arrived();
+    ASSERT_TRUE(keys->wait_key(in_ms(2000)));
+    EXPECT_EQ(keys->read_raw(), 0);
+    EXPECT_EQ(keys->read_raw(), key::Down - 128);
+    EXPECT_FALSE(keys->key_waiting());
+}
+
+TEST_F(TerminalKeys, WaitEndsAtTheDeadlineWithoutAKey)
+{
+    EXPECT_FALSE(keys->key_waiting());
+    EXPECT_FALSE(keys->wait_key(in_ms(20)));
+    EXPECT_FALSE(keys->wait_key(platform::clock().now() - 1));  // a deadline already past only looks
+}
+
+TEST_F(TerminalKeys, DiscardDropsQueuedKeysAndUnreadInput)
+{
+    pty.type("ab");
+    arrived();
+    ASSERT_TRUE(keys->key_waiting());  // read and queued
+    EXPECT_EQ(keys->read_raw(), 'a');
+    pty.type("\x1b[5~" "cd");
+    arrived();
+    keys->discard_typeahead();
+    EXPECT_FALSE(keys->key_waiting());
+    pty.type("z");
+    ASSERT_TRUE(keys->wait_key(in_ms(2000)));
+    EXPECT_EQ(keys->read_raw(), 'z');
+}
+
+// A discard between the two bytes of an extended key drops its scan code too.
+TEST_F(TerminalKeys, DiscardAfterTheZeroDropsTheScanCode)
+{
+    pty.type("\x1b[6~" "q");
+    ASSERT_TRUE(keys->wait_key(in_ms(2000)));
+    EXPECT_EQ(keys->read_raw(), 0);
+    keys->discard_typeahead();
+    EXPECT_FALSE(keys->key_waiting());
+}
+
+TEST_F(TerminalKeys, ScreenIsFlushedBeforeEveryWaitOrTest)
+{
+    int flushes = 0;
+    keys->set_before_wait([&] { ++flushes; });
+    keys->key_waiting();
+    keys->wait_key(in_ms(1));
+    pty.type("k");
+    keys->read_raw();
+    EXPECT_EQ(flushes, 3);
+}
+
+TEST_F(TerminalKeys, ResizeIsHandledWhileWaiting)
+{
+    struct sigaction before {};
+    sigaction(SIGWINCH, nullptr, &before);
+    std::string why;
+    ASSERT_TRUE(keys->start(why)) << why;
+    int resizes = 0;
+    keys->set_resize_handler([&] { ++resizes; });
+    raise(SIGWINCH);
+    raise(SIGWINCH);
+    EXPECT_FALSE(keys->wait_key(in_ms(50)));
+    EXPECT_EQ(resizes, 1);  // two signals before the look: one redraw
+    pty.type("k");
+    ASSERT_TRUE(keys->wait_key(in_ms(2000)));  // keys still come
+    EXPECT_EQ(keys->read_raw(), 'k');
+
+    // One keyboard at a time watches the size.
+    TerminalKeySource other(fd, true);
+    EXPECT_FALSE(other.start(why));
+    EXPECT_NE(why, "");
+
+    keys->stop();
+    struct sigaction after {};
+    sigaction(SIGWINCH, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST_F(TerminalKeys, LostTerminalEndsWaitsAtTheirDeadline)
+{
+    close(pty.master);
+    pty.master = -1;
+    EXPECT_FALSE(keys->wait_key(in_ms(50)));
+    EXPECT_TRUE(keys->terminal_lost());
+    EXPECT_FALSE(keys->key_waiting());
+    EXPECT_FALSE(keys->wait_key(in_ms(10)));
+}
+
+}  // namespace
