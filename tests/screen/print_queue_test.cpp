@@ -99,6 +99,7 @@ protected:
         cupsSetServer(nullptr);
         ::unsetenv("CUPS_SERVER");
         if (pid_ > 0) {
+            ::kill(pid_, SIGCONT);
             ::kill(pid_, SIGTERM);
             int status = 0;
             const bool ended = wait_for([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
@@ -222,6 +223,22 @@ TEST_F(PrintQueueTest, StoppedRejectingOrMissingQueuesAreNotReady)
     const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
     cupsFreeJobs(n, jobs);
     EXPECT_EQ(n, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintQueueTest, ASchedulerThatStopsAnsweringIsGivenUp)
+{
+    add_queue("tavo", true);
+    ASSERT_EQ(::kill(pid_, SIGSTOP), 0);
+    // Its socket still takes the connection; no answer comes. The bounded wait ends it.
+    press(key::Space);
+    EXPECT_EQ(print_module_log(), -1);
+    expect_text(last_frame(), 22, 9, "Printer is not ready");
+    ::kill(pid_, SIGCONT);
+    EXPECT_FALSE(fs::exists(capture("tavo")));
 }
 
 }  // namespace
