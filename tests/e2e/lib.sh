@@ -49,10 +49,11 @@ _tmux() { tmux -u -L "$E2E_SOCKET" -f "$E2E_TMP/tmux.conf" "$@"; }
 # e2e_start COMMAND [ARGS...]: a fresh session running the command (any earlier one is ended).
 e2e_start() {
     e2e_kill
+    rm -f "$E2E_TMP/.exit_status"
     local cmd="" a
     for a in "$@"; do cmd+=" $(printf '%q' "$a")"; done
     _tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-        "cd $(printf '%q' "$E2E_TMP") && exec env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 $cmd" ||
+        "cd $(printf '%q' "$E2E_TMP") && env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 $cmd; echo \$? >.exit_status" ||
         e2e_fail "cannot start tmux"
     _tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 >/dev/null 2>&1 || true
 }
@@ -167,7 +168,9 @@ e2e_wait_exit() {
     local n=$(( ${1:-$E2E_TIMEOUT} * 10 ))
     E2E_STATUS=
     while [ "$n" -gt 0 ]; do
-        if [ "$(e2e_var '#{pane_dead}')" = 1 ]; then E2E_STATUS=$(e2e_var '#{pane_dead_status}'); return 0; fi
+        # The pane's shell writes the status down: tmux itself sometimes sees the pty close before
+        # the exit and then has no status to give.
+        if [ -s "$E2E_TMP/.exit_status" ]; then E2E_STATUS=$(cat "$E2E_TMP/.exit_status"); return 0; fi
         sleep 0.1
         n=$((n - 1))
     done
