@@ -33,6 +33,7 @@ void ScriptedKeys::add(int code, bool typeahead, Nanos at)
 void ScriptedKeys::push(int key_code) { add(key_code, false, 0); }
 void ScriptedKeys::push_typeahead(int key_code) { add(key_code, true, 0); }
 void ScriptedKeys::push_at(Nanos t, int key_code) { add(key_code, false, t); }
+void ScriptedKeys::push_typeahead_at(Nanos t, int key_code) { add(key_code, true, t); }
 
 bool ScriptedKeys::key_waiting() { return !keys_.empty() && keys_.front().at <= clock().now(); }
 
@@ -57,7 +58,7 @@ bool ScriptedKeys::wait_key(Nanos deadline)
 
 void ScriptedKeys::discard_typeahead()
 {
-    while (!keys_.empty() && keys_.front().typeahead) keys_.pop_front();
+    while (!keys_.empty() && keys_.front().typeahead && keys_.front().at <= clock().now()) keys_.pop_front();
 }
 
 }  // namespace platform

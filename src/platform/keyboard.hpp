@@ -35,6 +35,8 @@ public:
     void push_typeahead(int key_code);
     // Deliver the next pushed key only once the clock reaches t (for keys during a scan).
     void push_at(Nanos t, int key_code);
+    // A key pressed at t while the program is busy: a discard of type-ahead drops it.
+    void push_typeahead_at(Nanos t, int key_code);
 
     bool key_waiting() override;
     int read_raw() override;

@@ -7,7 +7,15 @@ namespace {
 std::unique_ptr<ModuleRecord[]> Table;
 }
 
-std::array<std::array<std::uint8_t, kListPageSize>, kListPages> ModuleListPages{};
+namespace {
+std::array<std::array<std::int16_t, kListPageSize>, kListPages> empty_list() {
+    std::array<std::array<std::int16_t, kListPageSize>, kListPages> pages{};
+    for (auto& page : pages) page.fill(-1);
+    return pages;
+}
+}  // namespace
+
+std::array<std::array<std::int16_t, kListPageSize>, kListPages> ModuleListPages = empty_list();
 int ModuleCount = 0;
 int ListPage = 0;
 int ModulesFound = 0;
@@ -42,5 +50,7 @@ int model_code_of(std::string_view name) {
     if (!name_is_accepted(name)) return -1;
     return 100 * (name[0] - '6') + 10 * (name[2] - '0') + (name[3] - '0');
 }
+
+void clear_module_list() { ModuleListPages = empty_list(); }
 
 int list_page_count() { return (ModuleCount + 15) / 16; }

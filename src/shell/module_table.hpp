@@ -68,7 +68,8 @@ bool name_is_accepted(std::string_view name);
 // The module list: found addresses in list order, 16 pages of 16.
 constexpr int kListPageSize = 16;
 constexpr int kListPages = 16;
-extern std::array<std::array<std::uint8_t, kListPageSize>, kListPages> ModuleListPages;
+// -1 marks an entry without a module (address 255 is a module like any other).
+extern std::array<std::array<std::int16_t, kListPageSize>, kListPages> ModuleListPages;
 extern int ModuleCount;
 extern int ListPage;
 extern int ModulesFound;
@@ -76,6 +77,7 @@ extern int ModulesFound;
 // Address of the n-th module of the list (0-based).
 inline int list_address(int n) { return ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)]; }
 int list_page_count();  // (ModuleCount + 15) / 16
+void clear_module_list();  // every entry -1
 
 // ScreenMode: 3 colour, 2 anything else (treated as monochrome).
 extern int ScreenMode;

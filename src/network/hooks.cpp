@@ -1,0 +1,24 @@
+#include "network/hooks.hpp"
+
+#include "network/comport_panel.hpp"
+#include "network/module_list.hpp"
+#include "network/search.hpp"
+#include "shell/module_table.hpp"
+#include "shell/subsystems.hpp"
+
+void install_network_hooks()
+{
+    // The menu counts "found" as 1 and "none" as 0, whether or not the line opened.
+    Hooks.startup_search = [] { return startup_search() == 1 ? 1 : 0; };
+    Hooks.comport = [] { communication_settings(); };
+    // The menu's Search: 1 found, 0 none found, -1 the search did not run.
+    Hooks.interactive_search = [] {
+        switch (interactive_search()) {
+        case 1: return 1;
+        case -1: return 0;
+        default: return -1;
+        }
+    };
+    Hooks.draw_list_headings = [] { draw_list_headings(); };
+    Hooks.draw_list_page = [] { draw_list_page(ListPage); };
+}

@@ -1,0 +1,353 @@
+#include "network/identify.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "link/alarm_commands.hpp"
+#include "link/counter_commands.hpp"
+#include "link/display_commands.hpp"
+#include "link/general_commands.hpp"
+#include "link/line.hpp"
+#include "link/repeat.hpp"
+#include "link/strain_gauge_commands.hpp"
+#include "link/transaction.hpp"
+#include "network/base_unit_reads.hpp"
+#include "shell/module_table.hpp"
+#include "shell/timing.hpp"
+
+namespace {
+
+bool single_alarm_model(int model) { return model == 31 || model == 32 || model == 34; }
+
+std::string hex2(int v)
+{
+    char t[3];
+    std::snprintf(t, sizeof t, "%02X", v & 0xFF);
+    return t;
+}
+
+// One command to address 00 exactly as given; true when the reply starts with "!".
+bool ask_00(char* buffer, char start, const std::string& body)
+{
+    if (!compose_command_at(buffer, start, 0, body)) return false;
+    transact(buffer);
+    return buffer[0] == '!';
+}
+
+void set_name(ModuleRecord& r, const char* name)
+{
+    std::memset(r.name, 0, sizeof r.name);
+    std::strncpy(r.name, name, sizeof r.name - 1);
+}
+
+// model_code from the name; the 6838M's logger. An unaccepted name leaves no model (0).
+void take_model_from_name(ModuleRecord& r)
+{
+    const std::string_view name(r.name, strnlen(r.name, sizeof r.name));
+    const int code = model_code_of(name);
+    r.model_code = std::int16_t(code < 0 ? 0 : code);
+    if (r.model_code == 38) r.has_logger = name.size() >= 5 && name[4] == 'M';
+}
+
+// What a present but refused module must not leave behind: it is not in the list.
+void forget(ModuleRecord& r)
+{
+    r.present = 0;
+    r.answers_at_00 = 0;
+}
+
+void read_output_channels(int address, ModuleRecord& r)
+{
+    for (int c = 0; c < 4; ++c) {
+        int range = 0, baud = 0, config = 0;
+        if (read_output_channel_config(address, c, range, baud, config)) {
+            r.ao_range[0][c] = std::uint8_t(range);
+            r.baud_code = std::int16_t(baud);
+            r.ao_config[0][c] = std::uint8_t(config);
+        }
+    }
+    r.range_code = r.ao_range[0][0];
+}
+
+double decimal_text(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+// The alarm status and limits of a single-channel input module, or of a counter in counter mode.
+void read_alarm_fields(int address, ModuleRecord& r, int limit_timeout)
+{
+    TimeoutCount = 8;
+    int di = 0, dout = 0, on = 0, latch = 0;
+    if (read_alarm_and_dio(address, di, dout, on, latch)) {
+        r.alarm_enabled = std::int16_t(on);
+        r.alarm_latch = std::int16_t(latch);
+        r.di_status = std::int16_t(di);
+        r.do_status = std::int16_t(dout);
+    }
+    if (r.model_code == 90) {
+        TimeoutCount = limit_timeout;
+        counter_read_alarm_limits(address, r);
+        return;
+    }
+    std::string text;
+    TimeoutCount = limit_timeout;
+    if (read_alarm_limit(address, text, LimitSide::high)) r.high_alarm = float(decimal_text(text));
+    TimeoutCount = limit_timeout;
+    if (read_alarm_limit(address, text, LimitSide::low)) r.low_alarm = float(decimal_text(text));
+}
+
+// The display module's scaling and the counter's settings.
+void read_display_and_counter(int address, ModuleRecord& r, int format)
+{
+    if (r.model_code == 34) display_read_record(address, r);
+    if (r.model_code == 90) counter_read_record(address, r, std::uint8_t(format));
+}
+
+// The alarm reads that follow every identification.
+void read_alarm_family(int address, ModuleRecord& r, int limit_timeout)
+{
+    if (single_alarm_model(r.model_code)) read_alarm_fields(address, r, limit_timeout);
+    if (r.model_code == 36) gauge_read_record(address, r);
+    if (r.model_code == 90 && r.range_code == 0x50) read_alarm_fields(address, r, limit_timeout);
+}
+
+// The configuration of an INIT* module as the probe found it (record of its own address).
+void store_probed_configuration(ModuleRecord& r, const InitProbe& p)
+{
+    r.present = 1;
+    r.range_code = std::int16_t(p.range_code);
+    r.baud_code = std::int16_t(p.baud_code);
+    if (p.range_code == 0x40) {
+        r.data_format = 0;
+        r.io_subtype = std::int16_t(p.format & 7);
+    } else {
+        if (p.range_code >= 0x30 && p.range_code <= 0x32) r.slew_code = std::int16_t((p.format >> 2) & 0x0F);
+        r.data_format = std::int16_t(p.format & 3);
+        r.io_subtype = 0;
+    }
+    r.checksum = std::int16_t((p.format >> 6) & 1);
+    r.integration_time = std::int16_t((p.format >> 7) & 1);
+    r.answers_at_00 = std::int16_t(p.init);
+}
+
+// The INIT* probe of address 00 with the configuration read given ("2" or "20"): see which state the
+// module is in by asking it to switch its checksum on, which only a module in INIT* state accepts.
+int probe_with(const char* read_body, InitProbe& out)
+{
+    char first[kCommandBuffer];
+    char buf[kCommandBuffer];
+    int init = 0;
+    CommStatus = 0;
+    UseChecksum = 0;
+    if (ask_00(first, '$', read_body)) {
+        std::uint8_t address = 0, ff = 0;
+        if (std::strlen(first) < 9 || !hex_pair_value(first + 1, address) || !hex_pair_value(first + 7, ff)) return 0;
+        if (address != 0 || (ff & 0x40)) {
+            init = 1;
+        } else {
+            const std::string tt_cc(first + 3, 4);
+            if (ask_00(buf, '%', "00" + tt_cc + hex2(ff | 0x40))) {
+                init = 1;
+                // Put the checksum back as it was, then wait until the module answers again.
+                const RepeatSpec spec{kProbeRepeatTries, 20};
+                if (repeat_until_answer(spec, [&] { return ask_00(buf, '%', "00" + tt_cc + hex2(ff)); }) !=
+                        RepeatResult::accepted ||
+                    repeat_until_answer(spec, [&] { return ask_00(buf, '$', read_body); }) != RepeatResult::accepted)
+                    return 0;
+                CommStatus = 0;
+            } else {
+                init = 0;
+            }
+        }
+    } else {
+        UseChecksum = 1;
+        if (!ask_00(first, '$', read_body)) return 0;
+        init = 0;
+    }
+    if (CommStatus != 0) return 0;
+    if (std::strlen(first) != 9 || first[0] != '!') {
+        CommStatus = 3;
+        return 0;
+    }
+    std::uint8_t v[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!hex_pair_value(first + 1 + 2 * i, v[i])) {
+            CommStatus = 3;
+            return 0;
+        }
+    }
+    out = InitProbe{v[0], v[1], v[2], v[3], init};
+    return 1;
+}
+
+// The name the module reports, or one from its range; false when the name is not one of ours.
+bool name_module(int address, ModuleRecord& r, const char* fallback)
+{
+    if (read_module_name(address) != 1) {
+        if (fallback) set_name(r, fallback);
+        else name_from_range(address);
+    }
+    return name_is_accepted(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
+}
+
+}  // namespace
+
+int store_configuration(int address, int tt, int cc, int ff)
+{
+    ModuleRecord& r = module_record(address);
+    r.range_code = std::int16_t(tt);
+    r.baud_code = std::int16_t(cc);
+    r.data_format = std::int16_t(ff & 3);
+    r.checksum = std::int16_t((ff >> 6) & 1);
+    r.integration_time = std::int16_t((ff >> 7) & 1);
+    r.answers_at_00 = 0;
+    if (tt >= 0x30 && tt <= 0x32) {
+        r.slew_code = std::int16_t((ff >> 2) & 0x0F);
+        r.io_subtype = 0;
+    } else if (tt == 0x40) {
+        r.data_format = 0;
+        r.io_subtype = std::int16_t(ff & 7);
+    } else {
+        r.io_subtype = 0;
+    }
+    return ff;
+}
+
+void name_from_range(int address)
+{
+    ModuleRecord& r = module_record(address);
+    const int tt = r.range_code;
+    static const char* const digital[] = {"6870", "6878", "6872", "6873", "6876", "6871"};
+    if (tt >= 0x00 && tt <= 0x06) set_name(r, "6831");
+    else if (tt <= 0x0D) set_name(r, "6832");
+    else if (tt <= 0x14) set_name(r, "6831");
+    else if (tt <= 0x2B) set_name(r, "6833");
+    else if (tt <= 0x32) set_name(r, "6841");
+    else if (tt <= 0x40) {
+        if (r.io_subtype >= 0 && r.io_subtype <= 5) set_name(r, digital[r.io_subtype]);
+    }
+    // The counter ranges name the counter module: without it, its model would come from whatever
+    // the record held before.
+    else if (tt <= 0x52) set_name(r, "6890");
+}
+
+int read_output_channel_config(int address, int channel, int& range, int& baud_code, int& config)
+{
+    char buf[kCommandBuffer];
+    const char body[3] = {'2', char('0' + (channel & 3)), 0};
+    if (!compose_command(buf, '$', address, body)) return 0;
+    transact(buf);
+    check_reply(buf, 9);
+    if (CommStatus == 0 && !reply_address_valid(buf)) CommStatus = 3;
+    std::uint8_t v[3];
+    for (int i = 0; i < 3 && CommStatus == 0; ++i)
+        if (!hex_pair_value(buf + 3 + 2 * i, v[i])) CommStatus = 3;
+    if (CommStatus != 0) return 0;
+    range = v[0];
+    baud_code = v[1];
+    config = v[2];
+    return 1;
+}
+
+int probe_init_state(InitProbe& out) { return probe_with("2", out); }
+int probe_output_module_init_state(InitProbe& out) { return probe_with("20", out); }
+
+int identify_at(int a)
+{
+    ModuleRecord& r = module_record(a);
+    UseChecksum = 1;
+    int format = 0;
+    for (;;) {
+        TimeoutCount = 4;
+        if (r.answers_at_00 == 1) return 0;  // found at 00 and listed already
+        if (read_module_name(a) == 1) {
+            if (!name_is_accepted(std::string_view(r.name, strnlen(r.name, sizeof r.name)))) return 0;
+            take_model_from_name(r);
+            r.present = 1;
+            if (r.model_code == 44) {
+                read_output_channels(a, r);
+                // No configuration read tells this module's checksum setting: the name read just
+                // answered under it.
+                r.checksum = std::int16_t(UseChecksum);
+            } else if (r.model_code == 100) {
+                read_base_unit(a, r);
+            } else {
+                ModuleConfiguration c;
+                if (read_configuration(a, c)) format = store_configuration(a, c.range_code, c.baud_code, c.format);
+            }
+            break;
+        }
+        ModuleConfiguration c;
+        if (read_configuration(a, c)) {
+            format = store_configuration(a, c.range_code, c.baud_code, c.format);
+            name_from_range(a);
+            take_model_from_name(r);
+            r.present = 1;
+            if (r.model_code == 44) read_output_channels(a, r);
+            break;
+        }
+        if (UseChecksum != 1) return 0;
+        UseChecksum = 0;  // once more, without checksum
+    }
+    read_display_and_counter(a, r, format);
+    read_alarm_family(a, r, 4);
+    return 1;
+}
+
+int identify_at_00(int& address)
+{
+    TimeoutCount = 10;
+    InitProbe p;
+    const RepeatSpec settle{kProbeRepeatTries, 20};
+    if (probe_init_state(p)) {
+        ModuleConfiguration c;
+        if (repeat_until_answer(settle, [&] { return read_configuration(0, c) == 1; }) != RepeatResult::accepted)
+            return 0;
+        ModuleRecord& r = module_record(p.address);
+        store_probed_configuration(r, p);
+        if (!name_module(p.address, r, nullptr)) {
+            forget(r);
+            return 0;
+        }
+        take_model_from_name(r);
+        read_display_and_counter(p.address, r, p.format);
+    } else if (probe_output_module_init_state(p)) {
+        int range = 0, baud = 0, config = 0;
+        if (repeat_until_answer(settle, [&] { return read_output_channel_config(0, 0, range, baud, config) == 1; }) !=
+            RepeatResult::accepted)
+            return 0;
+        ModuleRecord& r = module_record(p.address);
+        r.present = 1;
+        r.baud_code = std::int16_t(p.baud_code);
+        r.data_format = std::int16_t(p.format & 3);
+        r.io_subtype = 0;
+        r.checksum = std::int16_t((p.format >> 6) & 1);
+        r.integration_time = std::int16_t((p.format >> 7) & 1);
+        r.answers_at_00 = std::int16_t(p.init);
+        // A module that answers the channel read is a four-channel output module, whatever its range.
+        if (!name_module(p.address, r, "6844")) {
+            forget(r);
+            return 0;
+        }
+        r.has_logger = 0;
+        r.model_code = 44;
+        read_output_channels(p.address, r);
+    } else {
+        TimeoutCount = 30;
+        if (!probe_base_unit_at_00(p)) return 0;
+        ModuleRecord& r = module_record(p.address);
+        r.present = 1;
+        r.baud_code = std::int16_t(p.baud_code);
+        r.checksum = std::int16_t((p.format >> 6) & 1);
+        r.answers_at_00 = std::int16_t(p.init);
+        r.range_code = 0x53;
+        r.model_code = 100;
+        r.data_format = 0;
+        set_name(r, "7800");
+        TimeoutCount = 140;
+        read_base_unit_slots(p.address, r);
+    }
+    read_alarm_family(p.address, module_record(p.address), 6);
+    address = p.address;
+    return 1;
+}

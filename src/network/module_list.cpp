@@ -1,0 +1,186 @@
+#include "network/module_list.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "link/code_tables.hpp"
+#include "shell/editors.hpp"
+#include "shell/keycodes.hpp"
+#include "shell/module_table.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+constexpr int kFirstRow = 6;
+constexpr int kLineColumn = 3;
+
+void put_piece(std::string& line, std::size_t pos, const std::string& piece)
+{
+    for (std::size_t i = 0; i < piece.size() && pos + i < line.size(); ++i) line[pos + i] = piece[i];
+}
+
+bool has_single_alarm(int model) { return model == 31 || model == 32 || model == 34; }
+
+std::string unit_text(const ModuleRecord& r)
+{
+    const int index = r.range_code + r.io_subtype;
+    switch (r.data_format) {
+    case 1: return "%";
+    case 2: return "HEX";
+    case 3: if (r.model_code == 33) return " \xEA "; [[fallthrough]];
+    default: return range_unit(index);
+    }
+}
+
+std::string alarm_text(const ModuleRecord& r)
+{
+    if (r.alarm_enabled == 0) return "Disable";
+    return r.alarm_latch == 0 ? "Momentary" : "Latch";
+}
+
+int entry_of_line(int i) { return list_address(kListPageSize * ListPage + i); }
+
+}  // namespace
+
+std::string format_range_value(int address, double value)
+{
+    const ModuleRecord& r = module_record(address);
+    const char* format = nullptr;
+    if (r.model_code == 34 && r.scaling_on == 1) {
+        format = "%9.4f    ";
+    } else {
+        switch (r.range_code) {
+        case 0x00: case 0x01: case 0x06: case 0x08: case 0x0D: case 0x30: case 0x31: case 0x32:
+            format = "%6.3f"; break;
+        case 0x02: case 0x03: case 0x0B: case 0x0C: case 0x0E: case 0x10:
+            format = "%6.2f"; break;
+        case 0x04: case 0x05: case 0x09: case 0x0A:
+            format = "%6.4f"; break;
+        case 0x0F: case 0x11: case 0x12: case 0x13: case 0x14:
+            format = "%6.1f"; break;
+        default:
+            if (r.range_code >= 0x20 && r.range_code <= 0x2B) format = "%6.2f";
+            break;
+        }
+    }
+    if (!format) return "";
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string slot_summary_text(int address)
+{
+    switch (module_record(address).slot_type[0]) {
+    case 0x37: return "Slot 0 TAVO-7837";
+    case 0x38: return "Slot 0 TAVO-7838";
+    case 0x33: return "Slot 0 TAVO-7833";
+    case 0x44: return "Slot 0 TAVO-7844";
+    case 0x70: return "Slot 0 TAVO-7870";
+    case 0x71: return "Slot 0 TAVO-7871";
+    case 0x76: return "Slot 0 TAVO-7876";
+    case 0x72: return "Slot 0 TAVO-7872";
+    case 0x78: return "Slot 0 TAVO-7878";
+    case 0x79: return "Slot 0 TAVO-7879";
+    default: return "Slot 0 null ";
+    }
+}
+
+std::string module_line_text(int address)
+{
+    const ModuleRecord& r = module_record(address);
+    std::string line(kModuleLineWidth, ' ');
+    if (r.answers_at_00 == 1) line[0] = '*';
+    char text[32];
+    std::snprintf(text, sizeof text, "%3d(%02XH)", address, address);
+    put_piece(line, 1, text);
+    put_piece(line, 10, std::string(r.name, strnlen(r.name, sizeof r.name)));
+    if (r.scaling_on == 0) put_piece(line, 16, unit_text(r));
+    if (has_single_alarm(r.model_code) || r.range_code == 0x50) put_piece(line, 21, alarm_text(r));
+    if (has_single_alarm(r.model_code)) {
+        put_piece(line, 31, format_range_value(address, r.high_alarm));
+        put_piece(line, 41, format_range_value(address, r.low_alarm));
+    }
+    put_piece(line, 51, r.range_code == 0x53 ? slot_summary_text(address) : std::string(range_name(r.range_code + r.io_subtype)));
+    return line;
+}
+
+void draw_list_headings()
+{
+    set_colours(0, 1, 0);
+    const std::string blanks(kModuleLineWidth, ' ');
+    put_at(3, 4, blanks.c_str());
+    put_at(3, 5, blanks.c_str());
+    set_colours(0, 3, 1);
+    put_at(3, 4, " Address ");
+    put_at(3, 5, " Dec(Hex)");
+    put_at(13, 4, "Model");
+    put_at(13, 5, "     ");
+    put_at(19, 4, "Unit");
+    put_at(19, 5, "    ");
+    put_at(24, 4, " Alarm   ");
+    put_at(24, 5, " Status  ");
+    put_at(34, 4, "  High   ");
+    put_at(34, 5, "  Limit  ");
+    put_at(44, 4, "  Low    ");
+    put_at(44, 5, "  Limit  ");
+    put_at(54, 4, "          Remark         ");
+    put_at(54, 5, std::string(25, ' ').c_str());
+}
+
+void draw_module_line(int i, bool highlighted)
+{
+    if (highlighted) set_colours(15, 4, 1);
+    else set_colours(15, 1, 0);
+    const int address = entry_of_line(i);
+    const std::string text = address < 0 ? std::string(kModuleLineWidth, ' ') : module_line_text(address);
+    put_at(kLineColumn, kFirstRow + i, text.c_str());
+}
+
+void draw_list_page(int page)
+{
+    for (int i = 0; i < kListPageSize; ++i) {
+        const int address = list_address(kListPageSize * page + i);
+        set_colours(15, 1, 0);
+        put_at(kLineColumn, kFirstRow + i,
+               (address < 0 ? std::string(kModuleLineWidth, ' ') : module_line_text(address)).c_str());
+    }
+}
+
+int choose_module(int& line)
+{
+    // The line kept from an earlier choice may lie past the modules of this page.
+    const int last = std::clamp(ModuleCount - 1 - kListPageSize * ListPage, 0, kListPageSize - 1);
+    int n = std::clamp(line, 0, last);
+    show_key_help("<UP/DOWN> module select    <PGUP> previous page    <PGDN> next page",
+                  "<ESC>  exit                <ENTER> confirm");
+    for (;;) {
+        draw_module_line(n, true);
+        const int k = read_key();
+        if (k == key::Enter) {
+            line = n;
+            return entry_of_line(n);
+        }
+        if (k == key::Esc) {
+            draw_module_line(n, false);
+            return -1;
+        }
+        if (k == key::Up) {
+            if (n > 0) { draw_module_line(n, false); --n; }
+        } else if (k == key::Down) {
+            if (n < kListPageSize - 1 && kListPageSize * ListPage + n < ModuleCount - 1) {
+                draw_module_line(n, false);
+                ++n;
+            }
+        } else if (k == key::PgUp) {
+            draw_module_line(n, false);
+            if (ListPage > 0) { --ListPage; draw_list_page(ListPage); }
+            n = 0;
+        } else if (k == key::PgDn) {
+            draw_module_line(n, false);
+            if (ListPage < (ModuleCount + 15) / 16 - 1) { ++ListPage; draw_list_page(ListPage); }
+            n = 0;
+        }
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The module list in the main screen's work area: headings, 16 module lines a page, the chooser.
+#include <string>
+
+constexpr int kModuleLineWidth = 76;
+
+void draw_list_headings();
+// The 16 lines of page p, white on blue; empty entries blank.
+void draw_list_page(int page);
+// Line i (0..15) of the page on show (ListPage): white on red when highlighted, else white on blue.
+void draw_module_line(int i, bool highlighted);
+// The 76-character text of the module at an address, as its list line shows it.
+std::string module_line_text(int address);
+// An alarm limit as the module's range writes it; "" for a range without a format.
+std::string format_range_value(int address, double value);
+// The base unit's remark: the card in slot 0 ("Slot 0 TAVO-7837", ..., "Slot 0 null ").
+std::string slot_summary_text(int address);
+
+// The chooser: moves a highlight over the lines and across pages. line is kept by the caller between
+// two choices. The address chosen, or -1 on Esc.
+int choose_module(int& line);

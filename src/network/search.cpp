@@ -1,0 +1,150 @@
+#include "network/search.hpp"
+
+#include <cstdio>
+
+#include "link/code_tables.hpp"
+#include "network/identify.hpp"
+#include "network/link_settings.hpp"
+#include "platform/console.hpp"
+#include "shell/editors.hpp"
+#include "shell/module_table.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+constexpr const char* kStopHelp = "Press any key to stop scan ..";
+
+void draw_startup_screen()
+{
+    auto& con = platform::console();
+    set_colours(15, 3, 0);
+    con.window(1, 1, 80, 25);
+    con.clear_screen();
+    open_box(SharedBox, 20, 7, 40, 12, 15, 1, 3, 0, 0);
+    set_colours(15, 1, 0);
+    char text[64];
+    put_at(28, 9, "Scanning for TAVO modules ..");
+    put_at(28, 12, "Scanned address = ");
+    std::snprintf(text, sizeof text, "Communication port = %s", com_port_name(CurrentLink.com_port));
+    put_at(28, 16, text);
+    std::snprintf(text, sizeof text, "Baudrate           = %s", baud_text(CurrentLink.baud_index));
+    put_at(28, 17, text);
+    set_colours(15, 3, 0);
+    put_at(22, 21, "    <Press any key to stop scan>");
+}
+
+void draw_interactive_screen()
+{
+    open_box(SharedBox, 10, 2, 33, 10, 0, 7, 2, 0, 0);
+    set_colours(0, 7, 0);
+    char text[64];
+    put_at(12, 5, " Scanned address = ");
+    std::snprintf(text, sizeof text, " Communicate Port = %s", com_port_name(CurrentLink.com_port));
+    put_at(15, 9, text);
+    std::snprintf(text, sizeof text, " Baudrate         = %s", baud_text(CurrentLink.baud_index));
+    put_at(15, 10, text);
+    put_at(31, 5, "  0 (Dec)  ");
+    put_at(32, 6, "00  (Hex)  ");
+}
+
+void show_counter(int address, ScanScreen screen)
+{
+    char dec[16], hex[16];
+    if (screen == ScanScreen::startup) {
+        set_colours(14, 1, 0);
+        std::snprintf(dec, sizeof dec, "%3d (Dec)  ", address);
+        std::snprintf(hex, sizeof hex, " %02X (Hex)  ", address);
+        put_at(46, 12, dec);
+        put_at(46, 13, hex);
+    } else if (screen == ScanScreen::interactive) {
+        set_colours(0, 7, 1);
+        std::snprintf(dec, sizeof dec, "%3d (Dec)  ", address);
+        std::snprintf(hex, sizeof hex, "%02X (Hex)  ", address);
+        put_at(31, 5, dec);
+        put_at(32, 6, hex);
+    }
+}
+
+void list_entry(int n, int address) { ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)] = std::int16_t(address); }
+
+}  // namespace
+
+int scan_network(int highest, ScanScreen screen)
+{
+    if (screen == ScanScreen::interactive) clear_module_table();
+    clear_module_list();
+    clear_present_flags();
+    if (screen == ScanScreen::startup) {
+        draw_startup_screen();
+        show_counter(0, screen);
+    } else if (screen == ScanScreen::interactive) {
+        draw_interactive_screen();
+    }
+
+    int count = 0;
+    int found = 0;
+    if (identify_at_00(found)) list_entry(count++, found);
+    for (int a = 1; a <= highest && a < kModuleAddresses; ++a) {
+        show_counter(a, screen);
+        if (identify_at(a)) list_entry(count++, a);
+        if (screen != ScanScreen::none && key_pressed()) {
+            read_key();
+            break;
+        }
+    }
+
+    if (screen != ScanScreen::none) close_box(SharedBox);
+    if (count == 0) return -1;
+    ModuleCount = count;
+    ListPage = 0;
+    return 0;
+}
+
+int ask_highest_address()
+{
+    show_key_help("<ENTER>  execute", "<ESC> exit");
+    open_box(SharedBox, 10, 2, 44, 10, 0, 7, 2, 0, 0);
+    set_colours(0, 7, 0);
+    put_at(13, 5, "Highest scanned address (0 to 255) =");
+    int value = 255;
+    char text[64];
+    for (;;) {
+        set_colours(0, 7, 0);
+        std::snprintf(text, sizeof text, " Communication Port = %s", com_port_name(CurrentLink.com_port));
+        put_at(18, 8, text);
+        std::snprintf(text, sizeof text, " Baudrate           = %s", baud_text(CurrentLink.baud_index));
+        put_at(18, 9, text);
+        show_help_line("Please input a decimal number ..");
+        set_colours(0, 7, 0);
+        value = edit_integer(value, 49, 5, 3);
+        if (value >= -1 && value <= 255) break;
+        platform::console().put_char('\a');
+    }
+    close_box(SharedBox);
+    return value;
+}
+
+int startup_search()
+{
+    if (!open_current_line()) return 0;
+    show_help_line(kStopHelp);
+    return scan_network(255, ScanScreen::startup) == 0 ? 1 : -1;
+}
+
+int interactive_search()
+{
+    if (!open_current_line()) return 0;
+    const int highest = ask_highest_address();
+    if (highest < 0) return 0;
+    show_help_line(kStopHelp);
+    return scan_network(highest, ScanScreen::interactive) == 0 ? 1 : -1;
+}
+
+void reset_network_state()
+{
+    clear_module_list();
+    ModuleCount = 0;
+    ListPage = 0;
+    ModulesFound = 0;
+    reset_link_settings();
+}

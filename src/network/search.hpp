@@ -1,0 +1,17 @@
+#pragma once
+// The network search: probe address 00, then every address up to the highest, and list the modules
+// found in scan order.
+
+enum class ScanScreen { startup, interactive, none };
+
+// 0: the line cannot be opened; -1: no module found; 1: modules found.
+int startup_search();
+// 0 also when the address prompt was left with Esc.
+int interactive_search();
+// 0..255, or -1 on Esc.
+int ask_highest_address();
+// 0 when at least one module was found, -1 otherwise. A key waiting after an address stops the scan.
+int scan_network(int highest, ScanScreen screen);
+
+// The list, counts and link settings back to their start values (tests).
+void reset_network_state();
