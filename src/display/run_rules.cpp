@@ -49,7 +49,7 @@ void RunRow::text(int x, const std::string& s) const
 
 void RunRow::alarm(int x, const std::string& s) const
 {
-    set_colours(15, 4, 0);
+    set_colours(15, 4, 1);  // on a monochrome screen, inverse
     put_at(x, y, s.c_str());
     set_colours(15, 1, 0);
 }
