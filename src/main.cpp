@@ -4,6 +4,8 @@
 #include "app/port_choice.hpp"
 #include "link/command_mode.hpp"
 #include "link/line.hpp"
+#include "network/hooks.hpp"
+#include "network/scan_mode.hpp"
 #include "platform/terminal_session.hpp"
 #include "platform/trace_port.hpp"
 #include "shell/command_line.hpp"
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.command) return run_command_mode(cl);
+    if (cl.scan) return run_scan_mode(cl);
+    install_network_hooks();
 
     std::string why;
     if (!platform::start_terminal(cl.mono, why)) {

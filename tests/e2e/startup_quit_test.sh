@@ -11,6 +11,21 @@ grep -q "^usage: tavo-util" <<<"$out" || e2e_fail "no usage for --bogus"
 [ "$("$TAVO_UTIL" --version)" = "tavo-util 3.04" ] || e2e_fail "--version"
 "$TAVO_UTIL" --help | grep -q -- "--simulate" || e2e_fail "--help"
 
+# The first search of an empty network takes half a minute: a key stops it, and one more key, once the
+# scan has stopped and waits, goes on to the main screen (keys typed before that wait are dropped).
+stop_scan() {
+    e2e_wait_text "Scanning for TAVO modules .."
+    e2e_keys x
+    local n=40
+    while [ $n -gt 0 ]; do
+        _e2e_has "No Modules found !" 8 && return 0
+        sleep 0.25
+        e2e_keys y
+        n=$((n - 1))
+    done
+    e2e_fail "the stopped scan did not lead to the main screen"
+}
+
 # An empty simulated network: the search finds nothing.
 echo "# nobody here" >"$E2E_TMP/empty.net"
 # Run from a shell, as a user would, so that what the program leaves on the terminal can be read.
@@ -25,7 +40,7 @@ e2e_wait_text "( Press any key to start )" 21
 case "$(e2e_colour_at 9 32)" in "15 1"*) ;; *) e2e_fail "splash box colours: $(e2e_colour_at 9 32)";; esac
 case "$(e2e_colour_at 21 30)" in "15 3"*) ;; *) e2e_fail "splash prompt colours: $(e2e_colour_at 21 30)";; esac
 e2e_keys Space
-e2e_wait_text "No Modules found !" 8
+stop_scan
 e2e_wait_text "COMport  Search  Setup  Run  Calibrate  Terminal  File  Quit" 1
 e2e_row 25 | grep -q "Set the COM port and baudrate for use with the TAVO network" || e2e_fail "help line"
 # Menu bar colours: the highlighted entry light grey on black, the others black on light grey with
@@ -59,7 +74,7 @@ e2e_wait_text "mode=icanon"
 e2e_start_shell "$(printf '%q' "$TAVO_UTIL") --simulate=$(printf '%q' "$E2E_TMP/empty.net") & echo \$! >$(printf '%q' "$E2E_TMP/pid"); wait \$!; echo \"status=\$?\"; stty -a | grep -oE -- '(^| )-?icanon( |$)' | tr -d ' ' | sed 's/^/mode=/'; sleep 30"
 e2e_wait_text "( Press any key to start )" 21
 e2e_keys Space
-e2e_wait_text "No Modules found !" 8
+stop_scan
 kill -TERM "$(cat "$E2E_TMP/pid")" || e2e_fail "no program to signal"
 e2e_wait_text "status=143"
 e2e_wait_text "mode=icanon"
