@@ -1,0 +1,240 @@
+// The run display's sweep of one page: its time on the virtual clock against what the line cannot
+// do without (the bytes both ways at ten bit times each, each module's turnaround, the delay unit
+// after every transaction and the 10 ms pauses of the multi-channel reads); and the bytes one sweep
+// sends to a terminal against a full repaint, counted on a pseudo-terminal of our own.
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "display/run_display.hpp"
+#include "link/line.hpp"
+#include "network/link_settings.hpp"
+#include "network/search.hpp"
+#include "network_file.hpp"
+#include "platform/clock.hpp"
+#include "platform/console.hpp"
+#include "platform/serial_port.hpp"
+#include "platform/sim_port.hpp"
+#include "platform/terminal_backend.hpp"
+#include "shell/module_table.hpp"
+#include "shell/timing.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+// One page: a module of every family, all at the line's rate.
+const char* const kPage =
+    "model=6831 address=0x01 range=0x0E alarm=latch\n"
+    "model=6832 address=0x0A range=0x08 alarm=momentary\n"
+    "model=6833 address=0x20 range=0x20 checksum=on\n"
+    "model=6834D address=0x34\n"
+    "model=6836 address=0x36\n"
+    "model=6837 address=0x37 range=0x08 mask=0x0F\n"
+    "model=6838 address=0x38 range=0x0F checksum=on\n"
+    "model=6841 address=0x41\n"
+    "model=6844 address=0x44 checksum=on\n"
+    "model=6870 address=0x70 do=0x81\n"
+    "model=6872 address=0x72 di=0x0F\n"
+    "model=6876 address=0x76 do=0x0F0F\n"
+    "model=6878 address=0x78 do=0x05\n"
+    "model=6890 address=0x90\n"
+    "model=7800 address=0xC8 slot0=7837\n"
+    "model=7800 address=0xC9 slot0=7844\n";
+
+// Counts what crosses the wire, both ways.
+class Meter final : public platform::LinePeer {
+public:
+    sim::Network* net = nullptr;
+    long host_bytes = 0, module_bytes = 0, commands = 0;
+    void host_byte(std::uint8_t b, platform::Nanos at, long baud, std::vector<platform::TimedByte>& out) override
+    {
+        ++host_bytes;
+        commands += b == '\r';
+        const std::size_t before = out.size();
+        net->host_byte(b, at, baud, out);
+        module_bytes += long(out.size() - before);
+    }
+    void reset() { host_bytes = module_bytes = commands = 0; }
+};
+
+int page_address(int i) { return i < ModuleCount ? list_address(i) : -1; }
+
+bool multi_channel_row(int address)
+{
+    const ModuleRecord& r = module_record(address);
+    if (r.model_code == 37 || r.model_code == 38) return true;
+    const int t = r.slot_type[0];
+    return r.model_code == 100 && (t == 0x37 || t == 0x38 || t == 0x33);
+}
+
+// Reads what the terminal is sent: a thread on the master side of the pty.
+struct PtyCounter {
+    int master = -1, slave = -1;
+    char name[128] = {};
+    std::atomic<long> bytes{0};
+    std::atomic<bool> stop{false};
+    std::thread reader;
+
+    bool open()
+    {
+        winsize ws{};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        if (openpty(&master, &slave, name, nullptr, &ws) != 0) return false;
+        reader = std::thread([this] {
+            char buf[4096];
+            while (!stop) {
+                pollfd p{master, POLLIN, 0};
+                if (poll(&p, 1, 50) <= 0) continue;
+                const ssize_t n = read(master, buf, sizeof buf);
+                if (n > 0) bytes += n;
+            }
+        });
+        return true;
+    }
+    // The count once the terminal has been quiet for 100 ms of real time (at most 3 s).
+    long settled()
+    {
+        long last = -1;
+        for (int i = 0; i < 30; ++i) {
+            const long now = bytes;
+            if (now == last) return now;
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return bytes;
+    }
+    ~PtyCounter()
+    {
+        stop = true;
+        if (reader.joinable()) reader.join();
+        if (slave >= 0) close(slave);
+        if (master >= 0) close(master);
+    }
+};
+
+void draw_run_screen()
+{
+    draw_main_screen();
+    draw_run_headings();
+    set_colours(15, 1, 0);
+    fill_rect(3, 6, 78, 21);
+}
+
+// One sweep as the display runs it: a row, then the flush of its key test.
+void sweep()
+{
+    for (int i = 0; i < kListPageSize; ++i) {
+        refresh_run_row(i, page_address(i));
+        platform::console().flush();
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    platform::VirtualClock clock;
+    platform::set_clock(&clock);
+    std::string why;
+    std::unique_ptr<sim::Network> net = sim::parse_network(kPage, why);
+    if (!net) {
+        std::fprintf(stderr, "bench_run_sweep: %s\n", why.c_str());
+        return 1;
+    }
+    Meter meter;
+    meter.net = net.get();
+    platform::set_port_opener([&](const std::string&, long baud, std::string&) {
+        return platform::make_sim_port(meter, baud);
+    });
+    calibrate_loop_speed();
+    const platform::Nanos unit = platform::Nanos(LoopsPerTick / 5) * platform::kPollNanos;
+
+    std::printf("run display sweep: %zu modules on one page, turnaround %.1f ms, delay unit %.2f ms\n", net->size(),
+                double(net->turnaround) / 1e6, double(unit) / 1e6);
+    std::printf("%8s %6s %12s %12s %12s %8s\n", "baud", "trans", "wire ms", "floor ms", "sweep ms", "ratio");
+    for (int code : {6, 10}) {
+        reset_network_state();
+        for (std::size_t i = 0; i < net->size(); ++i) net->module(i).baud_code = std::uint8_t(code);
+        CurrentLink.baud_index = code;
+        if (!open_current_line()) return 1;
+        scan_network(0xC9, ScanScreen::none);
+        if (ModuleCount != int(net->size())) {
+            std::fprintf(stderr, "bench_run_sweep: the search found %d of %zu modules\n", ModuleCount, net->size());
+            return 1;
+        }
+        constexpr int kSweeps = 20;
+        platform::Nanos total = 0, floor = 0;
+        long transactions = 0;
+        for (int s = 0; s < kSweeps; ++s) {
+            meter.reset();
+            const platform::Nanos t0 = clock.now();
+            sweep();
+            total += clock.now() - t0;
+            int pauses = 0;
+            for (int i = 0; i < kListPageSize; ++i)
+                if (page_address(i) >= 0 && multi_channel_row(page_address(i))) ++pauses;
+            const long baud = current_baud_rate();
+            floor += platform::wire_time(meter.host_bytes + meter.module_bytes, baud) +
+                     meter.commands * (net->turnaround + unit) + pauses * 10'000'000;
+            transactions += meter.commands;
+        }
+        const long baud = current_baud_rate();
+        std::printf("%8ld %6ld %12.2f %12.2f %12.2f %8.3f\n", baud, transactions / kSweeps,
+                    double(platform::wire_time(meter.host_bytes + meter.module_bytes, baud)) / 1e6,
+                    double(floor) / kSweeps / 1e6, double(total) / kSweeps / 1e6, double(total) / double(floor));
+        close_line();
+    }
+
+    // Terminal bytes: the sweep's changes against the whole screen sent again.
+    setenv("LC_ALL", "C.UTF-8", 1);
+    PtyCounter pty;
+    if (!pty.open()) {
+        std::perror("openpty");
+        return 1;
+    }
+    platform::TerminalBackend backend;
+    if (!backend.open(pty.name, false, why, "xterm-256color")) {
+        std::fprintf(stderr, "bench_run_sweep: %s\n", why.c_str());
+        return 1;
+    }
+    CurrentLink.baud_index = 6;
+    for (std::size_t i = 0; i < net->size(); ++i) net->module(i).baud_code = 6;
+    reset_network_state();
+    if (!open_current_line()) return 1;
+    scan_network(0xC9, ScanScreen::none);
+    platform::console().reset();
+    platform::console().set_backend(&backend);
+    draw_run_screen();
+    sweep();
+    const long start = pty.settled();
+    constexpr int kSweeps = 20;
+    for (int s = 0; s < kSweeps; ++s) {
+        clock.advance(1'000'000'000);  // a second between sweeps: the signals move
+        sweep();
+    }
+    const long swept = pty.settled() - start;
+    constexpr int kRepaints = 5;
+    for (int i = 0; i < kRepaints; ++i) {
+        backend.request_full_redraw();
+        platform::console().flush();
+    }
+    const long repaints = pty.settled() - start - swept;
+    platform::console().set_backend(nullptr);
+    backend.shutdown();
+    close_line();
+    const double per_sweep = double(swept) / kSweeps, per_repaint = double(repaints) / kRepaints;
+    std::printf("terminal: %.0f bytes a sweep (%d sweeps, a second apart), full repaint %.0f bytes, sweep / repaint = %.3f\n",
+                per_sweep, kSweeps, per_repaint, per_repaint > 0 ? per_sweep / per_repaint : 0.0);
+    platform::set_port_opener({});
+    platform::set_clock(nullptr);
+    return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The Run display: the live data of every module on the list page on show, one row a module,
+// refreshed row after row until Esc. PgUp and PgDn change the page.
+#include <string>
+
+// Until Esc; 0.
+int run_display();
+
+// The value as the module's record asks for it (14 characters, 13 for a scaled 6834D); "" where
+// the format writes nothing (two's complement, and range codes without decimals).
+std::string format_run_value(int address, double value);
+
+// One row of the data area (0..15) for the module at an address: one to three transactions. False
+// when the module's family needs no transaction (the row then shows only what the record holds).
+bool refresh_run_row(int row, int address);
+
+// The headings on rows 4 and 5.
+void draw_run_headings();

@@ -1,0 +1,42 @@
+#pragma once
+// How the run display writes one row: the columns, and the rules shared by the families.
+#include <cstdint>
+#include <string>
+
+// Writes into one data row: white on blue, the alarm texts white on red.
+struct RunRow {
+    int y;  // screen row
+    void text(int x, const std::string& s) const;
+    void alarm(int x, const std::string& s) const;
+};
+
+constexpr int kValueColumn = 18;
+constexpr int kChannelValueColumn = 20;  // multi-channel modules: the channel digit comes first
+constexpr int kCounterColumn = 33;
+constexpr int kAlarmColumn = 44;
+constexpr int kRemarkColumn = 59;
+
+// "    %04X     " of a value cut to 16 bits.
+std::string hex_run_text(double value);
+
+// An analog read's result (1 with a value, -2 under, -3 over range, anything else no reply) at
+// column v, its label at v + 10.
+void analog_value_rule(const RunRow& row, int address, int result, double value, int v);
+// An output module's value text (ok: read succeeded).
+void output_value_rule(const RunRow& row, int address, bool ok, const std::string& text);
+// Up to three data bytes of a digital read, laid out by the module's sub-type; result -1: no reply.
+void digital_rule(const RunRow& row, int address, int result, const std::uint8_t bytes[3]);
+
+struct AlarmState {
+    bool ok = false;
+    int alarm_on = 0;
+    int dout = 0;
+    int di = 0;
+};
+// The DO bits and the alarm state; first and second are the texts for DO 1 and DO 2 or 3.
+void alarm_rule(const RunRow& row, const AlarmState& a, const char* first, const char* second);
+// The digital input value of the preceding alarm read and the event count.
+void counter_rule(const RunRow& row, bool ok, int di, long count);
+
+// The data columns of a row by the module's family; false when the family needs no transaction.
+bool fill_run_columns(const RunRow& row, int address);

@@ -1,0 +1,181 @@
+// The full-screen dumb terminal: a 54 x 17 text window that scrolls, the settings panel and the
+// continuous command entry.
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "link/code_tables.hpp"
+#include "link/line.hpp"
+#include "link/transaction.hpp"
+#include "network/link_settings.hpp"
+#include "network/module_list.hpp"
+#include "platform/console.hpp"
+#include "shell/editors.hpp"
+#include "shell/main_menu.hpp"
+#include "shell/module_table.hpp"
+#include "shell/timing.hpp"
+#include "shell/toolkit.hpp"
+#include "tools/terminal.hpp"
+#include "tools/terminal_detail.hpp"
+
+namespace {
+
+// The text window on the screen.
+constexpr int kLeft = 3, kTop = 4, kRight = 56, kBottom = 20;
+constexpr int kWidth = kRight - kLeft + 1;   // 54
+constexpr int kRows = kBottom - kTop + 1;    // 17
+
+constexpr const char* kHelpLine = "Emulate a dumb terminal";
+constexpr const char* kKeysSecond = "<ESC> exit                          <TAB> Enable/Disable checksum";
+
+platform::Console& con() { return platform::console(); }
+
+void to_window() { con().window(kLeft, kTop, kRight, kBottom); }
+void to_screen() { con().window(1, 1, 80, 25); }
+
+struct TextWindow {
+    int row = 1;
+
+    void advance()
+    {
+        if (row < kRows) {
+            ++row;
+            return;
+        }
+        // The bottom line moves up and a blank white-on-blue line comes in beneath it.
+        set_colours(15, 1, 0);
+        con().scroll_up(1);
+    }
+
+    // Module bytes as glyphs from column 1 of the current row.
+    void write(std::string_view text)
+    {
+        set_colours(15, 1, 0);
+        con().goto_xy(1, row);
+        con().put_glyphs(text);
+    }
+
+    // A reply of 54 characters or more takes a second row for the rest.
+    void write_reply(const char* reply)
+    {
+        const std::string_view text(reply);
+        if (text.size() < std::size_t(kWidth)) {
+            write(text);
+            return;
+        }
+        write(text.substr(0, kWidth));
+        advance();
+        write(text.substr(kWidth, 30));
+    }
+};
+
+void draw_settings_panel()
+{
+    ScreenBox panel;
+    open_box(panel, 59, 2, 18, 19, 15, 3, 2, 15, 7);
+    box_title(panel, "Settings", 15, 1);
+    set_colours(0, 3, 0);
+    put_at(60, 5, (std::string("Port: ") + com_port_name(CurrentLink.com_port)).c_str());
+    put_at(60, 7, (std::string("Baudrate: ") + baud_text(CurrentLink.baud_index)).c_str());
+    put_at(60, 9, "Data Bits: 8");
+    put_at(60, 11, "Stop Bits: 1");
+    put_at(60, 13, "Parity: NONE");
+    put_at(60, 15, "Local Echo: ON");
+    put_at(60, 17, "Checksum: Disable");
+}
+
+void draw_terminal_box()
+{
+    ScreenBox box;
+    open_box(box, 2, 2, 55, 19, 15, 1, 2, 7, 0);
+    box_title(box, "Terminal Emulation", 15, 4);
+}
+
+void rebuild_main_screen()
+{
+    to_screen();
+    draw_main_screen();
+    draw_list_page(ListPage);
+    draw_list_headings();
+    show_key_help("<RIGHT/LEFT> menu select       <PGUP> previous page    <PGDN> next page", "<ENTER> confirm");
+    draw_menu_bar(5);
+}
+
+// F10: a command repeated until a key is pressed, with the count the last transaction left.
+void continuous_entry(TextWindow& tw, char* buffer)
+{
+    char* last = terminal_last_command();
+    to_screen();
+    ScreenBox box;
+    open_box(box, 5, 5, 34, 4, 15, 3, 2, 15, 1);
+    box_title(box, "Continuous Command Entry", 15, 4);
+    set_colours(0, 3, 0);
+    put_at(6, 7, " Command :");
+    buffer[0] = 0;
+    set_colours(15, 0, 1);
+    const int r = edit_text(buffer, 16, 7);
+    close_box(box);
+    if (r == -1) {
+        to_window();
+        return;
+    }
+    show_key_help("", "");
+    show_help_line("Press any key to stop ");
+    to_window();
+    for (;;) {
+        tw.write(buffer);
+        delay_units(1000);
+        tw.advance();
+        send_terminal_command(buffer, last, false, "TIME OUT");
+        tw.write_reply(buffer);
+        tw.advance();
+        if (key_pressed()) {
+            take_key();
+            show_key_help("<F10> continuous command entry      <ENTER> send command", kKeysSecond);
+            show_help_line(kHelpLine);
+            to_window();
+            return;
+        }
+        std::memcpy(buffer, last, kCommandBuffer);
+    }
+}
+
+}  // namespace
+
+int dumb_terminal()
+{
+    const int saved = UseChecksum;
+    UseChecksum = 0;
+    to_screen();
+    set_colours(0, 7, 0);
+    con().clear_screen();
+    show_help_line(kHelpLine);
+    show_key_help("<F10> continuous command entry      <ENTER> sund command", kKeysSecond);
+    draw_settings_panel();
+    draw_terminal_box();
+    to_window();
+
+    TextWindow tw;
+    char buffer[kCommandBuffer];
+    for (;;) {
+        buffer[0] = 0;
+        set_colours(15, 1, 0);
+        const int r = edit_text_field(buffer, kLeft, kTop + tw.row - 1);
+        if (r == -1) break;
+        if (r == 3) {
+            UseChecksum = !UseChecksum;
+            set_colours(0, 3, 0);
+            put_at(60, 17, UseChecksum ? "Checksum :Enable " : "Checksum :Disable");
+        } else if (r == 2) {
+            continuous_entry(tw, buffer);
+        } else {
+            tw.advance();
+            send_terminal_command(buffer, terminal_last_command(), true, "TIME OUT");
+            tw.write_reply(buffer);
+            tw.advance();
+        }
+    }
+    rebuild_main_screen();
+    UseChecksum = saved;
+    return UseChecksum;
+}
