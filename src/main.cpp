@@ -1,15 +1,42 @@
 // tavo-util: the command line, the choice of back-ends, and the start.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/port_choice.hpp"
 #include "link/command_mode.hpp"
 #include "link/line.hpp"
 #include "network/hooks.hpp"
 #include "network/scan_mode.hpp"
+#include "platform/printer.hpp"
 #include "platform/terminal_session.hpp"
 #include "platform/trace_port.hpp"
 #include "shell/command_line.hpp"
 #include "shell/startup.hpp"
+#include "tools/hooks.hpp"
+#include "tools/module_log.hpp"
+
+namespace {
+
+// --scan prints the module log, to standard output or to --output FILE.
+int scan(const CommandLine& cl) {
+    std::FILE* out = stdout;
+    if (!cl.output_file.empty()) {
+        out = std::fopen(cl.output_file.c_str(), "wb");
+        if (!out) {
+            std::fprintf(stderr, "tavo-util: cannot write '%s': %s\n", cl.output_file.c_str(), std::strerror(errno));
+            return 2;
+        }
+    }
+    int status = run_scan_mode(cl, out, stderr, write_module_log);
+    if (out != stdout && std::fclose(out) != 0 && status == 0) {
+        std::fprintf(stderr, "tavo-util: cannot write '%s'\n", cl.output_file.c_str());
+        status = 2;
+    }
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ParseResult pr = parse_command_line(argc, argv);
@@ -28,8 +55,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.command) return run_command_mode(cl);
-    if (cl.scan) return run_scan_mode(cl);
+    if (cl.scan) return scan(cl);
     install_network_hooks();
+    install_tools_hooks();
+    platform::set_printer_name(cl.printer);
 
     std::string why;
     if (!platform::start_terminal(cl.mono, why)) {

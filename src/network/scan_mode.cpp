@@ -45,7 +45,7 @@ std::string scan_line(int address)
     return trimmed(text);
 }
 
-int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err)
+int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, const ScanReport& report)
 {
     ComPaths = cl.com_paths;
     reset_network_state();
@@ -69,6 +69,13 @@ int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err)
     if (r != 0) {
         std::fprintf(err, "tavo-util: no modules found on COM1 (%s) at %ld baud\n", cl.com_paths[0].c_str(), cl.baud);
         return 1;
+    }
+    if (report) {
+        if (!report(out)) {
+            std::fprintf(err, "tavo-util: the module log could not be written\n");
+            return 2;
+        }
+        return 0;
     }
     for (int n = 0; n < ModuleCount; ++n) std::fprintf(out, "%s\n", scan_line(list_address(n)).c_str());
     return 0;

@@ -41,8 +41,12 @@ mapfile -t expected <"$E2E_TMP/expected"
 # --scan, without a screen: the first addresses only.
 "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM" --scan --highest 16 >"$E2E_TMP/scan" 2>"$E2E_TMP/scan.err"; status=$?
 [ $status -eq 0 ] || e2e_fail "--scan exited $status: $(cat "$E2E_TMP/scan.err")"
-grep -q '^ 18(12H)  6831 .* INIT\*$' "$E2E_TMP/scan" || e2e_fail "--scan: no INIT* line: $(cat "$E2E_TMP/scan")"
-grep -q '^  1(01H)  6831   T/C Type J *9600 *Engineering unit *Disable$' "$E2E_TMP/scan" || e2e_fail "--scan: line of 01: $(cat "$E2E_TMP/scan")"
+# It prints the module log, as File / Save writes it: CR LF line ends, the INIT* module first.
+tr -d '\r' <"$E2E_TMP/scan" >"$E2E_TMP/scan.txt"
+grep -q '^COMPORT: COM1$' "$E2E_TMP/scan.txt" || e2e_fail "--scan: no log head: $(cat -v "$E2E_TMP/scan")"
+grep -q $'\r$' "$E2E_TMP/scan" || e2e_fail "--scan: lines do not end in CR LF"
+[ "$(grep -a -n '18(12H)' "$E2E_TMP/scan.txt" | cut -c1-12)" = "7:* 18(12H) " ] || e2e_fail "--scan: INIT* module not first: $(cat -v "$E2E_TMP/scan")"
+grep -a -q '^   1(01H) 6831 ' "$E2E_TMP/scan.txt" || e2e_fail "--scan: line of 01: $(cat -v "$E2E_TMP/scan")"
 "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM" --baud 2400 --scan --highest 4 >/dev/null 2>&1; status=$?
 [ $status -eq 1 ] || e2e_fail "--scan with nobody at 2400 exited $status"
 
