@@ -28,15 +28,15 @@ void report_no_answer(const char* line1, const char* line2, int x, int y)
     else message_box(x, y, line1, line2);
 }
 
-RepeatResult repeat_until_answer(const RepeatSpec& spec, const std::function<bool()>& attempt)
+RepeatResult repeat_until_answer(const RepeatSpec& plan, const std::function<bool()>& attempt)
 {
-    for (int n = 0; n < spec.tries; ++n) {
+    for (int n = 0; n < plan.tries; ++n) {
         if (n > 0) {
-            delay_units(spec.pause_units);
+            delay_units(plan.pause_units);
             if (esc_waiting()) return RepeatResult::abandoned;
         }
         if (attempt()) return RepeatResult::accepted;
     }
-    if (spec.fail_line1) report_no_answer(spec.fail_line1, spec.fail_line2 ? spec.fail_line2 : "", spec.box_x, spec.box_y);
+    if (plan.fail_line1) report_no_answer(plan.fail_line1, plan.fail_line2 ? plan.fail_line2 : "", plan.box_x, plan.box_y);
     return RepeatResult::exhausted;
 }

@@ -17,9 +17,9 @@ struct RepeatSpec {
     int box_x = 20, box_y = 10;
 };
 
-// Runs attempt until it returns true, at most spec.tries times. An Esc waiting between two attempts
+// Runs attempt until it returns true, at most plan.tries times. An Esc waiting between two attempts
 // abandons the repeat (other keys waiting then are dropped). Exhausted repeats are reported.
-RepeatResult repeat_until_answer(const RepeatSpec& spec, const std::function<bool()>& attempt);
+RepeatResult repeat_until_answer(const RepeatSpec& plan, const std::function<bool()>& attempt);
 
 // Where the reports go: a message box on the screen unless replaced; the screenless modes print them.
 using NoAnswerReporter = std::function<void(const char* line1, const char* line2, int x, int y)>;

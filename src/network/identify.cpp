@@ -149,10 +149,10 @@ int probe_with(const char* read_body, InitProbe& out)
             if (ask_00(buf, '%', "00" + tt_cc + hex2(ff | 0x40))) {
                 init = 1;
                 // Put the checksum back as it was, then wait until the module answers again.
-                const RepeatSpec spec{kProbeRepeatTries, 20};
-                if (repeat_until_answer(spec, [&] { return ask_00(buf, '%', "00" + tt_cc + hex2(ff)); }) !=
+                const RepeatSpec plan{kProbeRepeatTries, 20};
+                if (repeat_until_answer(plan, [&] { return ask_00(buf, '%', "00" + tt_cc + hex2(ff)); }) !=
                         RepeatResult::accepted ||
-                    repeat_until_answer(spec, [&] { return ask_00(buf, '$', read_body); }) != RepeatResult::accepted)
+                    repeat_until_answer(plan, [&] { return ask_00(buf, '$', read_body); }) != RepeatResult::accepted)
                     return 0;
                 CommStatus = 0;
             } else {

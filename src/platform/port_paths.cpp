@@ -13,13 +13,13 @@ PortKind port_kind(const std::string& path)
     return PortKind::Termios;
 }
 
-bool parse_tcp_spec(const std::string& spec, std::string& host, int& port, std::string& why)
+bool parse_tcp_spec(const std::string& path, std::string& host, int& port, std::string& why)
 {
-    if (!starts_with(spec, "tcp:")) {
+    if (!starts_with(path, "tcp:")) {
         why = "not a tcp:HOST:PORT address";
         return false;
     }
-    const std::string rest = spec.substr(4);
+    const std::string rest = path.substr(4);
     std::string h;
     std::string p;
     if (starts_with(rest, "[")) {

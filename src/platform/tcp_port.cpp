@@ -101,11 +101,11 @@ int connect_one(const addrinfo* ai, Nanos deadline)
 
 }  // namespace
 
-std::unique_ptr<SerialPort> open_tcp_port(const std::string& spec, long baud, std::string& why)
+std::unique_ptr<SerialPort> open_tcp_port(const std::string& path, long baud, std::string& why)
 {
     std::string host;
     int port = 0;
-    if (!parse_tcp_spec(spec, host, port, why)) return nullptr;
+    if (!parse_tcp_spec(path, host, port, why)) return nullptr;
     const std::string where = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
                               std::to_string(port);
 

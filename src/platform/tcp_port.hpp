@@ -11,8 +11,8 @@ namespace platform {
 // Bound on connecting, in seconds.
 constexpr int kTcpConnectSeconds = 3;
 
-// Null with a reason in `why` when the spec is malformed, the host unknown, or the server refuses
+// Null with a reason in `why` when the path is malformed, the host unknown, or the server refuses
 // or does not answer within the bound. `baud` is what the server is expected to run at.
-std::unique_ptr<SerialPort> open_tcp_port(const std::string& spec, long baud, std::string& why);
+std::unique_ptr<SerialPort> open_tcp_port(const std::string& path, long baud, std::string& why);
 
 }  // namespace platform

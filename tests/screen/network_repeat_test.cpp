@@ -42,10 +42,10 @@ TEST_F(RepeatTest, GivesUpAfterItsTriesAndReports) {
 }
 
 TEST_F(RepeatTest, ScreenOwnFailureTextAndSilentCallers) {
-    RepeatSpec spec{2, 0, "Configuration failure", "Press any key to continue"};
-    EXPECT_EQ(repeat_until_answer(spec, [] { return false; }), RepeatResult::exhausted);
-    spec.fail_line1 = nullptr;
-    EXPECT_EQ(repeat_until_answer(spec, [] { return false; }), RepeatResult::exhausted);
+    RepeatSpec plan{2, 0, "Configuration failure", "Press any key to continue"};
+    EXPECT_EQ(repeat_until_answer(plan, [] { return false; }), RepeatResult::exhausted);
+    plan.fail_line1 = nullptr;
+    EXPECT_EQ(repeat_until_answer(plan, [] { return false; }), RepeatResult::exhausted);
     EXPECT_EQ(reports, (std::vector<std::string>{"Configuration failure/Press any key to continue"}));
 }
 

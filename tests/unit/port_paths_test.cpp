@@ -23,7 +23,7 @@ TEST(PortPaths, SimFile) {
 }
 
 TEST(PortPaths, TcpSpecs) {
-    struct Case { const char* spec; bool ok; const char* host; int port; const char* why; };
+    struct Case { const char* path; bool ok; const char* host; int port; const char* why; };
     const Case cases[] = {
         {"tcp:192.168.1.20:4001", true, "192.168.1.20", 4001, ""},
         {"tcp:localhost:1", true, "localhost", 1, ""},
@@ -48,13 +48,13 @@ TEST(PortPaths, TcpSpecs) {
     for (const auto& c : cases) {
         std::string host = "unchanged", why;
         int port = -7;
-        EXPECT_EQ(platform::parse_tcp_spec(c.spec, host, port, why), c.ok) << c.spec;
+        EXPECT_EQ(platform::parse_tcp_spec(c.path, host, port, why), c.ok) << c.path;
         if (c.ok) {
-            EXPECT_EQ(host, c.host) << c.spec;
-            EXPECT_EQ(port, c.port) << c.spec;
+            EXPECT_EQ(host, c.host) << c.path;
+            EXPECT_EQ(port, c.port) << c.path;
         } else {
-            EXPECT_NE(why.find(c.why), std::string::npos) << c.spec << ": " << why;
-            EXPECT_EQ(host, "unchanged") << c.spec;
+            EXPECT_NE(why.find(c.why), std::string::npos) << c.path << ": " << why;
+            EXPECT_EQ(host, "unchanged") << c.path;
         }
     }
 }

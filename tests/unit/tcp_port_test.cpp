@@ -38,11 +38,11 @@ protected:
         if (peer_ >= 0) close(peer_);
         if (listener_ >= 0) close(listener_);
     }
-    std::string spec() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
+    std::string path() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
     std::unique_ptr<platform::SerialPort> open_and_accept()
     {
         std::string why;
-        auto p = platform::open_tcp_port(spec(), 9600, why);
+        auto p = platform::open_tcp_port(path(), 9600, why);
         EXPECT_TRUE(p) << why;
         pollfd pf{listener_, POLLIN, 0};
         if (p && poll(&pf, 1, 1000) == 1) peer_ = accept(listener_, nullptr, nullptr);
@@ -131,7 +131,7 @@ TEST(TcpPortOpen, ReasonsForServersThatCannotBeReached)
     const int free_port = ntohs(a.sin_port);
     close(s);
 
-    struct Case { std::string spec; std::string why; };
+    struct Case { std::string path; std::string why; };
     const Case cases[] = {
         {"tcp:127.0.0.1:" + std::to_string(free_port), "connection refused by 127.0.0.1:" + std::to_string(free_port)},
         {"tcp:127.0.0.1", "missing port"},
@@ -139,8 +139,8 @@ TEST(TcpPortOpen, ReasonsForServersThatCannotBeReached)
     };
     for (const auto& c : cases) {
         std::string why;
-        EXPECT_FALSE(platform::open_tcp_port(c.spec, 9600, why)) << c.spec;
-        EXPECT_THAT(why, HasSubstr(c.why)) << c.spec;
+        EXPECT_FALSE(platform::open_tcp_port(c.path, 9600, why)) << c.path;
+        EXPECT_THAT(why, HasSubstr(c.why)) << c.path;
     }
 }
 
