@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
 
     for (std::size_t i = 0; i < ComPaths.size(); ++i) ComPaths[i] = cl.com_paths[i];
     install_port_opener();
+    if (std::string why; !load_simulated_networks(cl.com_paths, why)) {
+        std::fprintf(stderr, "tavo-util: %s\n", why.c_str());
+        return 2;
+    }
     if (!cl.trace_file.empty() && !platform::set_trace_file(cl.trace_file)) {
         std::fprintf(stderr, "tavo-util: cannot write the trace file '%s'\n", cl.trace_file.c_str());
         return 2;

@@ -38,3 +38,10 @@ std::unique_ptr<platform::SerialPort> open_any(const std::string& path, long bau
 }  // namespace
 
 void install_port_opener() { platform::set_port_opener(open_any); }
+
+bool load_simulated_networks(const std::array<std::string, 4>& paths, std::string& why) {
+    for (const auto& path : paths)
+        if (platform::port_kind(path) == platform::PortKind::Sim && !network_for(platform::sim_file_of(path), why))
+            return false;
+    return true;
+}

@@ -10,6 +10,10 @@ grep -q "unknown option '--bogus'" <<<"$out" || e2e_fail "no message for --bogus
 grep -q "^usage: tavo-util" <<<"$out" || e2e_fail "no usage for --bogus"
 [ "$("$TAVO_UTIL" --version)" = "tavo-util 3.04" ] || e2e_fail "--version"
 "$TAVO_UTIL" --help | grep -q -- "--simulate" || e2e_fail "--help"
+# A network file that cannot be used is reported before any screen, naming the line.
+printf 'model=6831 address=0x05 bogus=1\n' >"$E2E_TMP/bad.net"
+out=$("$TAVO_UTIL" "--simulate=$E2E_TMP/bad.net" 2>&1 </dev/null); status=$?
+[ $status -eq 2 ] && grep -q "line 1: unknown setting 'bogus'" <<<"$out" || e2e_fail "bad network file: $status $out"
 
 # The first search of an empty network takes half a minute: a key stops it, and one more key, once the
 # scan has stopped and waits, goes on to the main screen (keys typed before that wait are dropped).
