@@ -169,11 +169,12 @@ void alarm_rule(const RunRow& row, const AlarmState& a, const char* first, const
         row.text(kAlarmColumn, shown);
         return;
     }
-    std::snprintf(shown, sizeof shown, " %1d   %1d  ", bit0, bit1);
     if (value == 0) {
+        std::snprintf(shown, sizeof shown, " %1d   %1d   ", bit0, bit1);
         row.text(kAlarmColumn, std::string(shown) + "    ");
         return;
     }
+    std::snprintf(shown, sizeof shown, " %1d   %1d  ", bit0, bit1);
     row.text(kAlarmColumn, shown);
     row.alarm(kAlarmColumn + 8, value == 1 ? first : second);
 }

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "display/run_display.hpp"
+#include "display/run_rules.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "screen/tools_fixture.hpp"
@@ -303,6 +305,41 @@ TEST_F(RunDisplayTest, NoEnabledChannelOrNothingToReadNeverSpins)
     run_until(clock.now() + kSecond);
     EXPECT_TRUE(take_commands().empty());
     EXPECT_LT(backend.presented - before, 16u * 12u) << "sweeps without a wait";
+}
+
+TEST_F(RunDisplayTest, AlarmColumnCoversExactlyItsText)
+{
+    struct Case {
+        const char* what;
+        AlarmState alarm;
+        int x;
+        const char* text;
+        bool red;
+    };
+    const Case cases[] = {
+        {"alarm off", {true, 0, 2, 0}, 44, " 0   1        ", false},
+        {"on, no output", {true, 1, 0, 0}, 44, " 0   0       ", false},
+        {"on, DO 1", {true, 1, 1, 0}, 44, " 1   0  LOW ", true},
+        {"on, DO 2", {true, 1, 2, 0}, 44, " 0   1  HIGH", true},
+        {"on, DO 3", {true, 1, 3, 0}, 44, " 1   1  HIGH", true},
+        {"no reply", {false, 0, 0, 0}, 45, " comm error", false},
+    };
+    const RunRow row{6};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        row.text(40, std::string(30, 'x'));
+        alarm_rule(row, c.alarm, "LOW ", "HIGH");
+        const int end = c.x + int(std::strlen(c.text));
+        expect_text(c.x - 1, 6, "x");
+        expect_text(c.x, 6, c.text);
+        expect_text(end, 6, "x");  // nothing written past the text
+        if (c.red) {
+            expect_colours(44, 51, 6, 15, 1);
+            expect_colours(52, 55, 6, 15, 4);
+        } else {
+            expect_colours(40, 69, 6, 15, 1);
+        }
+    }
 }
 
 TEST_F(RunDisplayTest, FormatsByRecord)
