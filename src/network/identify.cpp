@@ -227,8 +227,8 @@ void name_from_range(int address)
         if (r.io_subtype >= 0 && r.io_subtype <= 5) set_name(r, digital[r.io_subtype]);
     }
     // The counter ranges name the counter module: without it, its model would come from whatever
-    // the record held before.
-    else if (tt <= 0x52) set_name(r, "6890");
+    // the record held before. The codes between (0x41 to 0x4F) are no counter's.
+    else if (tt >= 0x50 && tt <= 0x52) set_name(r, "6890");
 }
 
 int read_output_channel_config(int address, int channel, int& range, int& baud_code, int& config)

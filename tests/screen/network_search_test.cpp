@@ -162,6 +162,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeNameCase{"model=6890 address=0x00 init=on name=\n", 0x00, "6890", 90},
                       RangeNameCase{"model=6876 address=0x33 init=on name=\n", 0x33, "6876", 76}));
 
+// The table itself, on records the simulator cannot produce: codes without a name of their own leave
+// the name as it was.
+TEST_F(NetworkTest, NameFromRangeLeavesCodesWithoutANameAlone) {
+    struct Case { int range; int subtype; const char* name; };
+    const Case cases[] = {
+        {0x00, 0, "6831"}, {0x06, 0, "6831"}, {0x07, 0, "6832"}, {0x0D, 0, "6832"}, {0x0E, 0, "6831"},
+        {0x14, 0, "6831"}, {0x15, 0, "6833"}, {0x2B, 0, "6833"}, {0x2C, 0, "6841"}, {0x32, 0, "6841"},
+        {0x33, 5, "6871"}, {0x40, 2, "6872"}, {0x40, 6, "old"}, {0x41, 0, "old"}, {0x44, 0, "old"},
+        {0x4F, 0, "old"}, {0x50, 0, "6890"}, {0x52, 0, "6890"}, {0x53, 0, "old"}, {0xFF, 0, "old"},
+    };
+    for (const auto& c : cases) {
+        ModuleRecord& r = module_record(0x42);
+        std::strcpy(r.name, "old");
+        r.range_code = std::int16_t(c.range);
+        r.io_subtype = std::int16_t(c.subtype);
+        name_from_range(0x42);
+        EXPECT_EQ(name_of(0x42), c.name) << std::hex << c.range;
+    }
+}
+
 class RefusedNameTest : public ::testing::TestWithParam<const char*>, public network_test::NetworkFixture {};
 
 TEST_P(RefusedNameTest, NameNotOfTheFamilyIsNotListed) {
