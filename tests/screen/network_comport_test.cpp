@@ -2,6 +2,7 @@
 // pre-defined characters.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "link/line.hpp"
@@ -51,6 +52,44 @@ TEST_F(ComportTest, PanelShowsTheSettings) {
     EXPECT_EQ(f.cell(27, 7).ch, 0xD9);
     // Esc closes the panel and puts the screen back.
     expect_text(4, 3, std::string(16, ' '));
+}
+
+TEST_F(ComportTest, EachItemHighlightsItsFixedWidthValueAndHelpLine) {
+    LoopsPerTick = 100000;
+    PreChars = "~";
+    struct Case { int item; const char* shown; const char* help; };
+    const Case cases[] = {
+        {0, "COM1", "Select COM1..COM4 for use with TAVO network COM port"},
+        {1, "9600  ", "Select the TAVO network baud rate"},
+        {2, "1000    ", "Select the TAVO network timeout count setting"},
+        {3, "~       ", "Set the TAVO network pre_defined chars"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        backend.frames.clear();
+        for (int i = 0; i < c.item; ++i) press(key::Down);
+        press(key::Esc);
+        communication_settings();
+        const auto& f = last_frame();
+        const int end = 16 + int(std::strlen(c.shown)) - 1;
+        expect_text(f, 16, 3 + c.item, c.shown);
+        expect_colours(f, 16, end, 3 + c.item, 7, 0);
+        EXPECT_EQ(f.text(25, 3, 2 + int(std::strlen(c.help))), c.help);
+        // The item left behind is written again in the same form, black on light grey.
+        if (c.item > 0) expect_colours(f, 16, 16 + int(std::strlen(cases[c.item - 1].shown)) - 1, 2 + c.item, 0, 7);
+    }
+}
+
+TEST_F(ComportTest, ShorterTimeoutOverwritesTheLongerOne) {
+    LoopsPerTick = 100000;
+    press({key::Down, key::Down, key::Enter});
+    type("80");
+    press({key::Enter, key::Esc});
+    communication_settings();
+    EXPECT_EQ(LoopsPerTick, 8000);
+    const auto& f = last_frame();
+    expect_text(f, 16, 5, "80      ");
+    expect_colours(f, 16, 23, 5, 0, 7);
 }
 
 struct TimeoutCase {
