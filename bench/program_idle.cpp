@@ -197,8 +197,18 @@ int main(int argc, char** argv)
 
     if (!term.read_until(after(15), "Press any key").seen) return give_up("the splash did not show within 15 s");
     if (!term.send(" ")) return give_up("cannot send a key");
-    const Terminal::Result first = term.read_until(after(15), "Modules found");
-    if (!first.seen) return give_up("the main screen did not show within 15 s");
+    // The first search of an empty network waits out every address (about half a minute): a key
+    // stops it, and a key once the stopped scan waits goes on to the main screen.
+    if (!term.read_until(after(15), "Scanning for TAVO modules").seen) return give_up("the scan did not start within 15 s");
+    if (!term.send("x")) return give_up("cannot send a key");
+    Terminal::Result first;
+    for (int i = 0; i < 40 && !first.seen; ++i) {
+        const Terminal::Result r = term.read_until(after(0.25), "Modules found");
+        first.bytes += r.bytes;
+        first.seen = r.seen;
+        if (!first.seen && !term.send("y")) return give_up("cannot send a key");
+    }
+    if (!first.seen) return give_up("the main screen did not show after the scan was stopped");
 
     // (a) idle CPU at the main menu.
     const Nanos cpu0 = cpu_nanos(child.pid());
