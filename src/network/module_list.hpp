@@ -13,6 +13,8 @@ void draw_module_line(int i, bool highlighted);
 std::string module_line_text(int address);
 // An alarm limit as the module's range writes it; "" for a range without a format.
 std::string format_range_value(int address, double value);
+// The module log writes its limits in the same number format as the list.
+inline std::string format_list_value(int address, double value) { return format_range_value(address, value); }
 // The base unit's remark: the card in slot 0 ("Slot 0 TAVO-7837", ..., "Slot 0 null ").
 std::string slot_summary_text(int address);
 

@@ -24,6 +24,9 @@ public:
 Printer& printer();
 void set_printer(Printer* p);  // nullptr puts the print queue back
 
+// Whether the printer in use would take a job now; why not in `why`.
+inline bool printer_ready(std::string& why) { return printer().ready(why); }
+
 // The destination of the print queue; "" is the default destination.
 void set_printer_name(const std::string& name);
 const std::string& printer_name();

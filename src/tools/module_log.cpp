@@ -127,8 +127,8 @@ std::string module_log_line(int address)
     place(line, 16, unit_field(r));
     if (has_alarm_columns(r)) {
         place(line, 21, alarm_mode_text(r));
-        place(line, 31, format_range_value(address, r.high_alarm));
-        place(line, 41, format_range_value(address, r.low_alarm));
+        place(line, 31, format_list_value(address, r.high_alarm));
+        place(line, 41, format_list_value(address, r.low_alarm));
     }
     place(line, 51, range_name(r.range_code + r.io_subtype));
     return line;
@@ -212,7 +212,7 @@ int print_module_log()
     if (ModulesFound == 0) return -1;
     platform::Printer& p = platform::printer();
     std::string why;
-    if (!p.ready(why) || !p.begin_job(kDefaultLogName, why)) {
+    if (!platform::printer_ready(why) || !p.begin_job(kDefaultLogName, why)) {
         failure_box("Printer is not ready");
         return -1;
     }
