@@ -4,7 +4,7 @@
 #include <new>
 
 namespace {
-std::unique_ptr<ModuleRecord[]> Table;
+std::unique_ptr<ModuleTable> Table;
 }
 
 namespace {
@@ -22,7 +22,7 @@ int ModulesFound = 0;
 int ScreenMode = 3;
 
 bool allocate_module_table() {
-    Table.reset(new (std::nothrow) ModuleRecord[kModuleAddresses]());
+    Table.reset(new (std::nothrow) ModuleTable());
     return Table != nullptr;
 }
 
@@ -31,7 +31,7 @@ bool module_table_allocated() { return Table != nullptr; }
 
 ModuleRecord& module_record(int address) {
     if (!Table) allocate_module_table();  // tests and tools that skip start-up
-    return Table[std::size_t(address & 0xFF)];
+    return (*Table)[std::size_t(address & 0xFF)];
 }
 
 void clear_module_table() {
@@ -46,7 +46,7 @@ bool name_is_accepted(std::string_view name) {
     return name.size() >= 4 && (name[0] == '6' || name[0] == '7') && name[1] == '8';
 }
 
-int model_code_of(std::string_view name) {
+ModelCode model_code_of(std::string_view name) {
     if (!name_is_accepted(name)) return -1;
     return 100 * (name[0] - '6') + 10 * (name[2] - '0') + (name[3] - '0');
 }

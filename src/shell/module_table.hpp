@@ -51,6 +51,10 @@ struct ModuleRecord {
 };
 
 constexpr int kModuleAddresses = 256;
+// One record per address, indexed by the address.
+using ModuleTable = std::array<ModuleRecord, kModuleAddresses>;
+// 31 for the 6831 .. 90 for the 6890, 100 for the 7800; -1 for a name that is not accepted.
+using ModelCode = int;
 
 // Allocated once at start-up; false when the memory cannot be had.
 bool allocate_module_table();
@@ -62,7 +66,7 @@ void clear_module_table();
 void clear_present_flags();
 
 // 100 x (c0 - '6') + 10 x (c2 - '0') + (c3 - '0') for a name that starts "68" or "78"; -1 for any other.
-int model_code_of(std::string_view name);
+ModelCode model_code_of(std::string_view name);
 bool name_is_accepted(std::string_view name);
 
 // The module list: found addresses in list order, 16 pages of 16.
