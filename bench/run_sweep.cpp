@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "pty_counter.hpp"
 #include "display/run_display.hpp"
 #include "link/line.hpp"
 #include "network/link_settings.hpp"
@@ -75,51 +76,6 @@ bool multi_channel_row(int address)
     return r.model_code == 100 && (t == 0x37 || t == 0x38 || t == 0x33);
 }
 
-// Reads what the terminal is sent: a thread on the master side of the pty.
-struct PtyCounter {
-    int master = -1, slave = -1;
-    char name[128] = {};
-    std::atomic<long> bytes{0};
-    std::atomic<bool> stop{false};
-    std::thread reader;
-
-    bool open()
-    {
-        winsize ws{};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
-        if (openpty(&master, &slave, name, nullptr, &ws) != 0) return false;
-        reader = std::thread([this] {
-            char buf[4096];
-            while (!stop) {
-                pollfd p{master, POLLIN, 0};
-                if (poll(&p, 1, 50) <= 0) continue;
-                const ssize_t n = read(master, buf, sizeof buf);
-                if (n > 0) bytes += n;
-            }
-        });
-        return true;
-    }
-    // The count once the terminal has been quiet for 100 ms of real time (at most 3 s).
-    long settled()
-    {
-        long last = -1;
-        for (int i = 0; i < 30; ++i) {
-            const long now = bytes;
-            if (now == last) return now;
-            last = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return bytes;
-    }
-    ~PtyCounter()
-    {
-        stop = true;
-        if (reader.joinable()) reader.join();
-        if (slave >= 0) close(slave);
-        if (master >= 0) close(master);
-    }
-};
 
 void draw_run_screen()
 {
@@ -196,7 +152,7 @@ int main()
 
     // Terminal bytes: the sweep's changes against the whole screen sent again.
     setenv("LC_ALL", "C.UTF-8", 1);
-    PtyCounter pty;
+    bench::PtyCounter pty;
     if (!pty.open()) {
         std::perror("openpty");
         return 1;

@@ -4,6 +4,7 @@
 // shown apart). Over a pty served by the simulated network: the real time and the CPU it used.
 // `--virtual` skips the pty runs (about half a minute each).
 #include <pty.h>
+#include "platform/tty_speed.hpp"
 #include <termios.h>
 #include <unistd.h>
 
@@ -104,21 +105,6 @@ void virtual_run(int which, const char* what, std::unique_ptr<sim::Network> net)
     platform::set_clock(nullptr);
 }
 
-long speed_rate(speed_t s)
-{
-    switch (s) {
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
-    }
-}
-
 void pty_run(int which, const char* what, std::unique_ptr<sim::Network> net)
 {
     int master = -1, slave = -1;
@@ -132,7 +118,7 @@ void pty_run(int which, const char* what, std::unique_ptr<sim::Network> net)
     std::thread server([&] {
         auto rate = [master] {
             termios now{};
-            return ::tcgetattr(master, &now) == 0 ? speed_rate(::cfgetospeed(&now)) : 0L;
+            return ::tcgetattr(master, &now) == 0 ? platform::rate_of_speed(::cfgetospeed(&now)) : 0L;
         };
         sim::serve_line(*net, master, rate, stop[0]);
     });

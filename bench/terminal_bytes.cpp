@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "pty_counter.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
@@ -170,57 +171,11 @@ int hold()
     return 0;
 }
 
-// Counts what the terminal is sent: a thread reads the master side of the pty.
-struct PtyCounter {
-    int master = -1, slave = -1;
-    char name[128] = {};
-    std::atomic<long> bytes{0};
-    std::atomic<bool> stop{false};
-    std::thread reader;
-
-    bool open()
-    {
-        winsize ws{};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
-        if (openpty(&master, &slave, name, nullptr, &ws) != 0) return false;
-        reader = std::thread([this] {
-            char buf[4096];
-            while (!stop) {
-                pollfd p{master, POLLIN, 0};
-                if (poll(&p, 1, 50) <= 0) continue;
-                ssize_t n = read(master, buf, sizeof buf);
-                if (n > 0) bytes += n;
-            }
-        });
-        return true;
-    }
-    // The count once the terminal has been quiet for 100 ms (at most 3 s).
-    long settled()
-    {
-        platform::Nanos end = platform::clock().now() + 3'000'000'000;
-        long last = -1;
-        while (platform::clock().now() < end) {
-            long now = bytes;
-            if (now == last) return now;
-            last = now;
-            platform::clock().sleep_until(platform::clock().now() + 100'000'000);
-        }
-        return bytes;
-    }
-    ~PtyCounter()
-    {
-        stop = true;
-        if (reader.joinable()) reader.join();
-        if (slave >= 0) close(slave);
-        if (master >= 0) close(master);
-    }
-};
 
 bool measure(bool mono)
 {
     Mono = mono;
-    PtyCounter pty;
+    bench::PtyCounter pty;
     if (!pty.open()) { std::perror("openpty"); return false; }
     platform::TerminalBackend backend;
     std::string why;

@@ -1,5 +1,6 @@
 // tavo-sim: serves a simulated module network on a pseudo-terminal or a loopback TCP port.
 #include <arpa/inet.h>
+#include "platform/tty_speed.hpp"
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -50,21 +51,6 @@ int usage(const char* why)
     return 2;
 }
 
-long speed_rate(speed_t s)
-{
-    switch (s) {
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
-    }
-}
-
 int serve_pty(sim::Network& net, const std::string& path)
 {
     int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -101,7 +87,7 @@ int serve_pty(sim::Network& net, const std::string& path)
     // The master reports the termios of the slave: the rate the program set.
     auto rate = [master] {
         termios now{};
-        return ::tcgetattr(master, &now) == 0 ? speed_rate(::cfgetospeed(&now)) : 0L;
+        return ::tcgetattr(master, &now) == 0 ? platform::rate_of_speed(::cfgetospeed(&now)) : 0L;
     };
     sim::ServeEnd end = sim::serve_line(net, master, rate, StopPipe[0]);
     ::unlink(path.c_str());

@@ -1,4 +1,5 @@
 #include "platform/termios_port.hpp"
+#include "platform/tty_speed.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -27,21 +28,6 @@ const char* const kFtdiLatencyRule =
     "ACTION==\"add\", SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", ATTR{latency_timer}=\"1\"";
 
 namespace {
-
-speed_t speed_of(long baud)
-{
-    switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return 0;
-    }
-}
 
 std::string group_of(const std::string& path)
 {
@@ -238,7 +224,7 @@ bool TermiosPort::set_up(std::string& why)
     t.c_cflag |= CS8 | CLOCAL | CREAD;
     t.c_cc[VMIN] = 1;  // with O_NONBLOCK: EAGAIN when empty, 0 only on a hang-up
     t.c_cc[VTIME] = 0;
-    const speed_t speed = speed_of(baud_);
+    const speed_t speed = speed_of_rate(baud_);
     cfsetspeed(&t, speed);
     termios check{};
     if (tcsetattr(fd(), TCSANOW, &t) != 0 || tcgetattr(fd(), &check) != 0 || cfgetospeed(&check) != speed ||
@@ -293,7 +279,7 @@ void TermiosPort::close_port()
 
 std::unique_ptr<SerialPort> open_termios_port(const std::string& path, long baud, std::string& why)
 {
-    if (speed_of(baud) == 0) {
+    if (speed_of_rate(baud) == B0) {
         why = "rate " + std::to_string(baud) + " not offered (1200 to 115200)";
         return nullptr;
     }

@@ -177,6 +177,15 @@ e2e_wait_exit() {
     e2e_fail "the program did not end within ${1:-$E2E_TIMEOUT} s"
 }
 
+# e2e_quit_program: Quit from the main menu, Enter on "Yes" once the box shows, and a clean exit.
+e2e_quit_program() {
+    e2e_keys q
+    e2e_wait_text "Yes" 3
+    e2e_keys Enter
+    e2e_wait_exit
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
+}
+
 # e2e_wait_file PATH [SECONDS]: until the file exists and is not empty.
 e2e_wait_file() {
     local n=$(( ${2:-$E2E_TIMEOUT} * 10 ))

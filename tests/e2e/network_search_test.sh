@@ -116,9 +116,5 @@ e2e_row 6 | grep -qF -- "165(A5H) $(model_at A5)" || e2e_fail "at 19200: the mod
 rows=$(e2e_capture | sed -n '6,21p' | grep -c '[0-9](')
 [ "$rows" -eq 1 ] || e2e_fail "at 19200: $rows lines"
 
-e2e_keys q
-e2e_wait_text "Yes" 3
-e2e_keys Enter
-e2e_wait_exit
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
+e2e_quit_program
 e2e_pass

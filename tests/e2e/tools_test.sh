@@ -93,9 +93,5 @@ head -c 15 "$E2E_TMP/TAVO.MAP" | od -c | grep -q 'C   O   M   P   O   R   T   : 
 LC_ALL=C grep -q $'^   1(01H) 6831  \xF8C   ' "$E2E_TMP/TAVO.MAP" || e2e_fail "no line for the module at 1"
 e2e_keys Escape
 e2e_wait_gone "Print" 4
-e2e_keys q
-e2e_wait_text "Yes" 3
-e2e_keys Enter
-e2e_wait_exit
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
+e2e_quit_program
 e2e_pass
