@@ -9,10 +9,8 @@
 
 std::array<std::string, 4> ComPaths{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
 
-int LinkTimedOut = 0;
+LinkState Link;
 int LineEchoes = 0;
-std::string PreChars;
-int TimeoutCount = 2;
 std::string LastOpenError;
 
 namespace {

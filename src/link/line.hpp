@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "link/link_state.hpp"
+
 // COM1..COM4 name device paths; defaults /dev/ttyS0..3, set from the command line.
 extern std::array<std::string, 4> ComPaths;
 
-extern int LinkTimedOut;          // the last byte operation timed out
+inline int& LinkTimedOut = Link.LinkTimedOut;      // the last byte operation timed out
 extern int LineEchoes;            // the open found a line that echoes what is sent
-extern std::string PreChars;      // sent before every command, at most 8 characters
-extern int TimeoutCount;          // outer count of every bounded wait; 2 at start
+inline std::string& PreChars = Link.PreChars;
+inline int& TimeoutCount = Link.TimeoutCount;      // outer count of every bounded wait; 2 at start
 extern std::string LastOpenError; // why the last open_line failed (busy, absent, refused)
 
 int open_line(int port, long baud, int parity, int data_bits, int stop_bits);

@@ -6,8 +6,6 @@
 #include "shell/module_table.hpp"
 #include "shell/timing.hpp"
 
-int CommStatus = 0;
-int UseChecksum = 0;
 
 namespace {
 

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-extern int CommStatus;   // 0 success, 1 no reply, 3 wrong length or form (a "?" refusal included)
-extern int UseChecksum;
+#include "link/link_state.hpp"
+
+inline int& CommStatus = Link.CommStatus;
+inline int& UseChecksum = Link.UseChecksum;
 
 constexpr int kCommandBuffer = 96;  // every command buffer holds at least 81 bytes
 

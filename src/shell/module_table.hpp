@@ -56,6 +56,27 @@ using ModuleTable = std::array<ModuleRecord, kModuleAddresses>;
 // 31 for the 6831 .. 90 for the 6890, 100 for the 7800; -1 for a name that is not accepted.
 using ModelCode = int;
 
+// The models by their codes; 6838 and 6838M share 38, 6890 and 6890D share 90.
+namespace model {
+constexpr ModelCode M6831 = 31;
+constexpr ModelCode M6832 = 32;
+constexpr ModelCode M6833 = 33;
+constexpr ModelCode M6834D = 34;
+constexpr ModelCode M6836 = 36;
+constexpr ModelCode M6837 = 37;
+constexpr ModelCode M6838 = 38;
+constexpr ModelCode M6841 = 41;
+constexpr ModelCode M6844 = 44;
+constexpr ModelCode M6870 = 70;
+constexpr ModelCode M6871 = 71;
+constexpr ModelCode M6872 = 72;
+constexpr ModelCode M6873 = 73;
+constexpr ModelCode M6876 = 76;
+constexpr ModelCode M6878 = 78;
+constexpr ModelCode M6890 = 90;
+constexpr ModelCode M7800 = 100;
+}  // namespace model
+
 // Allocated once at start-up; false when the memory cannot be had.
 bool allocate_module_table();
 void release_module_table();

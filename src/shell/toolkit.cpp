@@ -148,6 +148,13 @@ void open_box(ScreenBox& box, int left, int top, int width, int height, int text
     c.set_attribute(entry);
 }
 
+void open_box(ScreenBox& box, const BoxLook& look)
+{
+    open_box(box, look.left, look.top, look.width, look.height, colour_number(look.text),
+             colour_number(look.background), int(look.frame), colour_number(look.frame_colour),
+             colour_number(look.shadow));
+}
+
 void close_box(ScreenBox& box)
 {
     if (!box.is_open) return;  // never put back cells that were not saved

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/console.hpp"
+#include "shell/colours.hpp"
 
 struct ScreenBox {
     std::int16_t left = 0, top = 0;
@@ -22,11 +23,26 @@ struct ScreenBox {
 extern ScreenBox SharedBox;
 extern ScreenBox WaitBox;
 
+// Where a pop-up box sits and how it looks; it covers left..left+width, top..top+height.
+struct BoxLook {
+    int left = 0, top = 0, width = 0, height = 0;
+    Colour text = Colour::Black, background = Colour::LightGrey;
+    Frame frame = Frame::Single;
+    Colour frame_colour = Colour::Black;
+    Colour shadow = Colour::Black;
+};
+
+// mono_flag picks the monochrome form: 0 black on white, 1 white on black.
 void set_colours(int text, int background, int mono_flag);
+inline void set_colours(Colour text, Colour background, int mono_flag)
+{
+    set_colours(colour_number(text), colour_number(background), mono_flag);
+}
 void fill_rect(int left, int top, int right, int bottom);
 void draw_frame(int left, int top, int right, int bottom, int style);
 void open_box(ScreenBox& box, int left, int top, int width, int height, int text_colour,
               int background_colour, int frame_style, int frame_colour, int shadow_colour);
+void open_box(ScreenBox& box, const BoxLook& look);
 void close_box(ScreenBox& box);
 void box_title(const ScreenBox& box, const char* title, int text_colour, int background_colour);
 [[noreturn]] void fatal_message(const char* text);
