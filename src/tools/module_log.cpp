@@ -11,6 +11,7 @@
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/module_table.hpp"
+#include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -233,23 +234,11 @@ int print_module_log()
 int file_menu()
 {
     static const char* const items[] = {"Save ", "Print"};
-    ScreenBox box;
-    open_box(box, 51, 2, 8, 3, 0, 7, 2, 0, 0);
-    draw_list_items(items, 2, 53, 3);
-    int current = 0;
-    for (;;) {
-        show_key_help("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-        highlight_list_item(current, items, 53, 3);
-        const int k = read_key();
-        if (k == key::Up || k == key::Down) {
-            draw_list_item(current, items, 53, 3);
-            current = 1 - current;  // two items: either move wraps to the other
-        } else if (k == key::Enter) {
-            if (current == 0) save_module_log();
-            else print_module_log();
-        } else if (k == key::Esc) {
-            close_box(box);
-            return 0;
-        }
-    }
+    const PickListLook look = menu_list_look(BoxLook{.left = 51, .top = 2, .width = 8, .height = 3});
+    run_pick_list(look, items, 0, [](int item) {
+        if (item == 0) save_module_log();
+        else print_module_log();
+        return PickStep::Stay;
+    });
+    return 0;
 }

@@ -7,6 +7,7 @@
 #include "link/transaction.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
+#include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
 #include "tools/terminal_detail.hpp"
 
@@ -15,12 +16,6 @@ namespace {
 char LastCommand[kCommandBuffer] = {};
 
 const char* const kMenuItems[] = {"Single Line", "Full Screen"};
-
-void draw_menu_box(ScreenBox& box, int frame_style)
-{
-    open_box(box, 41, 2, 14, 3, 0, 7, frame_style, 0, 0);
-    draw_list_items(kMenuItems, 2, 43, 3);
-}
 
 void blank_field(int x, int y)
 {
@@ -104,29 +99,18 @@ int command_response_screen()
 
 int terminal_menu()
 {
-    ScreenBox box;
-    draw_menu_box(box, 2);
-    int current = 0;
-    for (;;) {
-        show_key_help("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-        highlight_list_item(current, kMenuItems, 43, 3);
-        const int k = read_key();
-        if (k == key::Up || k == key::Down) {
-            draw_list_item(current, kMenuItems, 43, 3);
-            current = 1 - current;  // two entries: a move either way wraps to the other
-        } else if (k == key::Enter) {
-            if (current == 0) {
-                command_response_screen();
-            } else {
-                close_box(box);
-                dumb_terminal();
-                draw_menu_box(box, 1);
-            }
-        } else if (k == key::Esc) {
-            break;
+    const PickListLook look = menu_list_look(BoxLook{.left = 41, .top = 2, .width = 14, .height = 3});
+    run_pick_list(look, kMenuItems, 0, [](int entry) {
+        if (entry == 0) {
+            command_response_screen();
+        } else {
+            // The full screen draws over everything; the menu comes back double-framed.
+            hide_pick_list();
+            dumb_terminal();
+            show_pick_list_again(Frame::Double);
         }
-    }
-    close_box(box);
+        return PickStep::Stay;
+    });
     show_search_again_notice();
     return 0;
 }
