@@ -49,14 +49,14 @@ void call(const std::function<void()>& f) {
 void show_menu_help(int index) { show_help_line(MainMenu[index].help); }
 
 void draw_menu_bar(int selected) {
-    set_colours(0, 7, 0);
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     for (const auto& e : MainMenu) put_at(e.column, 1, e.label);
-    set_colours(15, 7, 1);
+    set_colours(Colour::White, Colour::LightGrey, 1);
     for (const auto& e : MainMenu) {
         const char hot[2] = {e.hot_letter, 0};
         put_at(e.hot_column, 1, hot);
     }
-    set_colours(7, 0, 1);
+    set_colours(Colour::LightGrey, Colour::Black, 1);
     put_at(MainMenu[selected].column, 1, MainMenu[selected].label);
     show_menu_help(selected);
 }

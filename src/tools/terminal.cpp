@@ -19,15 +19,15 @@ const char* const kMenuItems[] = {"Single Line", "Full Screen"};
 
 void blank_field(int x, int y)
 {
-    set_colours(15, 0, 1);
+    set_colours(Colour::White, Colour::Black, 1);
     put_at(x, y, std::string(37, ' ').c_str());
 }
 
 void show_single_line_checksum()
 {
-    set_colours(1, 7, 0);
+    set_colours(Colour::Blue, Colour::LightGrey, 0);
     put_at(20, 15, "Checksum:");
-    set_colours(0, 7, 0);
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     put_at(30, 15, UseChecksum ? "Enable   " : "Disable   ");
 }
 
@@ -55,24 +55,24 @@ int command_response_screen()
     const int saved = UseChecksum;
     UseChecksum = 0;
     ScreenBox box;
-    open_box(box, 18, 8, 50, 8, 0, 7, 1, 0, 0);
+    open_box(box, BoxLook{.left = 18, .top = 8, .width = 50, .height = 8, .frame = Frame::Double});
     show_key_help("<ENTER> sent command       <TAB> Enable/Disable checksum", "<ESC> exit");
-    set_colours(1, 7, 0);
+    set_colours(Colour::Blue, Colour::LightGrey, 0);
     put_at(20, 10, "Command :");
     put_at(20, 12, "Response:");
     blank_field(30, 10);
     blank_field(30, 12);
     blank_field(30, 13);
-    set_colours(1, 7, 0);
+    set_colours(Colour::Blue, Colour::LightGrey, 0);
     put_at(20, 15, "Checksum:");
-    set_colours(0, 7, 0);
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     put_at(30, 15, "Disable ");
 
     char buffer[kCommandBuffer];
     for (;;) {
         blank_field(30, 10);
         std::memcpy(buffer, LastCommand, sizeof buffer);
-        set_colours(15, 0, 1);
+        set_colours(Colour::White, Colour::Black, 1);
         const int r = edit_command_line(buffer, 30, 10);
         if (r == -1) break;
         if (r == 3) {
@@ -83,7 +83,7 @@ int command_response_screen()
         blank_field(30, 12);
         blank_field(30, 13);
         send_terminal_command(buffer, LastCommand, true, "No response ");
-        set_colours(15, 0, 1);
+        set_colours(Colour::White, Colour::Black, 1);
         const std::string reply(buffer);
         if (reply.size() > 32) {
             put_at(30, 12, reply.substr(0, 32).c_str());
