@@ -135,6 +135,7 @@ Field comport_field(int item, void (*action)())
             show_help_line(" Please select a communicated item...");
         }
         write_item(item, current);
+        // The time-out and the characters write their help line again as they are left.
         if (current || item >= 2) show_help_line(kItemHelp[item]);
     };
     f.edit = [action] {
