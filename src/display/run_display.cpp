@@ -28,7 +28,7 @@ constexpr platform::Nanos kIdleSweepWait = 100'000'000;
 
 void fill_data_area()
 {
-    set_colours(15, 1, 0);
+    set_colours(Colour::White, Colour::Blue, 0);
     fill_rect(3, 6, 78, 21);
 }
 
@@ -61,11 +61,11 @@ void redraw_for_page()
 
 void draw_run_headings()
 {
-    set_colours(0, 1, 0);
+    set_colours(Colour::Black, Colour::Blue, 0);
     const std::string blanks(76, ' ');
     put_at(3, 4, blanks.c_str());
     put_at(3, 5, blanks.c_str());
-    set_colours(0, 3, 1);
+    set_colours(Colour::Black, Colour::Cyan, 1);
     put_at(3, 4, "Address ");
     put_at(3, 5, "Dec(Hex)");
     put_at(12, 4, "Model");

@@ -43,15 +43,15 @@ std::string unit_of(const ModuleRecord& r) { return range_unit(r.range_code); }
 
 void RunRow::text(int x, const std::string& s) const
 {
-    set_colours(15, 1, 0);
+    set_colours(Colour::White, Colour::Blue, 0);
     put_at(x, y, s.c_str());
 }
 
 void RunRow::alarm(int x, const std::string& s) const
 {
-    set_colours(15, 4, 1);  // on a monochrome screen, inverse
+    set_colours(Colour::White, Colour::Red, 1);  // on a monochrome screen, inverse
     put_at(x, y, s.c_str());
-    set_colours(15, 1, 0);
+    set_colours(Colour::White, Colour::Blue, 0);
 }
 
 std::string format_run_value(int address, double value)

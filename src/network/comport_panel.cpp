@@ -10,7 +10,9 @@
 #include "network/link_settings.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
+#include "shell/field_page.hpp"
 #include "shell/keycodes.hpp"
+#include "shell/pick_list.hpp"
 #include "shell/timing.hpp"
 #include "shell/toolkit.hpp"
 
@@ -41,8 +43,8 @@ std::string item_value(int item)
 
 void write_item(int item, bool highlighted)
 {
-    if (highlighted) set_colours(7, 0, 1);
-    else set_colours(0, 7, 0);
+    if (highlighted) set_colours(Colour::LightGrey, Colour::Black, 1);
+    else set_colours(Colour::Black, Colour::LightGrey, 0);
     put_at(kValueColumn, 3 + item, item_value(item).c_str());
 }
 
@@ -51,33 +53,15 @@ void bells(int n)
     for (int i = 0; i < n; ++i) platform::console().put_char('\a');
 }
 
-// A vertical pick list in its own box; the caller's action on Enter decides whether it closes.
-// Returns the index chosen, or -1 on Esc. `on_enter` returns false to keep the list open.
-template <typename OnEnter>
-int run_pick_list(const char* const* items, int count, int current, int box_left, int box_top, int box_width,
-                  int box_height, const char* help, OnEnter on_enter)
+// The port and baud lists: a COMport menu list whose help is written once, so the reason a port
+// would not open stays on the help line.
+PickListLook comport_list_look(int top, int width, int height, const char* help)
 {
-    ScreenBox box;
-    open_box(box, box_left, box_top, box_width, box_height, 0, 7, 2, 0, 0);
-    const int x = box_left + 2, y = box_top + 1;
-    draw_list_items(items, count, x, y);
-    show_key_help("<UP/DOWN> item select  <ENTER> confirm", "<ESC> exit");
-    show_help_line(help);
-    int chosen = -1;
-    for (;;) {
-        highlight_list_item(current, items, x, y);
-        const int k = read_key();
-        if (k == key::Up || k == key::Down) {
-            draw_list_item(current, items, x, y);
-            current = k == key::Up ? (current + count - 1) % count : (current + 1) % count;
-        } else if (k == key::Enter) {
-            if (on_enter(current)) { chosen = current; break; }
-        } else if (k == key::Esc) {
-            break;
-        }
-    }
-    close_box(box);
-    return chosen;
+    PickListLook look = menu_list_look(BoxLook{.left = 15, .top = top, .width = width, .height = height});
+    look.help1 = "<UP/DOWN> item select  <ENTER> confirm";
+    look.help_line = help;
+    look.help_each_key = false;
+    return look;
 }
 
 }  // namespace
@@ -85,10 +69,10 @@ int run_pick_list(const char* const* items, int count, int current, int box_left
 void choose_com_port()
 {
     static const char* const names[] = {"COM1", "COM2", "COM3", "COM4"};
-    run_pick_list(names, 4, CurrentLink.com_port, 15, 4, 7, 5, kItemHelp[0], [](int port) {
+    run_pick_list(comport_list_look(4, 7, 5, kItemHelp[0]), names, CurrentLink.com_port, [](int port) {
         const int previous = CurrentLink.com_port;
         CurrentLink.com_port = port;
-        if (open_current_line()) return true;
+        if (open_current_line()) return PickStep::Close;
         const std::string why = LastOpenError;
         bells(3);
         CurrentLink.com_port = previous;
@@ -99,7 +83,7 @@ void choose_com_port()
             if (line.size() > 77) line.resize(77);
             show_help_line(line.c_str());
         }
-        return false;
+        return PickStep::Stay;
     });
 }
 
@@ -110,13 +94,13 @@ void choose_baud_rate()
     const int count = kLastBaudIndex - kFirstBaudIndex + 1;
     int current = CurrentLink.baud_index - kFirstBaudIndex;
     if (current < 0 || current >= count) current = 6 - kFirstBaudIndex;
-    run_pick_list(texts, count, current, 15, 5, 8, 9, kItemHelp[1], [](int index) {
+    run_pick_list(comport_list_look(5, 8, 9, kItemHelp[1]), texts, current, [](int index) {
         CurrentLink.baud_index = index + kFirstBaudIndex;
         if (!open_current_line()) {
             CurrentLink.com_port = 0;
             open_current_line();
         }
-        return true;
+        return PickStep::Close;
     });
 }
 
@@ -124,7 +108,7 @@ void edit_timeout()
 {
     char text[32];
     std::snprintf(text, sizeof text, "%ld", long(LoopsPerTick / 100));
-    set_colours(15, 4, 0);
+    set_colours(Colour::White, Colour::Red, 0);
     if (edit_number_text(text, kValueColumn, 5, 8) < 0) return;
     const long v = std::strtol(text, nullptr, 10);
     if (v >= 2 && v <= 1000) LoopsPerTick = std::int32_t(v * 100);
@@ -134,17 +118,48 @@ void edit_pre_chars()
 {
     char text[32] = {};
     std::strncpy(text, PreChars.c_str(), kPreCharsLimit);
-    set_colours(15, 4, 0);
+    set_colours(Colour::White, Colour::Red, 0);
     if (edit_free_text(text, kValueColumn, 6, int(kPreCharsLimit)) < 0) return;
     PreChars.assign(text, std::min(std::strlen(text), kPreCharsLimit));
 }
 
+namespace {
+
+// An item of the panel: its value highlighted while current, and the key that leaves it.
+Field comport_field(int item, void (*action)())
+{
+    Field f;
+    f.draw = [item](bool current) {
+        if (current) {
+            show_key_help("<UP/DOWN> item select       <ENTER> confirm ", "<ESC> exit");
+            show_help_line(" Please select a communicated item...");
+        }
+        write_item(item, current);
+        // The time-out and the characters write their help line again as they are left.
+        if (current || item >= 2) show_help_line(kItemHelp[item]);
+    };
+    f.edit = [action] {
+        const int k = read_key();
+        if (k == key::Enter) {
+            action();
+            return FieldMove::Next;
+        }
+        if (k == key::Down) return FieldMove::Next;
+        if (k == key::Up) return FieldMove::Previous;
+        if (k == key::Esc) return FieldMove::Leave;
+        return FieldMove::Stay;
+    };
+    return f;
+}
+
+}  // namespace
+
 void communication_settings()
 {
-    set_colours(0, 7, 0);
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     ScreenBox box;
-    open_box(box, 2, 2, 25, 5, 0, 7, 2, 0, 0);
-    set_colours(0, 7, 0);
+    open_box(box, BoxLook{.left = 2, .top = 2, .width = 25, .height = 5});
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     put_at(4, 3, "COM  Port :");
     put_at(4, 4, "Baudrate  :");
     put_at(4, 5, "Timeout   :");
@@ -157,32 +172,8 @@ void communication_settings()
     put_at(kValueColumn, 5, text);
     put_at(kValueColumn, 6, PreChars.c_str());
 
-    int item = 0;
-    auto leave_item = [&](int old) {
-        write_item(old, false);
-        if (old >= 2) show_help_line(kItemHelp[old]);
-    };
-    for (;;) {
-        show_key_help("<UP/DOWN> item select       <ENTER> confirm ", "<ESC> exit");
-        show_help_line(" Please select a communicated item...");
-        write_item(item, true);
-        show_help_line(kItemHelp[item]);
-        const int k = read_key();
-        if (k == key::Enter) {
-            switch (item) {
-            case 0: choose_com_port(); break;
-            case 1: choose_baud_rate(); break;
-            case 2: edit_timeout(); break;
-            default: edit_pre_chars(); break;
-            }
-            leave_item(item);
-            item = (item + 1) % kItems;
-        } else if (k == key::Down || k == key::Up) {
-            leave_item(item);
-            item = k == key::Down ? (item + 1) % kItems : (item + kItems - 1) % kItems;
-        } else if (k == key::Esc) {
-            break;
-        }
-    }
+    Field fields[kItems] = {comport_field(0, choose_com_port), comport_field(1, choose_baud_rate),
+                            comport_field(2, edit_timeout), comport_field(3, edit_pre_chars)};
+    run_field_page(fields);
     close_box(box);
 }

@@ -108,11 +108,11 @@ std::string module_line_text(int address)
 
 void draw_list_headings()
 {
-    set_colours(0, 1, 0);
+    set_colours(Colour::Black, Colour::Blue, 0);
     const std::string blanks(kModuleLineWidth, ' ');
     put_at(3, 4, blanks.c_str());
     put_at(3, 5, blanks.c_str());
-    set_colours(0, 3, 1);
+    set_colours(Colour::Black, Colour::Cyan, 1);
     put_at(3, 4, " Address ");
     put_at(3, 5, " Dec(Hex)");
     put_at(13, 4, "Model");
@@ -131,8 +131,8 @@ void draw_list_headings()
 
 void draw_module_line(int i, bool highlighted)
 {
-    if (highlighted) set_colours(15, 4, 1);
-    else set_colours(15, 1, 0);
+    if (highlighted) set_colours(Colour::White, Colour::Red, 1);
+    else set_colours(Colour::White, Colour::Blue, 0);
     const int address = entry_of_line(i);
     const std::string text = address < 0 ? std::string(kModuleLineWidth, ' ') : module_line_text(address);
     put_at(kLineColumn, kFirstRow + i, text.c_str());
@@ -142,7 +142,7 @@ void draw_list_page(int page)
 {
     for (int i = 0; i < kListPageSize; ++i) {
         const int address = list_address(kListPageSize * page + i);
-        set_colours(15, 1, 0);
+        set_colours(Colour::White, Colour::Blue, 0);
         put_at(kLineColumn, kFirstRow + i,
                (address < 0 ? std::string(kModuleLineWidth, ' ') : module_line_text(address)).c_str());
     }

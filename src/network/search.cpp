@@ -17,11 +17,12 @@ constexpr const char* kStopHelp = "Press any key to stop scan ..";
 void draw_startup_screen()
 {
     auto& con = platform::console();
-    set_colours(15, 3, 0);
+    set_colours(Colour::White, Colour::Cyan, 0);
     con.window(1, 1, 80, 25);
     con.clear_screen();
-    open_box(SharedBox, 20, 7, 40, 12, 15, 1, 3, 0, 0);
-    set_colours(15, 1, 0);
+    open_box(SharedBox, BoxLook{.left = 20, .top = 7, .width = 40, .height = 12, .text = Colour::White,
+                                .background = Colour::Blue, .frame = Frame::None});
+    set_colours(Colour::White, Colour::Blue, 0);
     char text[64];
     put_at(28, 9, "Scanning for TAVO modules ..");
     put_at(28, 12, "Scanned address = ");
@@ -29,14 +30,14 @@ void draw_startup_screen()
     put_at(28, 16, text);
     std::snprintf(text, sizeof text, "Baudrate           = %s", baud_text(CurrentLink.baud_index));
     put_at(28, 17, text);
-    set_colours(15, 3, 0);
+    set_colours(Colour::White, Colour::Cyan, 0);
     put_at(22, 21, "    <Press any key to stop scan>");
 }
 
 void draw_interactive_screen()
 {
-    open_box(SharedBox, 10, 2, 33, 10, 0, 7, 2, 0, 0);
-    set_colours(0, 7, 0);
+    open_box(SharedBox, BoxLook{.left = 10, .top = 2, .width = 33, .height = 10});
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     char text[64];
     put_at(12, 5, " Scanned address = ");
     std::snprintf(text, sizeof text, " Communicate Port = %s", com_port_name(CurrentLink.com_port));
@@ -51,13 +52,13 @@ void show_counter(int address, ScanScreen screen)
 {
     char dec[16], hex[16];
     if (screen == ScanScreen::startup) {
-        set_colours(14, 1, 0);
+        set_colours(Colour::Yellow, Colour::Blue, 0);
         std::snprintf(dec, sizeof dec, "%3d (Dec)  ", address);
         std::snprintf(hex, sizeof hex, " %02X (Hex)  ", address);
         put_at(46, 12, dec);
         put_at(46, 13, hex);
     } else if (screen == ScanScreen::interactive) {
-        set_colours(0, 7, 1);
+        set_colours(Colour::Black, Colour::LightGrey, 1);
         std::snprintf(dec, sizeof dec, "%3d (Dec)  ", address);
         std::snprintf(hex, sizeof hex, "%02X (Hex)  ", address);
         put_at(31, 5, dec);
@@ -103,19 +104,19 @@ int scan_network(int highest, ScanScreen screen)
 int ask_highest_address()
 {
     show_key_help("<ENTER>  execute", "<ESC> exit");
-    open_box(SharedBox, 10, 2, 44, 10, 0, 7, 2, 0, 0);
-    set_colours(0, 7, 0);
+    open_box(SharedBox, BoxLook{.left = 10, .top = 2, .width = 44, .height = 10});
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     put_at(13, 5, "Highest scanned address (0 to 255) =");
     int value = 255;
     char text[64];
     for (;;) {
-        set_colours(0, 7, 0);
+        set_colours(Colour::Black, Colour::LightGrey, 0);
         std::snprintf(text, sizeof text, " Communication Port = %s", com_port_name(CurrentLink.com_port));
         put_at(18, 8, text);
         std::snprintf(text, sizeof text, " Baudrate           = %s", baud_text(CurrentLink.baud_index));
         put_at(18, 9, text);
         show_help_line("Please input a decimal number ..");
-        set_colours(0, 7, 0);
+        set_colours(Colour::Black, Colour::LightGrey, 0);
         value = edit_integer(value, 49, 5, 3);
         if (value >= -1 && value <= 255) break;
         platform::console().put_char('\a');

@@ -6,6 +6,7 @@
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/module_table.hpp"
+#include "shell/pick_list.hpp"
 #include "shell/subsystems.hpp"
 #include "shell/toolkit.hpp"
 
@@ -48,14 +49,14 @@ void call(const std::function<void()>& f) {
 void show_menu_help(int index) { show_help_line(MainMenu[index].help); }
 
 void draw_menu_bar(int selected) {
-    set_colours(0, 7, 0);
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     for (const auto& e : MainMenu) put_at(e.column, 1, e.label);
-    set_colours(15, 7, 1);
+    set_colours(Colour::White, Colour::LightGrey, 1);
     for (const auto& e : MainMenu) {
         const char hot[2] = {e.hot_letter, 0};
         put_at(e.hot_column, 1, hot);
     }
-    set_colours(7, 0, 1);
+    set_colours(Colour::LightGrey, Colour::Black, 1);
     put_at(MainMenu[selected].column, 1, MainMenu[selected].label);
     show_menu_help(selected);
 }
@@ -111,28 +112,8 @@ void dispatch_menu_entry(int index) {
 
 int confirm_quit() {
     static const char* const items[] = {"Yes", "No "};
-    ScreenBox box;
-    open_box(box, 58, 2, 6, 3, 0, 7, 2, 0, 0);
-    set_colours(0, 7, 0);
-    draw_list_items(items, 2, 60, 3);
-    int current = 0;
-    int result = -1;
-    for (;;) {
-        show_key_help("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-        highlight_list_item(current, items, 60, 3);
-        const int k = read_key();
-        if (k == key::Up || k == key::Down) {
-            draw_list_item(current, items, 60, 3);
-            current = k == key::Up ? (current == 0 ? 1 : current - 1) : (current == 1 ? 0 : current + 1);
-        } else if (k == key::Enter) {
-            result = current == 0 ? 0 : -1;
-            break;
-        } else if (k == key::Esc) {
-            break;
-        }
-    }
-    close_box(box);
-    return result;
+    const PickListLook look = menu_list_look(BoxLook{.left = 58, .top = 2, .width = 6, .height = 3});
+    return run_pick_list(look, items, 0) == 0 ? 0 : -1;
 }
 
 void run_main_loop(int entry) {

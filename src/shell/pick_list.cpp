@@ -9,6 +9,7 @@ struct OpenList {
     const PickListLook* look = nullptr;
     PickItems items;
     ScreenBox* box = nullptr;
+    Frame frame = Frame::Single;  // the frame it has now
 };
 
 // The list whose Enter action is running; hide/show act on it.
@@ -22,11 +23,14 @@ void draw_item(const PickListLook& look, PickItems items, int i, bool current)
     if (current) set_colours(look.current_text, look.current_background, look.current_mono);
     else set_colours(look.item_text, look.item_background, look.item_mono);
     put_at(item_x(look), item_y(look, i), items[std::size_t(i)]);
+    if (current) set_colours(Colour::Blue, Colour::Green, 0);
 }
 
-void draw_list(const PickListLook& look, PickItems items, ScreenBox& box)
+void draw_list(const PickListLook& look, PickItems items, ScreenBox& box, Frame frame)
 {
-    open_box(box, look.box);
+    BoxLook framed = look.box;
+    framed.frame = frame;
+    open_box(box, framed);
     for (int i = 0; i < int(items.size()); ++i) draw_item(look, items, i, false);
 }
 
@@ -39,6 +43,17 @@ void draw_help(const PickListLook& look)
 
 }  // namespace
 
+PickListLook menu_list_look(const BoxLook& box)
+{
+    PickListLook look;
+    look.box = box;
+    look.item_offset = 2;
+    look.current_background = Colour::Black;
+    look.help_rows = HelpRows::Menu;
+    look.help1 = "<UP/DOWN> item select   <ENTER> confirm";
+    return look;
+}
+
 int run_pick_list(const PickListLook& look, PickItems items, int start,
                   const std::function<PickStep(int)>& on_enter)
 {
@@ -46,11 +61,12 @@ int run_pick_list(const PickListLook& look, PickItems items, int start,
     if (count == 0) return -1;
     int current = start >= 0 && start < count ? start : 0;
     ScreenBox box;
-    draw_list(look, items, box);
-    OpenList self{&look, items, &box};
+    draw_list(look, items, box, look.box.frame);
+    OpenList self{&look, items, &box, look.box.frame};
+    if (!look.help_each_key) draw_help(look);
     int chosen = -1;
     for (;;) {
-        draw_help(look);
+        if (look.help_each_key) draw_help(look);
         draw_item(look, items, current, true);
         const KeyCode k = read_key();
         if (k == key::Up || k == key::Down) {
@@ -84,5 +100,13 @@ void hide_pick_list()
 
 void show_pick_list_again()
 {
-    if (Running && !Running->box->is_open) draw_list(*Running->look, Running->items, *Running->box);
+    if (Running && !Running->box->is_open)
+        draw_list(*Running->look, Running->items, *Running->box, Running->frame);
+}
+
+void show_pick_list_again(Frame frame)
+{
+    if (!Running) return;
+    Running->frame = frame;
+    show_pick_list_again();
 }

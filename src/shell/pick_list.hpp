@@ -21,7 +21,14 @@ struct PickListLook {
     const char* help1 = "<UP/DOWN> item select     <ENTER> confirm   ";
     const char* help2 = "<ESC> exit";
     const char* help_line = nullptr;  // row 25 under a menu list; null leaves it
+    // False: the help is written once as the list opens, so a line an Enter action wrote (why a port
+    // would not open) stays up while the list waits again.
+    bool help_each_key = true;
 };
+
+// A pop-up menu of the main screen (Quit, File, Terminal, the COMport lists): items two columns in,
+// the current one light grey on black, the key help on rows 23-24.
+PickListLook menu_list_look(const BoxLook& box);
 
 // What Enter's action asks of the list.
 enum class PickStep { Close, Stay };
@@ -31,9 +38,12 @@ using PickItems = std::span<const char* const>;
 // Runs the list from `start` (an index outside the items starts at 0). Enter calls on_enter with the
 // index: Close ends the list with that index, Stay keeps it open. Without an action Enter closes.
 // Returns the index chosen, or -1 after Esc. The box is closed and the screen beneath put back.
+// Like every list of the program, drawing the current item leaves blue on green as the colours.
 int run_pick_list(const PickListLook& look, PickItems items, int start,
                   const std::function<PickStep(int)>& on_enter = {});
 
 // The box of a list whose action draws over it and needs it back (the Terminal menu's full screen).
 void hide_pick_list();
 void show_pick_list_again();
+// The same, with the box framed another way from now on (the Terminal menu comes back double-framed).
+void show_pick_list_again(Frame frame);

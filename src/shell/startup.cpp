@@ -24,16 +24,17 @@ void show_splash() {
     auto& con = platform::console();
     read_mode_and_attribute();
     const std::uint8_t attr = con.attribute();
-    set_colours(15, 3, 0);
+    set_colours(Colour::White, Colour::Cyan, 0);
     con.window(1, 1, 80, 25);
     con.clear_screen();
-    open_box(SharedBox, 20, 7, 40, 12, 15, 1, 3, 0, 0);
-    set_colours(15, 1, 0);
+    open_box(SharedBox, BoxLook{.left = 20, .top = 7, .width = 40, .height = 12, .text = Colour::White,
+                                .background = Colour::Blue, .frame = Frame::None});
+    set_colours(Colour::White, Colour::Blue, 0);
     put_at(25, 9, "       TAVO 6800 Series        ");
     put_at(25, 11, "Remote Data Acquisition Modules");
     put_at(25, 12, "    Setup / Utility Program");
     put_at(25, 13, "         Version 3.04");
-    set_colours(15, 3, 0);
+    set_colours(Colour::White, Colour::Cyan, 0);
     put_at(27, 21, "( Press any key to start )");
     con.flush();
     calibrate_loop_speed();
@@ -73,10 +74,10 @@ int run_program() {
     }
     run_main_loop(entry);
 
-    set_colours(15, 0, 0);
+    set_colours(Colour::White, Colour::Black, 0);
     con.window(1, 1, 80, 25);
     con.clear_screen();
-    set_colours(15, 1, 0);
+    set_colours(Colour::White, Colour::Blue, 0);
     con.put_text(kExitLine);
     con.put_text("\r\n");
     con.flush();

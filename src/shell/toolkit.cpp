@@ -68,17 +68,18 @@ void set_colours(int text, int background, int mono_flag)
 {
     Console& c = con();
     if (monochrome()) {
-        if (mono_flag == 0) {
-            c.text_colour(0);
-            c.text_background(15);
-        } else {
-            c.text_colour(15);
-            c.text_background(0);
-        }
+        const bool dark_text = mono_flag == 0;
+        c.text_colour(colour_number(dark_text ? Colour::Black : Colour::White));
+        c.text_background(colour_number(dark_text ? Colour::White : Colour::Black));
         return;
     }
     c.text_background(background);
     c.text_colour(text);
+}
+
+void set_colours(Colour text, Colour background, int mono_flag)
+{
+    set_colours(colour_number(text), colour_number(background), mono_flag);
 }
 
 void fill_rect(int left, int top, int right, int bottom)
@@ -92,9 +93,9 @@ void draw_frame(int left, int top, int right, int bottom, int style)
 {
     if (style < 0 || style > 2) return;
     const std::uint8_t entry = con().attribute();
-    if (monochrome()) {
-        con().text_colour(0);
-        con().text_background(15);
+    if (monochrome()) {  // frames are black on light grey there, whatever was asked
+        con().text_colour(colour_number(Colour::Black));
+        con().text_background(colour_number(Colour::White));
     }
     const FrameChars& f = kFrames[style];
     put_cell(left, top, f.top_left);
@@ -110,26 +111,30 @@ void draw_frame(int left, int top, int right, int bottom, int style)
     con().set_attribute(entry);
 }
 
-void open_box(ScreenBox& box, int left, int top, int width, int height, int text_colour,
-              int background_colour, int frame_style, int frame_colour, int shadow_colour)
+void draw_frame(int left, int top, int right, int bottom, Frame frame)
+{
+    draw_frame(left, top, right, bottom, int(frame));
+}
+
+void open_box(ScreenBox& box, const BoxLook& look)
 {
     Console& c = con();
     const std::uint8_t entry = c.attribute();
-    box.left = std::int16_t(left);
-    box.top = std::int16_t(top);
-    box.width = std::int16_t(width);
-    box.height = std::int16_t(height);
-    box.text_colour = std::int16_t(text_colour);
-    box.background_colour = std::int16_t(background_colour);
-    box.frame_style = std::int16_t(frame_style);
-    box.frame_colour = std::int16_t(frame_colour);
-    box.shadow_colour = std::int16_t(shadow_colour);
+    box.left = std::int16_t(look.left);
+    box.top = std::int16_t(look.top);
+    box.width = std::int16_t(look.width);
+    box.height = std::int16_t(look.height);
+    box.text_colour = std::int16_t(colour_number(look.text));
+    box.background_colour = std::int16_t(colour_number(look.background));
+    box.frame_style = std::int16_t(look.frame);
+    box.frame_colour = std::int16_t(colour_number(look.frame_colour));
+    box.shadow_colour = std::int16_t(colour_number(look.shadow));
     box.entry_attribute = entry;
-    const int right = left + width, bottom = top + height;
+    const int right = look.left + look.width, bottom = look.top + look.height;
 
     // The box plus its shadow column and row; without room for them the program cannot go on.
     try {
-        box.saved = c.save_rect(left, top, right + 1, bottom + 1);
+        box.saved = c.save_rect(look.left, look.top, right + 1, bottom + 1);
     } catch (const std::bad_alloc&) {
         std::exit(255);
     }
@@ -137,22 +142,15 @@ void open_box(ScreenBox& box, int left, int top, int width, int height, int text
 
     // A shadow only shows on the colour screen, and the mode is asked of the console each time.
     if (c.text_mode() == 3) {
-        for (int x = left + 1; x <= right + 1; ++x) shade(x, bottom + 1, shadow_colour);
-        for (int y = top + 1; y <= bottom; ++y) shade(right + 1, y, shadow_colour);
+        for (int x = look.left + 1; x <= right + 1; ++x) shade(x, bottom + 1, box.shadow_colour);
+        for (int y = look.top + 1; y <= bottom; ++y) shade(right + 1, y, box.shadow_colour);
     }
 
-    set_colours(text_colour, background_colour, 0);
-    fill_rect(left, top, right, bottom);
-    set_colours(frame_colour, background_colour, 0);
-    if (frame_style <= 2) draw_frame(left, top, right, bottom, frame_style);
+    set_colours(look.text, look.background, 0);
+    fill_rect(look.left, look.top, right, bottom);
+    set_colours(look.frame_colour, look.background, 0);
+    if (int(look.frame) <= int(Frame::Single)) draw_frame(look.left, look.top, right, bottom, look.frame);
     c.set_attribute(entry);
-}
-
-void open_box(ScreenBox& box, const BoxLook& look)
-{
-    open_box(box, look.left, look.top, look.width, look.height, colour_number(look.text),
-             colour_number(look.background), int(look.frame), colour_number(look.frame_colour),
-             colour_number(look.shadow));
 }
 
 void close_box(ScreenBox& box)
@@ -164,6 +162,11 @@ void close_box(ScreenBox& box)
     std::vector<platform::Cell>().swap(box.saved);
     box.is_open = false;
     c.set_attribute(entry);
+}
+
+void box_title(const ScreenBox& box, const char* title, Colour text, Colour background)
+{
+    box_title(box, title, colour_number(text), colour_number(background));
 }
 
 void box_title(const ScreenBox& box, const char* title, int text_colour, int background_colour)
@@ -189,7 +192,7 @@ void fatal_message(const char* text)
 void show_help_line(const char* text)
 {
     const std::uint8_t entry = con().attribute();
-    set_colours(14, 3, 1);
+    set_colours(Colour::Yellow, Colour::Cyan, 1);
     blank_row(1, Console::kCols, 25);
     put_at(3, 25, text);
     con().set_attribute(entry);
@@ -198,7 +201,7 @@ void show_help_line(const char* text)
 void show_status_lines(const char* line1, const char* line2)
 {
     const std::uint8_t entry = con().attribute();
-    set_colours(15, 1, 1);
+    set_colours(Colour::White, Colour::Blue, 1);
     blank_row(1, Console::kCols, 25);
     blank_row(1, Console::kCols, 24);
     put_at(3, 24, line1);
@@ -209,7 +212,7 @@ void show_status_lines(const char* line1, const char* line2)
 void show_key_help(const char* line1, const char* line2)
 {
     const std::uint8_t entry = con().attribute();
-    set_colours(0, 7, 0);
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     fill_rect(1, 23, 80, 24);
     put_at(3, 23, line1);
     put_at(3, 24, line2);
@@ -218,7 +221,7 @@ void show_key_help(const char* line1, const char* line2)
 
 void draw_list_item(int i, const char* const* items, int x, int y)
 {
-    set_colours(0, 7, 0);
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     put_at(x, y + i, items[i]);
 }
 
@@ -229,34 +232,35 @@ void draw_list_items(const char* const* items, int count, int x, int y)
 
 void highlight_list_item(int i, const char* const* items, int x, int y)
 {
-    set_colours(7, 0, 1);
+    set_colours(Colour::LightGrey, Colour::Black, 1);
     put_at(x, y + i, items[i]);
-    set_colours(1, 2, 0);
+    set_colours(Colour::Blue, Colour::Green, 0);
 }
 
 void mark_list_item(int i, const char* const* items, int x, int y)
 {
-    set_colours(7, 4, 1);
+    set_colours(Colour::LightGrey, Colour::Red, 1);
     put_at(x, y + i, items[i]);
-    set_colours(1, 2, 0);
+    set_colours(Colour::Blue, Colour::Green, 0);
 }
 
 void draw_main_screen()
 {
-    set_colours(1, 7, 0);
+    set_colours(Colour::Blue, Colour::LightGrey, 0);
     fill_rect(1, 1, 80, 25);
-    set_colours(15, 0, 1);
+    set_colours(Colour::White, Colour::Black, 1);
     fill_rect(1, 23, 80, 24);
-    set_colours(7, 1, 0);
+    set_colours(Colour::LightGrey, Colour::Blue, 0);
     fill_rect(2, 3, 79, 22);
-    draw_frame(2, 3, 79, 22, 1);
+    draw_frame(2, 3, 79, 22, Frame::Double);
     show_help_line("");
 }
 
 void show_no_modules_panel()
 {
-    open_box(SharedBox, 17, 6, 50, 14, 15, 4, 2, 0, 0);
-    set_colours(15, 4, 0);
+    open_box(SharedBox, BoxLook{.left = 17, .top = 6, .width = 50, .height = 14, .text = Colour::White,
+                                .background = Colour::Red});
+    set_colours(Colour::White, Colour::Red, 0);
     put_at(19, 8, " No Modules found !");
     put_at(19, 10, " Please Check:");
     put_at(19, 12, " <1> Communication port and baudrate");
@@ -269,8 +273,9 @@ void show_no_modules_panel()
 
 void show_search_again_notice()
 {
-    open_box(SharedBox, 17, 6, 51, 8, 15, 4, 2, 0, 0);
-    set_colours(15, 4, 0);
+    open_box(SharedBox, BoxLook{.left = 17, .top = 6, .width = 51, .height = 8, .text = Colour::White,
+                                .background = Colour::Red});
+    set_colours(Colour::White, Colour::Red, 0);
     put_at(20, 8, "If you have changed the module's configuration");
     put_at(20, 10, "     Execute the 'Search' function again ");
     put_at(20, 13, "          (Press any key to exit)");
@@ -282,8 +287,9 @@ void message_box(int x, int y, const char* line1, const char* line2)
 {
     ScreenBox box;
     const int width = std::max(text_length(line1), text_length(line2)) + 4;
-    open_box(box, x, y, width, 6, 15, 4, 2, 0, 0);
-    set_colours(15, 4, 0);
+    open_box(box, BoxLook{.left = x, .top = y, .width = width, .height = 6, .text = Colour::White,
+                          .background = Colour::Red});
+    set_colours(Colour::White, Colour::Red, 0);
     put_at(x + 2, y + 2, line1);
     put_at(x + 2, y + 4, line2);
     read_key();
@@ -296,8 +302,9 @@ void wait_box(const char* text, int x, int y, int mode)
     y = std::min(y, 14);
     x = std::min(x, 40);
     if (mode == 1) {
-        open_box(WaitBox, x, y, width, 10, 14, 1, 2, 7, 0);
-        set_colours(14, 1, 0);
+        open_box(WaitBox, BoxLook{.left = x, .top = y, .width = width, .height = 10, .text = Colour::Yellow,
+                                  .background = Colour::Blue, .frame_colour = Colour::LightGrey});
+        set_colours(Colour::Yellow, Colour::Blue, 0);
         put_at(x + 2, y + 4, text);
         put_at(x + 2, y + 6, "Please wait a moment.... ");
         con().flush();  // the work that follows may not look at the keyboard for a while

@@ -33,17 +33,15 @@ struct BoxLook {
 };
 
 // mono_flag picks the monochrome form: 0 black on white, 1 white on black.
+void set_colours(Colour text, Colour background, int mono_flag);
+// The same by number, for a colour that is worked out (a cell's attribute, a table of cases).
 void set_colours(int text, int background, int mono_flag);
-inline void set_colours(Colour text, Colour background, int mono_flag)
-{
-    set_colours(colour_number(text), colour_number(background), mono_flag);
-}
 void fill_rect(int left, int top, int right, int bottom);
-void draw_frame(int left, int top, int right, int bottom, int style);
-void open_box(ScreenBox& box, int left, int top, int width, int height, int text_colour,
-              int background_colour, int frame_style, int frame_colour, int shadow_colour);
+void draw_frame(int left, int top, int right, int bottom, Frame frame);
+void draw_frame(int left, int top, int right, int bottom, int style);  // 0 shaded .. 2 single, else none
 void open_box(ScreenBox& box, const BoxLook& look);
 void close_box(ScreenBox& box);
+void box_title(const ScreenBox& box, const char* title, Colour text, Colour background);
 void box_title(const ScreenBox& box, const char* title, int text_colour, int background_colour);
 [[noreturn]] void fatal_message(const char* text);
 void show_help_line(const char* text);

@@ -11,6 +11,7 @@
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/module_table.hpp"
+#include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -68,8 +69,9 @@ std::string baud_line() { return std::string("BAUD_RATE: ") + baud_text(CurrentL
 void failure_box(const char* text)
 {
     ScreenBox box;
-    open_box(box, 20, 7, 30, 6, 15, 4, 2, 0, 0);
-    set_colours(15, 4, 0);
+    open_box(box, BoxLook{.left = 20, .top = 7, .width = 30, .height = 6, .text = Colour::White,
+                          .background = Colour::Red});
+    set_colours(Colour::White, Colour::Red, 0);
     put_at(22, 9, text);
     put_at(22, 11, "Press any key to continue");
     read_key();
@@ -78,7 +80,7 @@ void failure_box(const char* text)
 
 void show_name(const std::string& name)
 {
-    set_colours(7, 0, 1);
+    set_colours(Colour::LightGrey, Colour::Black, 1);
     std::string shown = name;
     shown.resize(kLogNameLength, ' ');
     put_at(38, 11, shown.c_str());
@@ -185,8 +187,8 @@ int save_module_log()
 {
     std::string name = kDefaultLogName;
     ScreenBox box;
-    open_box(box, 17, 8, 40, 6, 0, 7, 2, 0, 0);
-    set_colours(0, 7, 0);
+    open_box(box, BoxLook{.left = 17, .top = 8, .width = 40, .height = 6});
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     put_at(19, 11, "Output file name =");
     const bool accepted = edit_log_name(name);
     close_box(box);
@@ -233,23 +235,11 @@ int print_module_log()
 int file_menu()
 {
     static const char* const items[] = {"Save ", "Print"};
-    ScreenBox box;
-    open_box(box, 51, 2, 8, 3, 0, 7, 2, 0, 0);
-    draw_list_items(items, 2, 53, 3);
-    int current = 0;
-    for (;;) {
-        show_key_help("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-        highlight_list_item(current, items, 53, 3);
-        const int k = read_key();
-        if (k == key::Up || k == key::Down) {
-            draw_list_item(current, items, 53, 3);
-            current = 1 - current;  // two items: either move wraps to the other
-        } else if (k == key::Enter) {
-            if (current == 0) save_module_log();
-            else print_module_log();
-        } else if (k == key::Esc) {
-            close_box(box);
-            return 0;
-        }
-    }
+    const PickListLook look = menu_list_look(BoxLook{.left = 51, .top = 2, .width = 8, .height = 3});
+    run_pick_list(look, items, 0, [](int item) {
+        if (item == 0) save_module_log();
+        else print_module_log();
+        return PickStep::Stay;
+    });
+    return 0;
 }

@@ -7,6 +7,7 @@
 #include "link/transaction.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
+#include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
 #include "tools/terminal_detail.hpp"
 
@@ -16,23 +17,17 @@ char LastCommand[kCommandBuffer] = {};
 
 const char* const kMenuItems[] = {"Single Line", "Full Screen"};
 
-void draw_menu_box(ScreenBox& box, int frame_style)
-{
-    open_box(box, 41, 2, 14, 3, 0, 7, frame_style, 0, 0);
-    draw_list_items(kMenuItems, 2, 43, 3);
-}
-
 void blank_field(int x, int y)
 {
-    set_colours(15, 0, 1);
+    set_colours(Colour::White, Colour::Black, 1);
     put_at(x, y, std::string(37, ' ').c_str());
 }
 
 void show_single_line_checksum()
 {
-    set_colours(1, 7, 0);
+    set_colours(Colour::Blue, Colour::LightGrey, 0);
     put_at(20, 15, "Checksum:");
-    set_colours(0, 7, 0);
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     put_at(30, 15, UseChecksum ? "Enable   " : "Disable   ");
 }
 
@@ -60,24 +55,24 @@ int command_response_screen()
     const int saved = UseChecksum;
     UseChecksum = 0;
     ScreenBox box;
-    open_box(box, 18, 8, 50, 8, 0, 7, 1, 0, 0);
+    open_box(box, BoxLook{.left = 18, .top = 8, .width = 50, .height = 8, .frame = Frame::Double});
     show_key_help("<ENTER> sent command       <TAB> Enable/Disable checksum", "<ESC> exit");
-    set_colours(1, 7, 0);
+    set_colours(Colour::Blue, Colour::LightGrey, 0);
     put_at(20, 10, "Command :");
     put_at(20, 12, "Response:");
     blank_field(30, 10);
     blank_field(30, 12);
     blank_field(30, 13);
-    set_colours(1, 7, 0);
+    set_colours(Colour::Blue, Colour::LightGrey, 0);
     put_at(20, 15, "Checksum:");
-    set_colours(0, 7, 0);
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     put_at(30, 15, "Disable ");
 
     char buffer[kCommandBuffer];
     for (;;) {
         blank_field(30, 10);
         std::memcpy(buffer, LastCommand, sizeof buffer);
-        set_colours(15, 0, 1);
+        set_colours(Colour::White, Colour::Black, 1);
         const int r = edit_command_line(buffer, 30, 10);
         if (r == -1) break;
         if (r == 3) {
@@ -88,7 +83,7 @@ int command_response_screen()
         blank_field(30, 12);
         blank_field(30, 13);
         send_terminal_command(buffer, LastCommand, true, "No response ");
-        set_colours(15, 0, 1);
+        set_colours(Colour::White, Colour::Black, 1);
         const std::string reply(buffer);
         if (reply.size() > 32) {
             put_at(30, 12, reply.substr(0, 32).c_str());
@@ -104,29 +99,18 @@ int command_response_screen()
 
 int terminal_menu()
 {
-    ScreenBox box;
-    draw_menu_box(box, 2);
-    int current = 0;
-    for (;;) {
-        show_key_help("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-        highlight_list_item(current, kMenuItems, 43, 3);
-        const int k = read_key();
-        if (k == key::Up || k == key::Down) {
-            draw_list_item(current, kMenuItems, 43, 3);
-            current = 1 - current;  // two entries: a move either way wraps to the other
-        } else if (k == key::Enter) {
-            if (current == 0) {
-                command_response_screen();
-            } else {
-                close_box(box);
-                dumb_terminal();
-                draw_menu_box(box, 1);
-            }
-        } else if (k == key::Esc) {
-            break;
+    const PickListLook look = menu_list_look(BoxLook{.left = 41, .top = 2, .width = 14, .height = 3});
+    run_pick_list(look, kMenuItems, 0, [](int entry) {
+        if (entry == 0) {
+            command_response_screen();
+        } else {
+            // The full screen draws over everything; the menu comes back double-framed.
+            hide_pick_list();
+            dumb_terminal();
+            show_pick_list_again(Frame::Double);
         }
-    }
-    close_box(box);
+        return PickStep::Stay;
+    });
     show_search_again_notice();
     return 0;
 }

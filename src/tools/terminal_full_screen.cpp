@@ -43,14 +43,14 @@ struct TextWindow {
             return;
         }
         // The bottom line moves up and a blank white-on-blue line comes in beneath it.
-        set_colours(15, 1, 0);
+        set_colours(Colour::White, Colour::Blue, 0);
         con().scroll_up(1);
     }
 
     // Module bytes as glyphs from column 1 of the current row.
     void write(std::string_view text)
     {
-        set_colours(15, 1, 0);
+        set_colours(Colour::White, Colour::Blue, 0);
         con().goto_xy(1, row);
         con().put_glyphs(text);
     }
@@ -72,9 +72,11 @@ struct TextWindow {
 void draw_settings_panel()
 {
     ScreenBox panel;
-    open_box(panel, 59, 2, 18, 19, 15, 3, 2, 15, 7);
-    box_title(panel, "Settings", 15, 1);
-    set_colours(0, 3, 0);
+    open_box(panel, BoxLook{.left = 59, .top = 2, .width = 18, .height = 19, .text = Colour::White,
+                            .background = Colour::Cyan, .frame_colour = Colour::White,
+                            .shadow = Colour::LightGrey});
+    box_title(panel, "Settings", Colour::White, Colour::Blue);
+    set_colours(Colour::Black, Colour::Cyan, 0);
     put_at(60, 5, (std::string("Port: ") + com_port_name(CurrentLink.com_port)).c_str());
     put_at(60, 7, (std::string("Baudrate: ") + baud_text(CurrentLink.baud_index)).c_str());
     put_at(60, 9, "Data Bits: 8");
@@ -87,8 +89,9 @@ void draw_settings_panel()
 void draw_terminal_box()
 {
     ScreenBox box;
-    open_box(box, 2, 2, 55, 19, 15, 1, 2, 7, 0);
-    box_title(box, "Terminal Emulation", 15, 4);
+    open_box(box, BoxLook{.left = 2, .top = 2, .width = 55, .height = 19, .text = Colour::White,
+                          .background = Colour::Blue, .frame_colour = Colour::LightGrey});
+    box_title(box, "Terminal Emulation", Colour::White, Colour::Red);
 }
 
 void rebuild_main_screen()
@@ -107,12 +110,13 @@ void continuous_entry(TextWindow& tw, char* buffer)
     char* last = terminal_last_command();
     to_screen();
     ScreenBox box;
-    open_box(box, 5, 5, 34, 4, 15, 3, 2, 15, 1);
-    box_title(box, "Continuous Command Entry", 15, 4);
-    set_colours(0, 3, 0);
+    open_box(box, BoxLook{.left = 5, .top = 5, .width = 34, .height = 4, .text = Colour::White,
+                          .background = Colour::Cyan, .frame_colour = Colour::White, .shadow = Colour::Blue});
+    box_title(box, "Continuous Command Entry", Colour::White, Colour::Red);
+    set_colours(Colour::Black, Colour::Cyan, 0);
     put_at(6, 7, " Command :");
     buffer[0] = 0;
-    set_colours(15, 0, 1);
+    set_colours(Colour::White, Colour::Black, 1);
     const int r = edit_text(buffer, 16, 7);
     close_box(box);
     if (r == -1) {
@@ -147,7 +151,7 @@ int dumb_terminal()
     const int saved = UseChecksum;
     UseChecksum = 0;
     to_screen();
-    set_colours(0, 7, 0);
+    set_colours(Colour::Black, Colour::LightGrey, 0);
     con().clear_screen();
     show_help_line(kHelpLine);
     show_key_help("<F10> continuous command entry      <ENTER> sund command", kKeysSecond);
@@ -159,12 +163,12 @@ int dumb_terminal()
     char buffer[kCommandBuffer];
     for (;;) {
         buffer[0] = 0;
-        set_colours(15, 1, 0);
+        set_colours(Colour::White, Colour::Blue, 0);
         const int r = edit_text_field(buffer, kLeft, kTop + tw.row - 1);
         if (r == -1) break;
         if (r == 3) {
             UseChecksum = !UseChecksum;
-            set_colours(0, 3, 0);
+            set_colours(Colour::Black, Colour::Cyan, 0);
             put_at(60, 17, UseChecksum ? "Checksum :Enable " : "Checksum :Disable");
         } else if (r == 2) {
             continuous_entry(tw, buffer);

@@ -14,6 +14,7 @@
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
+#include "screen/box_numbers.hpp"
 
 namespace screen_test {
 
