@@ -46,7 +46,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     int address = 0x21, baud = 0, fmt = 0, init = 0;
     base_read_config(address, baud, fmt);
     require(address >= 0 && address <= 255 && baud <= 255 && fmt <= 255);
-    TimeoutCount = 4;
+    Link.TimeoutCount = 4;
     const int probed = base_probe_init_state(address, baud, fmt, init);
     require(probed == 0 || probed == 1);
     require(!(probed == 1 && BaseProbeGaveUp));
@@ -82,7 +82,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     const int written = set_channel_config(0x21, 0x21, r, 3);
     require(written >= -1 && written <= 1);
     status_ok();
-    reset_line_state();
+    reset_link_state();
     return 0;
 }
 

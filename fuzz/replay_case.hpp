@@ -38,7 +38,7 @@ inline void require(bool ok)
     if (!ok) __builtin_trap();
 }
 
-inline void status_ok() { require(CommStatus == 0 || CommStatus == 1 || CommStatus == 3); }
+inline void status_ok() { require(Link.CommStatus == CommOk || Link.CommStatus == CommNoReply || Link.CommStatus == CommBadReply); }
 
 inline ReplayPeer& replay_peer()
 {
@@ -58,9 +58,9 @@ inline std::uint8_t begin_case(const std::uint8_t* data, std::size_t size)
     const std::uint8_t flags = data[0];
     replay_peer().bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
     replay_peer().echo = (flags & 0x01) != 0;
-    reset_line_state();
+    reset_link_state();
     clear_module_table();
-    UseChecksum = (flags >> 1) & 1;
+    Link.UseChecksum = (flags >> 1) & 1;
     return flags;
 }
 

@@ -36,7 +36,7 @@ AlarmState read_alarm(int address, int timeout_count)
 {
     AlarmState a;
     int latch = 0;
-    TimeoutCount = timeout_count;
+    Link.TimeoutCount = timeout_count;
     a.ok = read_alarm_and_dio(address, a.di, a.dout, a.alarm_on, latch) == 1;
     return a;
 }
@@ -45,7 +45,7 @@ AlarmState read_gauge_alarm(int address, int timeout_count)
 {
     AlarmState a;
     int latch = 0;
-    TimeoutCount = timeout_count;
+    Link.TimeoutCount = timeout_count;
     a.ok = gauge_read_status(address, a.dout, a.alarm_on, latch) == 1;
     return a;
 }
@@ -56,7 +56,7 @@ AlarmState read_counter_alarm(int address, int timeout_count)
 {
     AlarmState a;
     int state = 0;
-    TimeoutCount = timeout_count;
+    Link.TimeoutCount = timeout_count;
     a.ok = read_counter_alarm_and_dio(address, a.di, a.dout, state) == 1;
     a.alarm_on = state != 0;
     return a;
@@ -65,7 +65,7 @@ AlarmState read_counter_alarm(int address, int timeout_count)
 void event_counter(const RunRow& row, int address, int timeout_count, int di)
 {
     long count = 0;
-    TimeoutCount = timeout_count;
+    Link.TimeoutCount = timeout_count;
     counter_rule(row, read_event_counter(address, count) == 1, di, count);
 }
 
@@ -86,18 +86,18 @@ void base_unit(const RunRow& row, int address, const ModuleRecord& r)
             row.text(kValueColumn, kNoChannel);
             return;
         }
-        TimeoutCount = 10;
+        Link.TimeoutCount = 10;
         pause_10ms();
         double value = 0;
         const int result = slot_read_input(address, 0, c, value, r.slot_format[0] & 3);
         analog_value_rule(row, address, result, value, kChannelValueColumn);
     } else if (type == kCard7844) {
-        TimeoutCount = 20;
+        Link.TimeoutCount = 20;
         std::string text;
         const bool ok = slot_read_output(address, 0, 0, text) == 1;
         output_value_rule(row, address, ok, text);
     } else if (type == kCard7878) {
-        TimeoutCount = 10;
+        Link.TimeoutCount = 10;
         std::uint8_t bytes[3] = {};
         digital_rule(row, address, slot_read_digital(address, 0, bytes), bytes);
     }
@@ -116,7 +116,7 @@ void multi_channel(const RunRow& row, int address, const ModuleRecord& r)
         return;
     }
     row.text(kValueColumn, std::to_string(c));
-    TimeoutCount = 10;
+    Link.TimeoutCount = 10;
     pause_10ms();
     double value = 0;
     const int result = read_channel_input(address, r.data_format, value, c);
@@ -125,14 +125,14 @@ void multi_channel(const RunRow& row, int address, const ModuleRecord& r)
 
 void digital_module(const RunRow& row, int address)
 {
-    TimeoutCount = 10;
+    Link.TimeoutCount = 10;
     std::uint8_t bytes[3] = {};
     digital_rule(row, address, read_digital_io(address, bytes), bytes);
 }
 
 void output_module(const RunRow& row, int address, const ModuleRecord& r)
 {
-    TimeoutCount = 20;
+    Link.TimeoutCount = 20;
     std::string text;
     const int result = r.model_code == 41 ? read_output_readback(address, text) : read_channel_output(address, 0, text);
     output_value_rule(row, address, result == 1, text);
@@ -140,7 +140,7 @@ void output_module(const RunRow& row, int address, const ModuleRecord& r)
 
 void display_module(const RunRow& row, int address, const ModuleRecord& r)
 {
-    TimeoutCount = 20;
+    Link.TimeoutCount = 20;
     double value = 0;
     const int result = read_analog_input(address, r.data_format, value);
     if (result == 1) {
@@ -166,7 +166,7 @@ void display_module(const RunRow& row, int address, const ModuleRecord& r)
 
 void counter_module(const RunRow& row, int address, const ModuleRecord& r)
 {
-    TimeoutCount = 10;
+    Link.TimeoutCount = 10;
     std::uint32_t value = 0;
     if (read_counter_value(address, r.led_config == 1 ? 1 : 0, value) != 1) {
         row.text(kValueColumn, "comm error");
@@ -181,7 +181,7 @@ void counter_module(const RunRow& row, int address, const ModuleRecord& r)
 
 void analog_input(const RunRow& row, int address, const ModuleRecord& r)
 {
-    TimeoutCount = 20;
+    Link.TimeoutCount = 20;
     double value = 0;
     int result;
     if (r.model_code == 36) {

@@ -28,7 +28,7 @@ int read_output_value(int address, std::string& text) { return read_value(addres
 
 int read_output_readback(int address, std::string& text)
 {
-    TimeoutCount = 50;
+    Link.TimeoutCount = 50;
     return read_value(address, "8", text);
 }
 

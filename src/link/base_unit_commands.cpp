@@ -86,7 +86,7 @@ int config_pairs(const char* reply, int& address, int& baud, int& format)
     if (pair_at(reply, 1, a)) address = a;
     if (pair_at(reply, 3, b)) baud = b;
     if (pair_at(reply, 5, f)) format = f;
-    return CommStatus == 0 ? 1 : 0;
+    return Link.CommStatus == CommOk ? 1 : 0;
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ int base_read_config(int& address, int& baud, int& format)
     if (!pair_at(buf, 1, a)) return 0;
     if (pair_at(buf, 3, b)) baud = b;
     if (pair_at(buf, 5, f)) format = f;
-    if (CommStatus != 0) return 0;
+    if (Link.CommStatus != CommOk) return 0;
     address = a;
     return 1;
 }
@@ -108,7 +108,7 @@ namespace {
 
 void send_at_00(char* buf, char start, std::string_view body, int checksum)
 {
-    UseChecksum = checksum;
+    Link.UseChecksum = checksum;
     compose_command_at(buf, start, 0, body);
     transact(buf);
 }
@@ -121,7 +121,7 @@ bool repeat_until_acknowledged(char start, std::string_view body)
     for (int attempt = 0; attempt < kProbeRestoreTries; ++attempt) {
         if (attempt > 0) delay_units(20);
         send_at_00(buf, start, body, 0);
-        if (buf[0] == '!' && CommStatus == 0) return true;
+        if (buf[0] == '!' && Link.CommStatus == CommOk) return true;
     }
     return false;
 }
@@ -136,7 +136,7 @@ int base_probe_init_state(int& address, int& baud, int& format, int& init)
     char first[kCommandBuffer];   // the first configuration reply, kept to the end
     char change[kCommandBuffer];
     BaseProbeGaveUp = 0;
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     int init_flag = 0;
 
     send_at_00(first, '$', "2", 0);
@@ -147,7 +147,7 @@ int base_probe_init_state(int& address, int& baud, int& format, int& init)
     } else {
         std::uint8_t reported = 0, fmt = 0;
         if (!hex_pair_value(first + 1, reported) || std::strlen(first) < 7 || !hex_pair_value(first + 5, fmt)) {
-            CommStatus = 3;
+            Link.CommStatus = CommBadReply;
             return 0;
         }
         if (reported != 0 || (fmt & 0x40) != 0) {
@@ -156,26 +156,26 @@ int base_probe_init_state(int& address, int& baud, int& format, int& init)
             std::string body(first + 1, 4);  // address and baud pair as reported
             if (body[3] < '3' || body[3] > 'A') body[3] = '6';
             send_at_00(change, '%', body + pair_text(fmt + 0x40), 0);
-            if (change[0] == '!' && CommStatus == 0) {
+            if (change[0] == '!' && Link.CommStatus == CommOk) {
                 init_flag = 1;
                 const std::string undo = std::string(first + 1, 4) + pair_text(fmt);
                 if (!repeat_until_acknowledged('%', undo) || !repeat_until_acknowledged('$', "2")) {
                     BaseProbeGaveUp = 1;
-                    CommStatus = 1;
+                    Link.CommStatus = CommNoReply;
                     return 0;
                 }
             } else {
                 init_flag = 0;  // refused (or, with no reply, CommStatus 1 ends the probe below)
             }
-            UseChecksum = 0;
+            Link.UseChecksum = 0;
         }
     }
 
-    if (CommStatus == 0) {
+    if (Link.CommStatus == CommOk) {
         check_reply(first, 7);
         config_pairs(first, address, baud, format);
     }
-    if (CommStatus != 0) return 0;
+    if (Link.CommStatus != CommOk) return 0;
     init = init_flag;
     return 1;
 }

@@ -27,11 +27,11 @@ void transact(char* buffer)
     char reply[kReplyArea];
     std::memset(reply, 0, sizeof reply);
 
-    if (UseChecksum == 1) {
+    if (Link.UseChecksum == 1) {
         int cr = 0;
         while (cr <= kLastChecksumPosition && buffer[cr] != '\r' && buffer[cr] != '\0') ++cr;
         if (cr > kLastChecksumPosition) {
-            CommStatus = 1;  // a command that long cannot be framed; nothing goes out
+            Link.CommStatus = CommNoReply;  // a command that long cannot be framed; nothing goes out
             return;
         }
         const int sum = sum_of(buffer, std::size_t(cr));
@@ -42,11 +42,11 @@ void transact(char* buffer)
     }
 
     if (!send_command(buffer) || !receive_line(reply)) {
-        CommStatus = 1;
+        Link.CommStatus = CommNoReply;
         return;
     }
 
-    if (UseChecksum == 1) {
+    if (Link.UseChecksum == 1) {
         const std::size_t len = std::strlen(reply);
         std::uint8_t given = 0;
         if (len >= 2 && hex_pair_value(reply + len - 2, given) && given == sum_of(reply, len - 2))
@@ -54,28 +54,28 @@ void transact(char* buffer)
     }
 
     std::memcpy(buffer, reply, std::strlen(reply) + 1);
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     delay_units(1);
 }
 
 void select_module_checksum(int address)
 {
     const ModuleRecord& r = module_record(address);
-    UseChecksum = r.answers_at_00 ? 0 : (r.checksum ? 1 : 0);
+    Link.UseChecksum = r.answers_at_00 ? 0 : (r.checksum ? 1 : 0);
 }
 
 void address_digits(int address, char* out2)
 {
     const int a = module_record(address).answers_at_00 ? 0 : (address & 0xFF);
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     out2[0] = hex_digit_char(a >> 4);
     out2[1] = hex_digit_char(a & 0xF);
 }
 
 void check_reply(const char* reply, int expected_length)
 {
-    if (CommStatus != 0) return;
-    if (int(std::strlen(reply)) != expected_length || reply[0] != '!') CommStatus = 3;
+    if (Link.CommStatus != CommOk) return;
+    if (int(std::strlen(reply)) != expected_length || reply[0] != '!') Link.CommStatus = CommBadReply;
 }
 
 void byte_to_hex(std::uint8_t b, char* out3)
@@ -112,17 +112,17 @@ char hex_digit_char(int v) { return "0123456789ABCDEF"[v & 0xF]; }
 
 void parse_hex32(const char* eight, std::uint32_t& out)
 {
-    if (CommStatus != 0) return;
+    if (Link.CommStatus != CommOk) return;
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
         std::uint8_t pair = 0;
         if (hex_pair_value(eight + 2 * i, pair))
             value = value * 256 + pair;
         else
-            CommStatus = 3;
+            Link.CommStatus = CommBadReply;
         if (eight[2 * i] == '\0' || eight[2 * i + 1] == '\0') {
             // a short field: the rest of it is not there to read
-            CommStatus = 3;
+            Link.CommStatus = CommBadReply;
             break;
         }
     }
@@ -141,7 +141,7 @@ bool compose(char* buffer, char start, int digits_of, std::string_view body)
     // start, two digits, body and CR, with room left for a checksum and the terminator
     if (3 + body.size() + 1 > std::size_t(kLastChecksumPosition + 1)) {
         buffer[0] = '\0';
-        CommStatus = 1;  // it cannot be sent
+        Link.CommStatus = CommNoReply;  // it cannot be sent
         return false;
     }
     buffer[0] = start;
@@ -164,7 +164,7 @@ bool compose_command(char* buffer, char start, int address, std::string_view bod
 
 bool compose_command_at(char* buffer, char start, int address, std::string_view body)
 {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     return compose(buffer, start, address & 0xFF, body);
 }
 
@@ -178,10 +178,10 @@ bool transact_checked(char* buffer, int expected_length)
 {
     transact(buffer);
     check_reply(buffer, expected_length);
-    return CommStatus == 0;
+    return Link.CommStatus == CommOk;
 }
 
 void note_wrong_form()
 {
-    if (CommStatus == 0) CommStatus = 3;
+    if (Link.CommStatus == CommOk) Link.CommStatus = CommBadReply;
 }

@@ -5,9 +5,6 @@
 
 #include "link/link_state.hpp"
 
-inline int& CommStatus = Link.CommStatus;
-inline int& UseChecksum = Link.UseChecksum;
-
 constexpr int kCommandBuffer = 96;  // every command buffer holds at least 81 bytes
 
 // buffer in: command ending in CR; out: the reply (CR and a good checksum removed).

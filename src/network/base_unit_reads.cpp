@@ -14,13 +14,13 @@ void read_base_unit(int address, ModuleRecord& record)
     // the list and every screen go by it.
     record.range_code = kBaseRangeCode;
     record.data_format = 0;
-    TimeoutCount = 30;
+    Link.TimeoutCount = 30;
     int reported = address, baud = 0, format = 0;
     if (base_read_config(reported, baud, format)) {
         record.baud_code = std::int16_t(baud);
         record.checksum = std::int16_t((format >> 6) & 1);
         record.answers_at_00 = 0;
-        TimeoutCount = 140;
+        Link.TimeoutCount = 140;
         read_base_unit_slots(address, record);
     }
 }

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kValueColumn = 16;
 constexpr int kItems = 4;
-constexpr std::size_t kPreCharsLimit = 8;
 
 const char* const kItemHelp[kItems] = {
     "Select COM1..COM4 for use with TAVO network COM port",
@@ -35,7 +34,7 @@ std::string item_value(int item)
     case 0: return com_port_name(CurrentLink.com_port);
     case 1: return baud_text(CurrentLink.baud_index);
     case 2: std::snprintf(text, sizeof text, "%-7ld ", long(LoopsPerTick / 100)); return text;
-    default: std::snprintf(text, sizeof text, "%-7s ", PreChars.c_str()); return text;
+    default: std::snprintf(text, sizeof text, "%-7s ", Link.PreChars.c_str()); return text;
     }
 }
 
@@ -133,10 +132,10 @@ void edit_timeout()
 void edit_pre_chars()
 {
     char text[32] = {};
-    std::strncpy(text, PreChars.c_str(), kPreCharsLimit);
+    std::strncpy(text, Link.PreChars.c_str(), kPreCharsLimit);
     set_colours(15, 4, 0);
     if (edit_free_text(text, kValueColumn, 6, int(kPreCharsLimit)) < 0) return;
-    PreChars.assign(text, std::min(std::strlen(text), kPreCharsLimit));
+    set_pre_chars(text);
 }
 
 void communication_settings()
@@ -155,7 +154,7 @@ void communication_settings()
     put_at(kValueColumn, 4, text);
     std::snprintf(text, sizeof text, "%ld", long(LoopsPerTick / 100));
     put_at(kValueColumn, 5, text);
-    put_at(kValueColumn, 6, PreChars.c_str());
+    put_at(kValueColumn, 6, Link.PreChars.c_str());
 
     int item = 0;
     auto leave_item = [&](int old) {

@@ -76,7 +76,7 @@ double decimal_text(const std::string& text) { return std::strtod(text.c_str(), 
 // The alarm status and limits of a single-channel input module, or of a counter in counter mode.
 void read_alarm_fields(int address, ModuleRecord& r, int limit_timeout)
 {
-    TimeoutCount = 8;
+    Link.TimeoutCount = 8;
     int di = 0, dout = 0, on = 0, latch = 0;
     if (read_alarm_and_dio(address, di, dout, on, latch)) {
         r.alarm_enabled = std::int16_t(on);
@@ -85,14 +85,14 @@ void read_alarm_fields(int address, ModuleRecord& r, int limit_timeout)
         r.do_status = std::int16_t(dout);
     }
     if (r.model_code == 90) {
-        TimeoutCount = limit_timeout;
+        Link.TimeoutCount = limit_timeout;
         counter_read_alarm_limits(address, r);
         return;
     }
     std::string text;
-    TimeoutCount = limit_timeout;
+    Link.TimeoutCount = limit_timeout;
     if (read_alarm_limit(address, text, LimitSide::high)) r.high_alarm = float(decimal_text(text));
-    TimeoutCount = limit_timeout;
+    Link.TimeoutCount = limit_timeout;
     if (read_alarm_limit(address, text, LimitSide::low)) r.low_alarm = float(decimal_text(text));
 }
 
@@ -137,8 +137,8 @@ int probe_with(const char* read_body, InitProbe& out)
     char first[kCommandBuffer];
     char buf[kCommandBuffer];
     int init = 0;
-    CommStatus = 0;
-    UseChecksum = 0;
+    Link.CommStatus = CommOk;
+    Link.UseChecksum = 0;
     if (ask_00(first, '$', read_body)) {
         std::uint8_t address = 0, ff = 0;
         if (std::strlen(first) < 9 || !hex_pair_value(first + 1, address) || !hex_pair_value(first + 7, ff)) return 0;
@@ -154,25 +154,25 @@ int probe_with(const char* read_body, InitProbe& out)
                         RepeatResult::accepted ||
                     repeat_until_answer(plan, [&] { return ask_00(buf, '$', read_body); }) != RepeatResult::accepted)
                     return 0;
-                CommStatus = 0;
+                Link.CommStatus = CommOk;
             } else {
                 init = 0;
             }
         }
     } else {
-        UseChecksum = 1;
+        Link.UseChecksum = 1;
         if (!ask_00(first, '$', read_body)) return 0;
         init = 0;
     }
-    if (CommStatus != 0) return 0;
+    if (Link.CommStatus != CommOk) return 0;
     if (std::strlen(first) != 9 || first[0] != '!') {
-        CommStatus = 3;
+        Link.CommStatus = CommBadReply;
         return 0;
     }
     std::uint8_t v[4];
     for (int i = 0; i < 4; ++i) {
         if (!hex_pair_value(first + 1 + 2 * i, v[i])) {
-            CommStatus = 3;
+            Link.CommStatus = CommBadReply;
             return 0;
         }
     }
@@ -238,11 +238,11 @@ int read_output_channel_config(int address, int channel, int& range, int& baud_c
     if (!compose_command(buf, '$', address, body)) return 0;
     transact(buf);
     check_reply(buf, 9);
-    if (CommStatus == 0 && !reply_address_valid(buf)) CommStatus = 3;
+    if (Link.CommStatus == CommOk && !reply_address_valid(buf)) Link.CommStatus = CommBadReply;
     std::uint8_t v[3];
-    for (int i = 0; i < 3 && CommStatus == 0; ++i)
-        if (!hex_pair_value(buf + 3 + 2 * i, v[i])) CommStatus = 3;
-    if (CommStatus != 0) return 0;
+    for (int i = 0; i < 3 && Link.CommStatus == CommOk; ++i)
+        if (!hex_pair_value(buf + 3 + 2 * i, v[i])) Link.CommStatus = CommBadReply;
+    if (Link.CommStatus != CommOk) return 0;
     range = v[0];
     baud_code = v[1];
     config = v[2];
@@ -255,10 +255,10 @@ int probe_output_module_init_state(InitProbe& out) { return probe_with("20", out
 int identify_at(int a)
 {
     ModuleRecord& r = module_record(a);
-    UseChecksum = 1;
+    Link.UseChecksum = 1;
     int format = 0;
     for (;;) {
-        TimeoutCount = 4;
+        Link.TimeoutCount = 4;
         if (r.answers_at_00 == 1) return 0;  // found at 00 and listed already
         if (read_module_name(a) == 1) {
             if (!name_is_accepted(std::string_view(r.name, strnlen(r.name, sizeof r.name)))) return 0;
@@ -268,7 +268,7 @@ int identify_at(int a)
                 read_output_channels(a, r);
                 // No configuration read tells this module's checksum setting: the name read just
                 // answered under it.
-                r.checksum = std::int16_t(UseChecksum);
+                r.checksum = std::int16_t(Link.UseChecksum);
             } else if (r.model_code == 100) {
                 read_base_unit(a, r);
             } else {
@@ -286,8 +286,8 @@ int identify_at(int a)
             if (r.model_code == 44) read_output_channels(a, r);
             break;
         }
-        if (UseChecksum != 1) return 0;
-        UseChecksum = 0;  // once more, without checksum
+        if (Link.UseChecksum != 1) return 0;
+        Link.UseChecksum = 0;  // once more, without checksum
     }
     read_display_and_counter(a, r, format);
     read_alarm_family(a, r, 4);
@@ -296,7 +296,7 @@ int identify_at(int a)
 
 int identify_at_00(int& address)
 {
-    TimeoutCount = 10;
+    Link.TimeoutCount = 10;
     InitProbe p;
     const RepeatSpec settle{kProbeRepeatTries, 20};
     if (probe_init_state(p)) {
@@ -333,7 +333,7 @@ int identify_at_00(int& address)
         r.model_code = 44;
         read_output_channels(p.address, r);
     } else {
-        TimeoutCount = 30;
+        Link.TimeoutCount = 30;
         if (!probe_base_unit_at_00(p)) return 0;
         ModuleRecord& r = module_record(p.address);
         r.present = 1;
@@ -344,7 +344,7 @@ int identify_at_00(int& address)
         r.model_code = 100;
         r.data_format = 0;
         set_name(r, "7800");
-        TimeoutCount = 140;
+        Link.TimeoutCount = 140;
         read_base_unit_slots(p.address, r);
     }
     read_alarm_family(p.address, module_record(p.address), 6);

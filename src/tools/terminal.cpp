@@ -33,7 +33,7 @@ void show_single_line_checksum()
     set_colours(1, 7, 0);
     put_at(20, 15, "Checksum:");
     set_colours(0, 7, 0);
-    put_at(30, 15, UseChecksum ? "Enable   " : "Disable   ");
+    put_at(30, 15, Link.UseChecksum ? "Enable   " : "Disable   ");
 }
 
 }  // namespace
@@ -49,16 +49,16 @@ void send_terminal_command(char* buffer, char* last_command, bool set_count, con
     std::memcpy(last_command, buffer, n + 1);
     buffer[n] = '\r';
     buffer[n + 1] = 0;
-    if (set_count) TimeoutCount = kTerminalTimeoutCount;
+    if (set_count) Link.TimeoutCount = kTerminalTimeoutCount;
     transact(buffer);
     buffer[strnlen(buffer, kTerminalReplyLimit)] = 0;
-    if (CommStatus == 1) std::strcpy(buffer, timeout_text);
+    if (Link.CommStatus == CommNoReply) std::strcpy(buffer, timeout_text);
 }
 
 int command_response_screen()
 {
-    const int saved = UseChecksum;
-    UseChecksum = 0;
+    const int saved = Link.UseChecksum;
+    Link.UseChecksum = 0;
     ScreenBox box;
     open_box(box, 18, 8, 50, 8, 0, 7, 1, 0, 0);
     show_key_help("<ENTER> sent command       <TAB> Enable/Disable checksum", "<ESC> exit");
@@ -81,7 +81,7 @@ int command_response_screen()
         const int r = edit_command_line(buffer, 30, 10);
         if (r == -1) break;
         if (r == 3) {
-            UseChecksum = !UseChecksum;
+            Link.UseChecksum = !Link.UseChecksum;
             show_single_line_checksum();
             continue;
         }
@@ -98,8 +98,8 @@ int command_response_screen()
         }
     }
     close_box(box);
-    UseChecksum = saved;
-    return UseChecksum;
+    Link.UseChecksum = saved;
+    return Link.UseChecksum;
 }
 
 int terminal_menu()

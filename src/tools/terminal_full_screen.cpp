@@ -144,8 +144,8 @@ void continuous_entry(TextWindow& tw, char* buffer)
 
 int dumb_terminal()
 {
-    const int saved = UseChecksum;
-    UseChecksum = 0;
+    const int saved = Link.UseChecksum;
+    Link.UseChecksum = 0;
     to_screen();
     set_colours(0, 7, 0);
     con().clear_screen();
@@ -163,9 +163,9 @@ int dumb_terminal()
         const int r = edit_text_field(buffer, kLeft, kTop + tw.row - 1);
         if (r == -1) break;
         if (r == 3) {
-            UseChecksum = !UseChecksum;
+            Link.UseChecksum = !Link.UseChecksum;
             set_colours(0, 3, 0);
-            put_at(60, 17, UseChecksum ? "Checksum :Enable " : "Checksum :Disable");
+            put_at(60, 17, Link.UseChecksum ? "Checksum :Enable " : "Checksum :Disable");
         } else if (r == 2) {
             continuous_entry(tw, buffer);
         } else {
@@ -176,6 +176,6 @@ int dumb_terminal()
         }
     }
     rebuild_main_screen();
-    UseChecksum = saved;
-    return UseChecksum;
+    Link.UseChecksum = saved;
+    return Link.UseChecksum;
 }

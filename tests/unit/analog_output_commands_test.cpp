@@ -90,10 +90,10 @@ TEST_F(AnalogOutputCommandsTest, AddressRule)
 TEST_F(AnalogOutputCommandsTest, ReadbackWaitsWithTimeoutCount50)
 {
     open();
-    TimeoutCount = 10;
+    Link.TimeoutCount = 10;
     std::string text;
     EXPECT_EQ(read_output_readback(0x0A, text), 0);
-    EXPECT_EQ(TimeoutCount, 50);
+    EXPECT_EQ(Link.TimeoutCount, 50);
     EXPECT_EQ(clock.now() - peer.command_end.at(0), wait_length());
 }
 

@@ -68,7 +68,7 @@ TEST_F(BaseProbeTest, Exchanges)
         EXPECT_EQ(p.baud, c.baud);
         EXPECT_EQ(p.format, c.format);
         EXPECT_EQ(p.init, c.init);
-        EXPECT_EQ(CommStatus, c.status);
+        EXPECT_EQ(Link.CommStatus, c.status);
         EXPECT_EQ(BaseProbeGaveUp, 0);
     }
 }
@@ -81,14 +81,14 @@ TEST_F(BaseProbeTest, UnitSilentAfterTheChangeIsGivenUp)
         SCOPED_TRACE(answered_undos);
         SetUp();
         open();
-        TimeoutCount = 30;
+        Link.TimeoutCount = 30;
         peer.answers.push_back(reply("!000600"));
         peer.answers.push_back(reply("!00"));
         if (answered_undos) peer.answers.push_back(reply("!00"));  // then silent in the re-read
         const Nanos start = clock.now();
         const Probe p = probe();
         EXPECT_EQ(p.result, 0);
-        EXPECT_EQ(CommStatus, 1);
+        EXPECT_EQ(Link.CommStatus, CommNoReply);
         EXPECT_EQ(BaseProbeGaveUp, 1);
         EXPECT_EQ(p.init, -1);
         const std::size_t tries = std::size_t(kProbeRestoreTries);
@@ -122,7 +122,7 @@ TEST_F(BaseProbeTest, UndoRepeatsUntilTheUnitIsBackFromItsWrite)
     const std::vector<std::string> sent = {"$002\r", "%00000640\r", "%00000600\r", "%00000600\r",
                                            "%00000600\r", "$002\r", "$002\r"};
     EXPECT_EQ(peer.commands, sent);
-    EXPECT_EQ(UseChecksum, 0);
+    EXPECT_EQ(Link.UseChecksum, 0);
 }
 
 }  // namespace
