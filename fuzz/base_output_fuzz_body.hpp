@@ -46,10 +46,12 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     int address = 0x21, baud = 0, fmt = 0, init = 0;
     base_read_config(address, baud, fmt);
     require(address >= 0 && address <= 255 && baud <= 255 && fmt <= 255);
-    Link.TimeoutCount = 4;
-    const int probed = base_probe_init_state(address, baud, fmt, init);
+    const int probed = [&] {
+        const ScopedTimeout probe_wait(4);
+        return base_probe_init_state(address, baud, fmt, init);
+    }();
     require(probed == 0 || probed == 1);
-    require(!(probed == 1 && BaseProbeGaveUp));
+    require(!(probed == 1 && Link.CommStatus != CommOk));
     status_ok();
     ModuleRecord& r = module_record(0x21);
     base_read_slots_into(0x21, r);

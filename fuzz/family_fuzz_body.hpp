@@ -53,7 +53,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     const int m = set_module_limits(a, -1, 1);
     require(m == 1 || m == 0 || m == -1);
     display_read_record(a, record);
-    require(Link.TimeoutCount == 5);
+    require(Link.TimeoutCount == kStartTimeoutCount);
 
     // Strain gauge.
     float value = 0;
@@ -62,7 +62,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     if (gauge_read_output(a, text) == 1) require(text.size() == 7);
     if (gauge_read_status(a, d, s, f) == 1) require(d <= 255 && (s == 0 || s == 1) && (f == 0 || f == 1));
     gauge_set_value(a, "1.5", record.range_code & 7, kGaugeHighLimit);
-    require(Link.TimeoutCount == 2);
+    require(Link.TimeoutCount == kStartTimeoutCount);
     gauge_read_record(a, record);
     require(std::isfinite(record.high_alarm) && std::isfinite(record.low_alarm) &&
             std::isfinite(record.scaling_limits[3]));

@@ -57,7 +57,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     write_digital_output(0x0A, 0x01, 0x02);
     read_alarm_and_dio(0x0A, di, dout, on, latch);
     set_alarm_limit(0x0A, "12.5", flags & 0x1F, LimitSide::high);
-    require(Link.TimeoutCount == 2);
+    require(Link.TimeoutCount == kStartTimeoutCount);
     read_alarm_limit(0x0A, text, LimitSide::low);
     read_event_counter(0x0A, count);
     require(count <= 99999);

@@ -63,10 +63,8 @@ int set_alarm_limit(int address, const char* value_text, int range_code, LimitSi
 
     field.pop_back();  // the command's own CR ends it
     char buf[kCommandBuffer];
-    Link.TimeoutCount = kLimitTimeout;
-    const bool ok = cmd::run_checked(address, '@', (side == LimitSide::high ? "HI" : "LO") + field, buf, 3);
-    Link.TimeoutCount = 2;
-    return ok ? 1 : 0;
+    const ScopedTimeout limit_wait(kLimitTimeout);
+    return cmd::run_checked(address, '@', (side == LimitSide::high ? "HI" : "LO") + field, buf, 3) ? 1 : 0;
 }
 
 int read_alarm_limit(int address, std::string& text, LimitSide side)

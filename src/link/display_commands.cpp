@@ -15,9 +15,11 @@ constexpr double kLargestScaled = 19999;
 
 // "!AA" and two seven-character numbers.
 int read_two_fields(int address, const char* body, float& low, float& high) {
-    Link.TimeoutCount = 5;
     char buf[kCommandBuffer];
-    cmd::run(address, '$', body, buf);
+    {
+        const ScopedTimeout limits_wait(5);
+        cmd::run(address, '$', body, buf);
+    }
     if (!cmd::starts_with(buf, '!') || Link.CommStatus != CommOk) return -1;
     double a, b;
     char field[8] = {};

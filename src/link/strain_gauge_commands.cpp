@@ -52,7 +52,7 @@ int gauge_calibrate_output(int address, int point) {
     Link.CommStatus = CommOk;
     static constexpr const char* kPoints[] = {"A", "B", "S"};
     if (point < kGaugeOutputZero || point > kGaugeOutputStore) return 0;
-    Link.TimeoutCount = 100;
+    const ScopedTimeout calibration_wait(100);
     return loose_ack(address, kPoints[point]);
 }
 
@@ -85,9 +85,10 @@ int gauge_set_value(int address, const char* value_text, int range_code, int kin
     static constexpr const char* kCommands[] = {"", "7", "HI", "LO"};
     const std::string body = std::string(kCommands[kind]) + field;
     char buf[kCommandBuffer];
-    Link.TimeoutCount = 5;
-    cmd::run(address, kind == kGaugeOutput ? '$' : '@', body, buf);
-    Link.TimeoutCount = 2;
+    {
+        const ScopedTimeout write_wait(5);
+        cmd::run(address, kind == kGaugeOutput ? '$' : '@', body, buf);
+    }
     cmd::check_ack(buf, 3);
     return cmd::result();
 }
@@ -125,16 +126,14 @@ int gauge_read_status(int address, int& do_out, int& alarm_on, int& latch) {
 
 void gauge_read_record(int address, ModuleRecord& record) {
     int dout, on, latch;
-    Link.TimeoutCount = 8;
-    if (gauge_read_status(address, dout, on, latch)) {
+    if (const ScopedTimeout status_wait(8); gauge_read_status(address, dout, on, latch)) {
         record.do_status = std::int16_t(dout);
         record.alarm_enabled = std::int16_t(on);
         record.alarm_latch = std::int16_t(latch);
     }
     std::string text;
-    Link.TimeoutCount = 4;
+    const ScopedTimeout reads_wait(4);
     if (gauge_read_alarm_limit(address, text, 1)) store_number(text, record.high_alarm);
     if (gauge_read_alarm_limit(address, text, 0)) store_number(text, record.low_alarm);
-    Link.TimeoutCount = 4;
     if (gauge_read_output(address, text)) store_number(text, record.scaling_limits[3]);
 }

@@ -58,11 +58,13 @@ void transact(char* buffer)
     delay_units(1);
 }
 
-void select_module_checksum(int address)
+int module_checksum(int address)
 {
     const ModuleRecord& r = module_record(address);
-    Link.UseChecksum = r.answers_at_00 ? 0 : (r.checksum ? 1 : 0);
+    return r.answers_at_00 ? 0 : (r.checksum ? 1 : 0);
 }
+
+void select_module_checksum(int address) { Link.UseChecksum = module_checksum(address); }
 
 void address_digits(int address, char* out2)
 {

@@ -9,7 +9,9 @@ constexpr int kCommandBuffer = 96;  // every command buffer holds at least 81 by
 
 // buffer in: command ending in CR; out: the reply (CR and a good checksum removed).
 void transact(char* buffer);
-void select_module_checksum(int address);
+// The checksum flag a module's commands go with: 0 for a module that answers at 00, else its setting.
+int module_checksum(int address);
+void select_module_checksum(int address);  // Link.UseChecksum = module_checksum(address)
 // Applies the address rule (00 for a module found in its INIT* state), sets CommStatus = 0.
 void address_digits(int address, char* out2);
 void check_reply(const char* reply, int expected_length);

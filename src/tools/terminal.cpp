@@ -13,6 +13,7 @@
 namespace {
 
 char LastCommand[kCommandBuffer] = {};
+int LastCount = 0;  // the count of the terminal's last command; 0 before any
 
 const char* const kMenuItems[] = {"Single Line", "Full Screen"};
 
@@ -28,28 +29,36 @@ void blank_field(int x, int y)
     put_at(x, y, std::string(37, ' ').c_str());
 }
 
-void show_single_line_checksum()
+void show_single_line_checksum(int checksum)
 {
     set_colours(1, 7, 0);
     put_at(20, 15, "Checksum:");
     set_colours(0, 7, 0);
-    put_at(30, 15, Link.UseChecksum ? "Enable   " : "Disable   ");
+    put_at(30, 15, checksum ? "Enable   " : "Disable   ");
 }
 
 }  // namespace
 
 char* terminal_last_command() { return LastCommand; }
 
-void reset_terminal_state() { std::memset(LastCommand, 0, sizeof LastCommand); }
+void reset_terminal_state()
+{
+    std::memset(LastCommand, 0, sizeof LastCommand);
+    LastCount = 0;
+}
 
-void send_terminal_command(char* buffer, char* last_command, bool set_count, const char* timeout_text)
+void send_terminal_command(char* buffer, char* last_command, int timeout_count, int checksum,
+                           const char* timeout_text)
 {
     std::size_t n = strnlen(buffer, kTerminalReplyLimit);
     buffer[n] = 0;
     std::memcpy(last_command, buffer, n + 1);
     buffer[n] = '\r';
     buffer[n + 1] = 0;
-    if (set_count) Link.TimeoutCount = kTerminalTimeoutCount;
+    if (timeout_count == kCarriedCount) timeout_count = LastCount > 0 ? LastCount : Link.TimeoutCount;
+    LastCount = timeout_count;
+    const ScopedTimeout timeout(timeout_count);
+    const ScopedChecksum with_checksum(checksum);
     transact(buffer);
     buffer[strnlen(buffer, kTerminalReplyLimit)] = 0;
     if (Link.CommStatus == CommNoReply) std::strcpy(buffer, timeout_text);
@@ -57,8 +66,7 @@ void send_terminal_command(char* buffer, char* last_command, bool set_count, con
 
 int command_response_screen()
 {
-    const int saved = Link.UseChecksum;
-    Link.UseChecksum = 0;
+    int checksum = 0;  // off on entry whatever the link's flag; Tab switches it for this screen only
     ScreenBox box;
     open_box(box, 18, 8, 50, 8, 0, 7, 1, 0, 0);
     show_key_help("<ENTER> sent command       <TAB> Enable/Disable checksum", "<ESC> exit");
@@ -81,13 +89,13 @@ int command_response_screen()
         const int r = edit_command_line(buffer, 30, 10);
         if (r == -1) break;
         if (r == 3) {
-            Link.UseChecksum = !Link.UseChecksum;
-            show_single_line_checksum();
+            checksum = !checksum;
+            show_single_line_checksum(checksum);
             continue;
         }
         blank_field(30, 12);
         blank_field(30, 13);
-        send_terminal_command(buffer, LastCommand, true, "No response ");
+        send_terminal_command(buffer, LastCommand, kTerminalTimeoutCount, checksum, "No response ");
         set_colours(15, 0, 1);
         const std::string reply(buffer);
         if (reply.size() > 32) {
@@ -98,7 +106,6 @@ int command_response_screen()
         }
     }
     close_box(box);
-    Link.UseChecksum = saved;
     return Link.UseChecksum;
 }
 

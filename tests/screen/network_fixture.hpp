@@ -49,7 +49,6 @@ public:
     }
     ~NetworkFixture()
     {
-        set_no_answer_reporter(nullptr);
         reset_link_state();
         reset_network_state();
         platform::set_port_opener({});

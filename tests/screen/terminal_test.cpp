@@ -44,10 +44,10 @@ TEST_F(CommandTerminalTest, SingleLineRoundTrip)
 {
     type("$012");
     press({key::Enter, key::Esc});
-    Link.TimeoutCount = 3;
+    const ScopedTimeout callers(3);
     command_response_screen();
     EXPECT_EQ(take_commands(), Commands{"$012"});
-    EXPECT_EQ(Link.TimeoutCount, 80);  // set for the command and left so
+    EXPECT_EQ(Link.TimeoutCount, 3);  // 80 was the command's own count
     const auto& f = last_frame();
     expect_text(f, 20, 10, "Command :");
     expect_text(f, 20, 12, "Response:");
@@ -65,7 +65,7 @@ TEST_F(CommandTerminalTest, SingleLineRoundTrip)
 
 TEST_F(CommandTerminalTest, SingleLineChecksumGoesOnTheWireAndComesOffTheReply)
 {
-    Link.UseChecksum = 1;
+    const ScopedChecksum callers(1);
     paint_pattern();
     const auto before = snapshot();
     // Tab on, a command, Tab off, the same command again (refused: the module wants checksums).
@@ -241,7 +241,7 @@ TEST_F(CommandTerminalTest, FullScreenScrollsFromTheSeventeenthRow)
 
 TEST_F(CommandTerminalTest, FullScreenChecksumSwitch)
 {
-    Link.UseChecksum = 1;
+    const ScopedChecksum callers(1);
     press(key::Tab);
     type("$0A2");
     press({key::Enter, key::Esc});
@@ -256,7 +256,7 @@ TEST_F(CommandTerminalTest, FullScreenChecksumSwitch)
 
 TEST_F(CommandTerminalTest, ContinuousEntryRepeatsUntilAKey)
 {
-    Link.TimeoutCount = 7;  // as an earlier screen left it
+    const ScopedTimeout callers(7);  // the count in force: no terminal command has set one yet
     press(key::F10);
     type("$012");
     press(key::Enter);
@@ -265,7 +265,7 @@ TEST_F(CommandTerminalTest, ContinuousEntryRepeatsUntilAKey)
     press(key::Esc);
     dumb_terminal();
     EXPECT_EQ(take_commands(), (Commands{"$012", "$012", "$012"}));
-    EXPECT_EQ(Link.TimeoutCount, 7);  // continuous entry does not set the count
+    EXPECT_EQ(Link.TimeoutCount, 7);  // continuous entry sets no count of its own
     const auto& frames = backend.frames;
     // The entry box, then the loop's first key test: key help empty, the stop help shown.
     const auto& box = frames[2];  // after the first key typed in its field

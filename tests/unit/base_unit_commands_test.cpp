@@ -311,11 +311,11 @@ TEST_F(BaseUnitCommandsTest, UnitFoundInItsInitStateIsAddressedAt00)
 TEST_F(BaseUnitCommandsTest, TrimCommandsWaitWithTimeoutCount100)
 {
     open();
-    Link.TimeoutCount = 4;
+    const ScopedTimeout callers(4);
     peer.answers.push_back(silence());
     EXPECT_EQ(slot_trim_output_step(0x0A, 1, 0, "01"), 0);
-    EXPECT_EQ(Link.TimeoutCount, 100);
-    EXPECT_EQ(clock.now() - peer.command_end.at(0), wait_length());
+    EXPECT_EQ(clock.now() - peer.command_end.at(0), wait_length(100));
+    EXPECT_EQ(Link.TimeoutCount, 4);  // its own count for its transaction only
 }
 
 TEST_F(BaseUnitCommandsTest, ChecksummedUnit)

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "base_unit.hpp"
+#include "captured_reports.hpp"
 #include "link/base_unit_commands.hpp"
+#include "link/init_probe.hpp"
 
 using namespace simline;
 using platform::Nanos;
@@ -342,7 +344,7 @@ struct ProbeResult {
 ProbeResult probe()
 {
     ProbeResult p;
-    Link.TimeoutCount = 30;
+    const ScopedTimeout probe_wait(30);
     p.result = base_probe_init_state(p.address, p.baud, p.format, p.init);
     return p;
 }
@@ -376,7 +378,6 @@ TEST_F(BaseUnitSimTest, ProbeOfAUnitInInitState)
         EXPECT_EQ(p.init, 1);
         EXPECT_EQ(p.address, c.address);
         EXPECT_EQ(p.format, c.format);
-        EXPECT_EQ(BaseProbeGaveUp, 0);
         // a checksum switched on to tell is switched off again
         sim::BaseUnit& u = typed_at<sim::BaseUnit>(std::uint8_t(c.address));
         u.settle(clock.now() + 1'000 * kMs);
@@ -391,7 +392,7 @@ TEST_F(BaseUnitSimTest, ProbeOfAUnitAnsweringOnlyWithChecksum)
     EXPECT_EQ(p.result, 1);
     EXPECT_EQ(p.init, 0);
     EXPECT_EQ(p.format, 0x40);
-    EXPECT_EQ(Link.UseChecksum, 1);
+    EXPECT_EQ(Link.UseChecksum, 0);  // it answered with checksum; the caller's flag is back
 }
 
 TEST_F(BaseUnitSimTest, ProbeFindsNothingWhereNoUnitAnswers)
@@ -405,14 +406,19 @@ TEST_F(BaseUnitSimTest, ProbeOfAUnitThatGoesSilentInTheMiddle)
 {
     // it answers the configuration read and takes the checksum change, then nothing more
     open("model=7800 address=0x00 init=on fault=silent-after:2\n");
+    const CapturedReports reports;
     const Nanos start = clock.now();
     const ProbeResult p = probe();
     EXPECT_EQ(p.result, 0);
-    EXPECT_EQ(BaseProbeGaveUp, 1);
     EXPECT_EQ(Link.CommStatus, CommNoReply);
+    // the undo is tried exactly kProbeRepeatTries times, then given up with one report
+    std::vector<std::string> sent = {"$002\r", "%00000640\r"};
+    sent.insert(sent.end(), std::size_t(kProbeRepeatTries), "%00000600\r");
+    EXPECT_EQ(peer.commands, sent);
+    EXPECT_EQ(reports.lines, std::vector<std::string>{kNoAnswerReport});
     // bounded: each of the tries costs one time-out and a short pause
     const Nanos one_try = wait_deadline(30) - clock.now() + 20 * (Nanos(LoopsPerTick) / 5 + 1) * platform::kPollNanos;
-    EXPECT_LT(clock.now() - start, (kProbeRestoreTries + 2) * (one_try + 20 * kMs));
+    EXPECT_LT(clock.now() - start, (kProbeRepeatTries + 2) * (one_try + 20 * kMs));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(DisplaySim, SearchReadsFillScalingFlagAndLimits) {
     EXPECT_FLOAT_EQ(r.scaling_limits[2], 10);
     EXPECT_FLOAT_EQ(r.scaling_limits[1], 0);
     EXPECT_FLOAT_EQ(r.scaling_limits[3], 100);
-    EXPECT_EQ(Link.TimeoutCount, 5);  // the limit reads leave their own
+    EXPECT_EQ(Link.TimeoutCount, kStartTimeoutCount);  // the limit reads' own count is theirs only
 }
 
 TEST_F(DisplaySim, LimitsAndRangeRoundTrip) {

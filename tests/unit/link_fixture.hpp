@@ -57,10 +57,11 @@ protected:
         return buf;
     }
 
-    // Length of one bounded wait with the current TimeoutCount.
-    Nanos wait_length() const
+    // Length of one bounded wait with the current TimeoutCount, or with the count given.
+    Nanos wait_length() const { return wait_length(Link.TimeoutCount); }
+    static Nanos wait_length(int count)
     {
-        return (Nanos(LoopsPerTick) + 1) * (Nanos(Link.TimeoutCount) + 1) * platform::kPollNanos;
+        return (Nanos(LoopsPerTick) + 1) * (Nanos(count) + 1) * platform::kPollNanos;
     }
 };
 

@@ -56,10 +56,11 @@ TEST_F(GaugeCommands, LooseAcknowledgementsOfTrimAndOutputCalibration) {
     };
     for (const auto& op : ops) check_op(op);
 
-    peer.answers = {reply("!0A")};
-    Link.TimeoutCount = 2;
-    EXPECT_EQ(gauge_calibrate_output(kAddress, kGaugeOutputFull), 1);
-    EXPECT_EQ(Link.TimeoutCount, 100);  // left for the caller's next commands
+    peer.answers = {silence()};
+    const ScopedTimeout callers(2);
+    EXPECT_EQ(gauge_calibrate_output(kAddress, kGaugeOutputFull), 0);
+    EXPECT_EQ(clock.now() - peer.command_end.back(), wait_length(100));
+    EXPECT_EQ(Link.TimeoutCount, 2);  // its own count for its transaction only
 }
 
 TEST_F(GaugeCommands, NothingIsSentForValuesThatDoNotFit) {
@@ -84,15 +85,14 @@ TEST_F(GaugeCommands, NothingIsSentForValuesThatDoNotFit) {
     }
 }
 
-TEST_F(GaugeCommands, SetValueRunsWithTimeoutFiveAndLeavesTwo) {
+TEST_F(GaugeCommands, SetValueRunsWithTimeoutFiveAndRestoresTheCallers) {
     peer.answers = {silence()};
-    Link.TimeoutCount = 40;
+    const ScopedTimeout callers(40);
     EXPECT_EQ(gauge_set_value(kAddress, "5", 0, kGaugeOutput), 0);
     EXPECT_EQ(Link.CommStatus, CommNoReply);
-    EXPECT_EQ(Link.TimeoutCount, 2);
+    EXPECT_EQ(Link.TimeoutCount, 40);
     // The reply wait was the one of TimeoutCount 5.
-    Link.TimeoutCount = 5;
-    const platform::Nanos wait = wait_length();
+    const platform::Nanos wait = wait_length(5);
     EXPECT_GE(clock.now() - peer.command_end[0], wait);
     EXPECT_LT(clock.now() - peer.command_end[0], 2 * wait);
 }

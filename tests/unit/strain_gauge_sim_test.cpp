@@ -29,7 +29,7 @@ TEST_F(GaugeSim, SearchReadsFillTheRecord) {
     EXPECT_FLOAT_EQ(r.high_alarm, 20);   // 70 % of the span
     EXPECT_FLOAT_EQ(r.low_alarm, -30);   // 20 %
     EXPECT_FLOAT_EQ(r.scaling_limits[3], 5);
-    EXPECT_EQ(Link.TimeoutCount, 4);
+    EXPECT_EQ(Link.TimeoutCount, kStartTimeoutCount);  // the reads' own counts are theirs only
 }
 
 TEST_F(GaugeSim, InputByDataFormat) {
