@@ -38,6 +38,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     const std::uint8_t flags = linkfuzz::begin_case(data, size);
+    const ScopedChecksum checksum(linkfuzz::checksum_of_case(flags));
     module_record(0x21).answers_at_00 = (flags >> 3) & 1;
     const int format = (flags >> 4) & 3;
     value_texts(data, size);

@@ -19,6 +19,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     const std::uint8_t flags = linkfuzz::begin_case(data, size);
+    const ScopedChecksum checksum(linkfuzz::checksum_of_case(flags));
     ModuleRecord& record = module_record(0x0A);
     record.answers_at_00 = (flags >> 3) & 1;
     record.range_code = std::int16_t(0x08 + ((flags >> 4) & 7));

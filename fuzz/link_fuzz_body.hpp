@@ -20,6 +20,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     const std::uint8_t flags = begin_case(data, size);
+    const ScopedChecksum checksum(checksum_of_case(flags));
     module_record(0x0A).scaling_on = (flags >> 2) & 1;
     module_record(0x0A).answers_at_00 = (flags >> 3) & 1;
     const int format = (flags >> 4) & 3;

@@ -46,8 +46,13 @@ inline ReplayPeer& replay_peer()
     return peer;
 }
 
-// Sets up one case from a non-empty input and returns its first byte: bit 0 echo, bit 1 checksum;
-// the other bits are the case's own. The rest of the input is the reply. The line is not opened yet.
+// The checksum flag the case runs under (bit 1).
+inline int checksum_of_case(std::uint8_t flags) { return (flags >> 1) & 1; }
+
+// Sets up one case from a non-empty input and returns its first byte: bit 0 echo, bit 1 checksum
+// (the body runs under checksum_of_case); the other bits are the case's own. The rest of the input
+// is the reply. The line is not opened yet.
+
 inline std::uint8_t begin_case(const std::uint8_t* data, std::size_t size)
 {
     static platform::VirtualClock clock;
@@ -60,7 +65,6 @@ inline std::uint8_t begin_case(const std::uint8_t* data, std::size_t size)
     replay_peer().echo = (flags & 0x01) != 0;
     reset_link_state();
     clear_module_table();
-    Link.UseChecksum = (flags >> 1) & 1;
     return flags;
 }
 

@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(ComportTest, PanelShowsTheSettings) {
-    Link.PreChars = "~";
+    set_pre_chars("~");
     press(key::Esc);
     communication_settings();
     const auto& f = last_frame();
@@ -56,7 +56,7 @@ TEST_F(ComportTest, PanelShowsTheSettings) {
 
 TEST_F(ComportTest, EachItemHighlightsItsFixedWidthValueAndHelpLine) {
     LoopsPerTick = 100000;
-    Link.PreChars = "~";
+    set_pre_chars("~");
     struct Case { int item; const char* shown; const char* help; };
     const Case cases[] = {
         {0, "COM1", "Select COM1..COM4 for use with TAVO network COM port"},

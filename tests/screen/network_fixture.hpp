@@ -34,8 +34,6 @@ public:
         reset_link_state();
         reset_network_state();
         clear_module_table();
-        Link.CommStatus = CommOk;
-        Link.UseChecksum = 0;
         calibrate_loop_speed();  // 6000 on the virtual clock: about 6 ms
         ComPaths = {"sim1", "/dev/held", "/dev/absent", "sim4"};
         platform::set_port_opener([this](const std::string& path, long baud, std::string& why)

@@ -33,8 +33,6 @@ ToolsFixture::ToolsFixture()
     reset_network_state();
     reset_terminal_state();
     clear_module_table();
-    Link.CommStatus = CommOk;
-    Link.UseChecksum = 0;
     calibrate_loop_speed();
     platform::set_port_opener([this](const std::string&, long baud, std::string&) {
         return platform::make_sim_port(tap, baud);
@@ -49,8 +47,6 @@ ToolsFixture::~ToolsFixture()
     clear_module_table();
     platform::set_port_opener({});
     platform::set_printer(nullptr);
-    Link.UseChecksum = 0;
-    Link.CommStatus = CommOk;
 }
 
 void ToolsFixture::use_network(const std::string& text)

@@ -321,7 +321,7 @@ TEST_F(BaseUnitCommandsTest, TrimCommandsWaitWithTimeoutCount100)
 TEST_F(BaseUnitCommandsTest, ChecksummedUnit)
 {
     open();
-    Link.UseChecksum = 1;
+    const ScopedChecksum checksum(1);
     // "$0AT" sums to 0x24 + 0x30 + 0x41 + 0x54 = 0xE9
     peer.answers.push_back(reply("!0A3744703836"));
     std::uint8_t types[4] = {};

@@ -37,15 +37,15 @@ TEST_F(BaseUnitSimTest, SearchReadsFillTheRecord)
     open_unit("slot0=7837 slot1=7844 slot2=7870 slot3=7833 slot0.mask=0x0F slot3.range=0x23 slot3.format=0x83 "
               "slot1.ch2.range=0x32 slot1.ch2.slew=5 checksum=on");
     int address = kUnit, baud = -1, format = -1;
-    Link.UseChecksum = 1;
-    Link.TimeoutCount = 30;
+    const ScopedChecksum checksum(1);
+    const ScopedTimeout config_wait(30);
     ASSERT_EQ(base_read_config(address, baud, format), 1) << Link.CommStatus;
     EXPECT_EQ(address, kUnit);
     EXPECT_EQ(baud, 0x06);
     EXPECT_EQ(format, 0x40);
 
     ModuleRecord& r = module_record(kUnit);
-    Link.TimeoutCount = 140;
+    const ScopedTimeout slot_wait(140);
     ASSERT_EQ(base_read_slots_into(kUnit, r), 1);
     EXPECT_EQ(r.slot_type[0], kCard7837);
     EXPECT_EQ(r.slot_type[1], kCard7844);
@@ -136,7 +136,7 @@ TEST_F(BaseUnitSimTest, DisabledChannelAndEmptySlotRefuse)
 TEST_F(BaseUnitSimTest, SlotConfigurationAndEnablesAreKept)
 {
     open_unit("slot0=7838");
-    Link.TimeoutCount = 20;
+    const ScopedTimeout timeout(20);
     ASSERT_EQ(slot_set_config(kUnit, 0, 0x0E, 0x81), 1);
     wait(200 * kMs);  // the EEPROM write
     std::uint8_t range = 0, format = 0;
@@ -170,7 +170,7 @@ TEST_F(BaseUnitSimTest, ColdJunctionAndItsOffset)
     ASSERT_EQ(slot_read_cjc(kUnit, 1, before), 1);
     EXPECT_GT(before, 20.0);
     EXPECT_LT(before, 30.0);
-    Link.TimeoutCount = 100;
+    const ScopedTimeout timeout(100);
     ASSERT_EQ(slot_set_cjc_offset(kUnit, 1, '+', 0xA5), 1);  // 1.5 degC
     wait(200 * kMs);
     ASSERT_EQ(slot_read_cjc(kUnit, 1, after), 1);
@@ -181,7 +181,7 @@ TEST_F(BaseUnitSimTest, ColdJunctionAndItsOffset)
 TEST_F(BaseUnitSimTest, OutputCard)
 {
     open_unit("slot1=7844");
-    Link.TimeoutCount = 20;
+    const ScopedTimeout timeout(20);
     ASSERT_EQ(slot_set_output_config(kUnit, 1, 2, 0x32, 0x10), 1);
     wait(200 * kMs);
     std::uint8_t range = 0, config = 0;
@@ -255,7 +255,7 @@ TEST_F(BaseUnitSimTest, DigitalCards)
 TEST_F(BaseUnitSimTest, AlarmSettingsRoundTrip)
 {
     open_unit("slot0=7837 slot0.ch5.value=1.0 slot2=7876");
-    Link.TimeoutCount = 100;
+    const ScopedTimeout timeout(100);
     auto settle = [&] { wait(200 * kMs); };
     ASSERT_EQ(slot_set_alarm_mode(kUnit, 0, 5, 'H', kSlotAlarmLatching), 1);
     settle();
@@ -324,7 +324,7 @@ TEST_F(BaseUnitSimTest, LatchingAlarmHoldsItsOutputUntilCleared)
 TEST_F(BaseUnitSimTest, OwnConfigurationChangesOnlyInInitState)
 {
     open_unit("");
-    Link.TimeoutCount = 80;
+    const ScopedTimeout timeout(80);
     EXPECT_EQ(base_set_config(kUnit, 0x22, 0x06, 0x00), 1);  // a new address is taken
     wait(200 * kMs);
     int address = 0x22, baud = 0, format = 0;

@@ -26,8 +26,6 @@ protected:
         platform::set_clock(&clock);
         reset_link_state();
         peer.reset();
-        Link.CommStatus = CommOk;
-        Link.UseChecksum = 0;
         clear_module_table();
         platform::set_port_opener([this](const std::string&, long baud, std::string&) {
             return platform::make_sim_port(peer, baud);

@@ -189,7 +189,7 @@ TEST_F(LineTest, NoModuleCostsOneWaitAndKeepsTheCommand)
         SCOPED_TRACE(count);
         SetUp();
         open();
-        Link.TimeoutCount = count;
+        const ScopedTimeout timeout(count);
         EXPECT_EQ(run("$0A2\r"), "$0A2\r");
         EXPECT_EQ(Link.CommStatus, CommNoReply);
         ASSERT_EQ(peer.command_end.size(), 1u);
@@ -197,7 +197,7 @@ TEST_F(LineTest, NoModuleCostsOneWaitAndKeepsTheCommand)
     }
     // the default wait: TimeoutCount 2 at the calibrated speed is about 18 ms
     EXPECT_EQ(LoopsPerTick, 6000);
-    Link.TimeoutCount = 2;
+    const ScopedTimeout timeout(2);
     EXPECT_NEAR(double(wait_length()), 18e6, 0.1e6);
 }
 
@@ -214,7 +214,7 @@ TEST_F(LineTest, PreCharsGoFirstWithRtsRaisedAndRtsDropsAfterTheLastBit)
 {
     peer.echo = true;  // PreChars are subject to echo removal like the command
     open();
-    Link.PreChars = "~\x13";  // even a flow-control byte as a pre-defined character is only sent
+    set_pre_chars("~\x13");  // even a flow-control byte as a pre-defined character is only sent
     peer.answers.push_back(reply("!0A"));
     EXPECT_EQ(run("$0AM\rjunk"), "!0A");
     EXPECT_EQ(peer.wire(), "~\x13$0AM\r");

@@ -12,12 +12,12 @@ class TransactionTest : public LinkTest {};
 TEST_F(TransactionTest, ChecksumIsAppendedBeforeTheCr)
 {
     open();
-    Link.UseChecksum = 1;
-    peer.answers.push_back(reply("!0A080600" "C0"));
-    EXPECT_EQ(run("$0A2\r"), "!0A080600");
-    EXPECT_EQ(peer.commands.at(0), "$0A2C7\r");
-
-    Link.UseChecksum = 0;
+    {
+        const ScopedChecksum checksum(1);
+        peer.answers.push_back(reply("!0A080600" "C0"));
+        EXPECT_EQ(run("$0A2\r"), "!0A080600");
+        EXPECT_EQ(peer.commands.at(0), "$0A2C7\r");
+    }
     peer.answers.push_back(reply("!0A080600"));
     run("$0A2\r");
     EXPECT_EQ(peer.commands.at(1), "$0A2\r");
@@ -40,7 +40,7 @@ TEST_F(TransactionTest, ReplyChecksumIsCutOnlyWhenItMatches)
         {"", "", 3},
     };
     open();
-    Link.UseChecksum = 1;
+    const ScopedChecksum checksum(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         peer.answers.push_back(reply(c.reply));
@@ -100,7 +100,7 @@ TEST_F(TransactionTest, CheckReplyTestsLengthAndFirstCharacterOnlyAfterSuccess)
 TEST_F(TransactionTest, AnOverlongCommandIsNotFramed)
 {
     open();
-    Link.UseChecksum = 1;
+    const ScopedChecksum checksum(1);
     char buf[kCommandBuffer] = {};
     std::memset(buf, 'x', 79);
     buf[79] = '\r';

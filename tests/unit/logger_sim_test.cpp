@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         SimLineTest::SetUp();
         open_network("model=6838M address=0x3A records=6 events=2\n");
-        Link.TimeoutCount = 20;
+        const ScopedTimeout timeout(20);
     }
 
     std::uint16_t count(int (*read)(int, std::uint16_t&)) {

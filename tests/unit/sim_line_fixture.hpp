@@ -52,8 +52,6 @@ protected:
         clock.set(1'000'000'000);
         platform::set_clock(&clock);
         reset_link_state();
-        Link.CommStatus = CommOk;
-        Link.UseChecksum = 0;
         clear_module_table();
         calibrate_loop_speed();
     }
