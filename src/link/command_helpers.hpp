@@ -9,8 +9,13 @@
 
 namespace cmd {
 
-// Two upper-case hex digits of the low byte, as command bodies carry them.
-inline std::string pair_text(int v) { return {hex_digit_char(v >> 4), hex_digit_char(v)}; }
+// The hex pair of the low byte as text, as command bodies carry it.
+inline std::string pair_text(int v)
+{
+    char two[2];
+    put_hex_pair(v, two);
+    return {two[0], two[1]};
+}
 
 // compose_command (address rule, CommStatus = 0) and transact; buf holds kCommandBuffer bytes and
 // ends up with the reply, or still the command when none came. False, with nothing sent and

@@ -121,10 +121,10 @@ int logger_set_run_state(int address, int state) { return loose_ack(address, sta
 int logger_set_config(int address, const LoggerConfig& config) {
     Link.CommStatus = CommOk;
     if (!mode_digit(config.standalone) || !mode_digit(config.storage_mode) || !mode_digit(config.record_mode)) return 0;
-    char body[16];
-    std::snprintf(body, sizeof body, "C%02X%d%d%d%04X", config.channel_mask, config.standalone, config.storage_mode,
-                  config.record_mode, unsigned(config.interval));
-    return loose_ack(address, body);
+    char modes[16];
+    std::snprintf(modes, sizeof modes, "%d%d%d%04X", config.standalone, config.storage_mode, config.record_mode,
+                  unsigned(config.interval));
+    return loose_ack(address, ("C" + cmd::pair_text(config.channel_mask) + modes).c_str());
 }
 
 int logger_read_config(int address, LoggerConfig& config) {

@@ -34,9 +34,7 @@ void transact(char* buffer)
             Link.CommStatus = CommNoReply;  // a command that long cannot be framed; nothing goes out
             return;
         }
-        const int sum = sum_of(buffer, std::size_t(cr));
-        buffer[cr] = hex_digit_char(sum >> 4);
-        buffer[cr + 1] = hex_digit_char(sum & 0xF);
+        put_hex_pair(sum_of(buffer, std::size_t(cr)), buffer + cr);
         buffer[cr + 2] = '\r';
         buffer[cr + 3] = '\0';
     }
@@ -70,8 +68,7 @@ void address_digits(int address, char* out2)
 {
     const int a = module_record(address).answers_at_00 ? 0 : (address & 0xFF);
     Link.CommStatus = CommOk;
-    out2[0] = hex_digit_char(a >> 4);
-    out2[1] = hex_digit_char(a & 0xF);
+    put_hex_pair(a, out2);
 }
 
 void check_reply(const char* reply, int expected_length)
@@ -80,10 +77,15 @@ void check_reply(const char* reply, int expected_length)
     if (int(std::strlen(reply)) != expected_length || reply[0] != '!') Link.CommStatus = CommBadReply;
 }
 
+void put_hex_pair(int v, char* out2)
+{
+    out2[0] = hex_digit_char(v >> 4);
+    out2[1] = hex_digit_char(v);
+}
+
 void byte_to_hex(std::uint8_t b, char* out3)
 {
-    out3[0] = hex_digit_char(b >> 4);
-    out3[1] = hex_digit_char(b & 0xF);
+    put_hex_pair(b, out3);
     out3[2] = '\r';
 }
 
@@ -138,7 +140,7 @@ void hex32_text(std::uint32_t v, char* out8)
 
 namespace {
 
-bool compose(char* buffer, char start, int digits_of, std::string_view body)
+bool compose(char* buffer, char start, const char* digits, std::string_view body)
 {
     // start, two digits, body and CR, with room left for a checksum and the terminator
     if (3 + body.size() + 1 > std::size_t(kLastChecksumPosition + 1)) {
@@ -147,8 +149,8 @@ bool compose(char* buffer, char start, int digits_of, std::string_view body)
         return false;
     }
     buffer[0] = start;
-    buffer[1] = hex_digit_char(digits_of >> 4);
-    buffer[2] = hex_digit_char(digits_of & 0xF);
+    buffer[1] = digits[0];
+    buffer[2] = digits[1];
     std::memcpy(buffer + 3, body.data(), body.size());
     buffer[3 + body.size()] = '\r';
     buffer[4 + body.size()] = '\0';
@@ -161,13 +163,15 @@ bool compose_command(char* buffer, char start, int address, std::string_view bod
 {
     char digits[2];
     address_digits(address, digits);
-    return compose(buffer, start, hex_digit_value(digits[0]) * 16 + hex_digit_value(digits[1]), body);
+    return compose(buffer, start, digits, body);
 }
 
 bool compose_command_at(char* buffer, char start, int address, std::string_view body)
 {
     Link.CommStatus = CommOk;
-    return compose(buffer, start, address & 0xFF, body);
+    char digits[2];
+    put_hex_pair(address, digits);
+    return compose(buffer, start, digits, body);
 }
 
 bool reply_address_valid(const char* reply)
