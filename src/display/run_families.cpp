@@ -12,8 +12,8 @@
 #include "link/counter_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/line.hpp"
-#include "link/strain_gauge_commands.hpp"
 #include "link/link_state.hpp"
+#include "link/strain_gauge_commands.hpp"
 #include "platform/clock.hpp"
 #include "shell/module_table.hpp"
 

@@ -45,6 +45,7 @@ RepeatResult repeat_until_answer(const RepeatPlan& plan, const std::function<boo
         }
         if (attempt()) return RepeatResult::accepted;
     }
-    if (plan.fail_line1) report_no_answer(plan.fail_line1, plan.fail_line2 ? plan.fail_line2 : "", plan.box_x, plan.box_y);
+    if (plan.fail_line1)
+        report_no_answer(plan.fail_line1, plan.fail_line2 ? plan.fail_line2 : "", plan.box_x, plan.box_y);
     return RepeatResult::exhausted;
 }

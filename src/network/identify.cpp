@@ -229,8 +229,8 @@ int identify_at_00(int& address)
     if (probe_init_at_00(kModuleProbe, p)) {
         const ScopedChecksum flag(p.checksum);
         ModuleConfiguration c;
-        if (repeat_until_answer(kProbeRepeat, [&] { return read_configuration(0, c) == 1; }) != RepeatResult::accepted)
-            return 0;
+        const auto configuration = [&] { return read_configuration(0, c) == 1; };
+        if (repeat_until_answer(kProbeRepeat, configuration) != RepeatResult::accepted) return 0;
         ModuleRecord& r = module_record(p.address);
         store_probed_configuration(r, p);
         if (!name_module(p.address, r, nullptr)) {
@@ -243,9 +243,8 @@ int identify_at_00(int& address)
     } else if (probe_init_at_00(kOutputModuleProbe, p)) {
         const ScopedChecksum flag(p.checksum);
         int range = 0, baud = 0, config = 0;
-        if (repeat_until_answer(kProbeRepeat, [&] { return read_output_channel_config(0, 0, range, baud, config) == 1; }) !=
-            RepeatResult::accepted)
-            return 0;
+        const auto channel_0 = [&] { return read_output_channel_config(0, 0, range, baud, config) == 1; };
+        if (repeat_until_answer(kProbeRepeat, channel_0) != RepeatResult::accepted) return 0;
         ModuleRecord& r = module_record(p.address);
         r.present = 1;
         r.baud_code = std::int16_t(p.baud_code);
