@@ -224,8 +224,6 @@ int identify_at_00(int& address)
 {
     InitProbe p;
     const ScopedTimeout probe_wait(10);  // the reads after a probe go with it too, unless they set their own
-    bool found = false;
-    int answered_with = 0;  // the checksum flag the module answered the probe with: its reads go with it
     if (probe_init_at_00(kModuleProbe, p)) {
         const ScopedChecksum flag(p.checksum);
         ModuleConfiguration c;
@@ -239,7 +237,6 @@ int identify_at_00(int& address)
         }
         take_model_from_name(r);
         read_display_and_counter(p.address, r, p.format);
-        found = true;
     } else if (probe_init_at_00(kOutputModuleProbe, p)) {
         const ScopedChecksum flag(p.checksum);
         int range = 0, baud = 0, config = 0;
@@ -261,15 +258,8 @@ int identify_at_00(int& address)
         r.has_logger = 0;
         r.model_code = 44;
         read_output_channels(p.address, r);
-        found = true;
-    }
-    if (found) {
-        answered_with = p.checksum;
-    } else {
-        const ScopedTimeout base_wait(30);
-        if (!probe_base_unit_at_00(p)) return 0;
-        answered_with = p.checksum;
-        const ScopedChecksum flag(answered_with);
+    } else if (const ScopedTimeout base_wait(30); probe_base_unit_at_00(p)) {
+        const ScopedChecksum flag(p.checksum);
         ModuleRecord& r = module_record(p.address);
         r.present = 1;
         r.baud_code = std::int16_t(p.baud_code);
@@ -281,8 +271,11 @@ int identify_at_00(int& address)
         set_name(r, "7800");
         const ScopedTimeout slot_wait(140);
         read_base_unit_slots(p.address, r);
+    } else {
+        return 0;
     }
-    const ScopedChecksum flag(answered_with);
+    // The module's family reads go with the flag it answered the probe with.
+    const ScopedChecksum flag(p.checksum);
     read_alarm_family(p.address, module_record(p.address), 6);
     address = p.address;
     return 1;
