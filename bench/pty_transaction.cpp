@@ -122,7 +122,7 @@ int main(int argc, char** argv)
             const Nanos t0 = platform::clock().now();
             transact(buf);
             const Nanos t = platform::clock().now() - t0;
-            if (CommStatus != 0 || buf[0] != '!' || std::strncmp(buf + 1, run.command + 1, 2) != 0) {
+            if (Link.CommStatus != CommOk || buf[0] != '!' || std::strncmp(buf + 1, run.command + 1, 2) != 0) {
                 ++lost;
                 continue;
             }

@@ -49,7 +49,7 @@ public:
             ++commands;
             if (out.size() == before) {
                 ++unanswered;
-                timeouts += (Nanos(LoopsPerTick) + 1) * (Nanos(TimeoutCount) + 1) * platform::kPollNanos;
+                timeouts += (Nanos(LoopsPerTick) + 1) * (Nanos(Link.TimeoutCount) + 1) * platform::kPollNanos;
             } else {
                 turnaround += net_.turnaround;
             }

@@ -54,7 +54,7 @@ int main()
             const platform::Nanos t0 = clock.now();
             transact(buf);
             total += clock.now() - t0;
-            if (CommStatus != 0) return 1;
+            if (Link.CommStatus != CommOk) return 1;
             clock.advance(1'000'000);
         }
         const auto cpu = std::chrono::steady_clock::now() - cpu0;

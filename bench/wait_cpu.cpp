@@ -28,10 +28,9 @@ int main()
         return platform::make_sim_port(nobody, baud);
     });
     calibrate_loop_speed();  // real time
-    TimeoutCount = 0;
-    if (!open_line_8n1(0, 9600)) return 1;
+    if (const ScopedTimeout open_wait(0); !open_line_8n1(0, 9600)) return 1;
     // (LoopsPerTick + 1) polls make about 6 ms: choose the count that makes about 2 s
-    TimeoutCount = int(2e9 / ((double(LoopsPerTick) + 1) * double(platform::kPollNanos))) - 1;
+    const ScopedTimeout timeout(int(2e9 / ((double(LoopsPerTick) + 1) * double(platform::kPollNanos))) - 1);
     char buf[kCommandBuffer] = "$012\r";
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();
@@ -39,7 +38,7 @@ int main()
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double cpu = cpu_seconds() - cpu0;
     std::printf("wait for no reply: TimeoutCount %d, wall %.3f s, cpu %.4f s, cpu/wall %.3f %%, CommStatus %d\n",
-                TimeoutCount, wall, cpu, 100.0 * cpu / wall, CommStatus);
+                Link.TimeoutCount, wall, cpu, 100.0 * cpu / wall, Link.CommStatus);
     close_line();
     platform::set_port_opener({});
     return 0;

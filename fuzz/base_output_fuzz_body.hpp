@@ -38,6 +38,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     const std::uint8_t flags = linkfuzz::begin_case(data, size);
+    const ScopedChecksum checksum(linkfuzz::checksum_of_case(flags));
     module_record(0x21).answers_at_00 = (flags >> 3) & 1;
     const int format = (flags >> 4) & 3;
     value_texts(data, size);
@@ -46,10 +47,12 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     int address = 0x21, baud = 0, fmt = 0, init = 0;
     base_read_config(address, baud, fmt);
     require(address >= 0 && address <= 255 && baud <= 255 && fmt <= 255);
-    TimeoutCount = 4;
-    const int probed = base_probe_init_state(address, baud, fmt, init);
+    const int probed = [&] {
+        const ScopedTimeout probe_wait(4);
+        return base_probe_init_state(address, baud, fmt, init);
+    }();
     require(probed == 0 || probed == 1);
-    require(!(probed == 1 && BaseProbeGaveUp));
+    require(!(probed == 1 && Link.CommStatus != CommOk));
     status_ok();
     ModuleRecord& r = module_record(0x21);
     base_read_slots_into(0x21, r);
@@ -82,7 +85,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     const int written = set_channel_config(0x21, 0x21, r, 3);
     require(written >= -1 && written <= 1);
     status_ok();
-    reset_line_state();
+    reset_link_state();
     return 0;
 }
 

@@ -19,6 +19,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     const std::uint8_t flags = linkfuzz::begin_case(data, size);
+    const ScopedChecksum checksum(linkfuzz::checksum_of_case(flags));
     ModuleRecord& record = module_record(0x0A);
     record.answers_at_00 = (flags >> 3) & 1;
     record.range_code = std::int16_t(0x08 + ((flags >> 4) & 7));
@@ -53,7 +54,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     const int m = set_module_limits(a, -1, 1);
     require(m == 1 || m == 0 || m == -1);
     display_read_record(a, record);
-    require(TimeoutCount == 5);
+    require(Link.TimeoutCount == kStartTimeoutCount);
 
     // Strain gauge.
     float value = 0;
@@ -62,7 +63,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     if (gauge_read_output(a, text) == 1) require(text.size() == 7);
     if (gauge_read_status(a, d, s, f) == 1) require(d <= 255 && (s == 0 || s == 1) && (f == 0 || f == 1));
     gauge_set_value(a, "1.5", record.range_code & 7, kGaugeHighLimit);
-    require(TimeoutCount == 2);
+    require(Link.TimeoutCount == kStartTimeoutCount);
     gauge_read_record(a, record);
     require(std::isfinite(record.high_alarm) && std::isfinite(record.low_alarm) &&
             std::isfinite(record.scaling_limits[3]));
@@ -80,7 +81,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     require(ready == 0 || ready == 1);
     status_ok();
 
-    reset_line_state();
+    reset_link_state();
     return 0;
 }
 

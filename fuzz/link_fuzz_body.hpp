@@ -20,6 +20,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     const std::uint8_t flags = begin_case(data, size);
+    const ScopedChecksum checksum(checksum_of_case(flags));
     module_record(0x0A).scaling_on = (flags >> 2) & 1;
     module_record(0x0A).answers_at_00 = (flags >> 3) & 1;
     const int format = (flags >> 4) & 3;
@@ -57,7 +58,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     write_digital_output(0x0A, 0x01, 0x02);
     read_alarm_and_dio(0x0A, di, dout, on, latch);
     set_alarm_limit(0x0A, "12.5", flags & 0x1F, LimitSide::high);
-    require(TimeoutCount == 2);
+    require(Link.TimeoutCount == kStartTimeoutCount);
     read_alarm_limit(0x0A, text, LimitSide::low);
     read_event_counter(0x0A, count);
     require(count <= 99999);
@@ -65,7 +66,7 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     send_checked_command("$0A1");
     check_buffer(buf);
 
-    reset_line_state();
+    reset_link_state();
     return 0;
 }
 

@@ -38,7 +38,7 @@ inline void require(bool ok)
     if (!ok) __builtin_trap();
 }
 
-inline void status_ok() { require(CommStatus == 0 || CommStatus == 1 || CommStatus == 3); }
+inline void status_ok() { require(Link.CommStatus == CommOk || Link.CommStatus == CommNoReply || Link.CommStatus == CommBadReply); }
 
 inline ReplayPeer& replay_peer()
 {
@@ -46,8 +46,13 @@ inline ReplayPeer& replay_peer()
     return peer;
 }
 
-// Sets up one case from a non-empty input and returns its first byte: bit 0 echo, bit 1 checksum;
-// the other bits are the case's own. The rest of the input is the reply. The line is not opened yet.
+// The checksum flag the case runs under (bit 1).
+inline int checksum_of_case(std::uint8_t flags) { return (flags >> 1) & 1; }
+
+// Sets up one case from a non-empty input and returns its first byte: bit 0 echo, bit 1 checksum
+// (the body runs under checksum_of_case); the other bits are the case's own. The rest of the input
+// is the reply. The line is not opened yet.
+
 inline std::uint8_t begin_case(const std::uint8_t* data, std::size_t size)
 {
     static platform::VirtualClock clock;
@@ -58,9 +63,8 @@ inline std::uint8_t begin_case(const std::uint8_t* data, std::size_t size)
     const std::uint8_t flags = data[0];
     replay_peer().bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
     replay_peer().echo = (flags & 0x01) != 0;
-    reset_line_state();
+    reset_link_state();
     clear_module_table();
-    UseChecksum = (flags >> 1) & 1;
     return flags;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/no_answer_box.hpp"
 #include "app/port_choice.hpp"
 #include "link/command_mode.hpp"
 #include "link/line.hpp"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     if (cl.scan) return scan(cl);
     install_network_hooks();
     install_tools_hooks();
+    install_no_answer_box();  // the screen's own report of a module that stopped answering
     platform::set_printer_name(cl.printer);
 
     std::string why;

@@ -89,7 +89,7 @@ bool refresh_run_row(int i, int address)
         row.text(3, std::string(54, ' '));
         return false;
     }
-    select_module_checksum(address);
+    const ScopedChecksum checksum(module_checksum(address));
     char head[16];
     std::snprintf(head, sizeof head, "%3d(%02XH)", address & 0xFF, address & 0xFF);
     row.text(3, head);
@@ -106,6 +106,7 @@ int run_display()
     show_key_help(kKeys1, kKeys2);
     draw_run_headings();
     fill_data_area();
+    start_run_rows();
     for (;;) {
         bool talked = false;
         bool restart = false;

@@ -12,11 +12,23 @@
 #include "link/counter_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/line.hpp"
+#include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "platform/clock.hpp"
 #include "shell/module_table.hpp"
 
 namespace {
+
+// The count of the row's last read. A multi-channel module's channel-enable read has no count of its
+// own: it goes with the one the read before it used, carried here from row to row.
+int CarriedCount = kStartTimeoutCount;
+
+// The count for one read of a row, remembered for the next channel-enable read.
+ScopedTimeout row_timeout(int count)
+{
+    CarriedCount = count;
+    return ScopedTimeout(count);
+}
 
 void pause_10ms()
 {
@@ -36,7 +48,7 @@ AlarmState read_alarm(int address, int timeout_count)
 {
     AlarmState a;
     int latch = 0;
-    TimeoutCount = timeout_count;
+    const auto timeout = row_timeout(timeout_count);
     a.ok = read_alarm_and_dio(address, a.di, a.dout, a.alarm_on, latch) == 1;
     return a;
 }
@@ -45,7 +57,7 @@ AlarmState read_gauge_alarm(int address, int timeout_count)
 {
     AlarmState a;
     int latch = 0;
-    TimeoutCount = timeout_count;
+    const auto timeout = row_timeout(timeout_count);
     a.ok = gauge_read_status(address, a.dout, a.alarm_on, latch) == 1;
     return a;
 }
@@ -56,7 +68,7 @@ AlarmState read_counter_alarm(int address, int timeout_count)
 {
     AlarmState a;
     int state = 0;
-    TimeoutCount = timeout_count;
+    const auto timeout = row_timeout(timeout_count);
     a.ok = read_counter_alarm_and_dio(address, a.di, a.dout, state) == 1;
     a.alarm_on = state != 0;
     return a;
@@ -65,7 +77,7 @@ AlarmState read_counter_alarm(int address, int timeout_count)
 void event_counter(const RunRow& row, int address, int timeout_count, int di)
 {
     long count = 0;
-    TimeoutCount = timeout_count;
+    const auto timeout = row_timeout(timeout_count);
     counter_rule(row, read_event_counter(address, count) == 1, di, count);
 }
 
@@ -77,7 +89,12 @@ void base_unit(const RunRow& row, int address, const ModuleRecord& r)
     const std::uint8_t type = r.slot_type[0];
     if (type == kCard7837 || type == kCard7838 || type == kCard7833) {
         std::uint8_t mask = 0;
-        if (slot_read_channel_enable(address, 0, mask) != 1) {
+        bool enabled = false;
+        {
+            const ScopedTimeout carried(CarriedCount);
+            enabled = slot_read_channel_enable(address, 0, mask) == 1;
+        }
+        if (!enabled) {
             row.text(kChannelValueColumn, "comm error");
             return;
         }
@@ -86,18 +103,18 @@ void base_unit(const RunRow& row, int address, const ModuleRecord& r)
             row.text(kValueColumn, kNoChannel);
             return;
         }
-        TimeoutCount = 10;
+        const auto timeout = row_timeout(10);
         pause_10ms();
         double value = 0;
         const int result = slot_read_input(address, 0, c, value, r.slot_format[0] & 3);
         analog_value_rule(row, address, result, value, kChannelValueColumn);
     } else if (type == kCard7844) {
-        TimeoutCount = 20;
+        const auto timeout = row_timeout(20);
         std::string text;
         const bool ok = slot_read_output(address, 0, 0, text) == 1;
         output_value_rule(row, address, ok, text);
     } else if (type == kCard7878) {
-        TimeoutCount = 10;
+        const auto timeout = row_timeout(10);
         std::uint8_t bytes[3] = {};
         digital_rule(row, address, slot_read_digital(address, 0, bytes), bytes);
     }
@@ -106,7 +123,12 @@ void base_unit(const RunRow& row, int address, const ModuleRecord& r)
 void multi_channel(const RunRow& row, int address, const ModuleRecord& r)
 {
     int mask = 0;
-    if (read_channel_enable(address, mask) != 1) {
+    bool enabled = false;
+    {
+        const ScopedTimeout carried(CarriedCount);
+        enabled = read_channel_enable(address, mask) == 1;
+    }
+    if (!enabled) {
         row.text(kChannelValueColumn, "comm error");
         return;
     }
@@ -116,7 +138,7 @@ void multi_channel(const RunRow& row, int address, const ModuleRecord& r)
         return;
     }
     row.text(kValueColumn, std::to_string(c));
-    TimeoutCount = 10;
+    const auto timeout = row_timeout(10);
     pause_10ms();
     double value = 0;
     const int result = read_channel_input(address, r.data_format, value, c);
@@ -125,14 +147,14 @@ void multi_channel(const RunRow& row, int address, const ModuleRecord& r)
 
 void digital_module(const RunRow& row, int address)
 {
-    TimeoutCount = 10;
+    const auto timeout = row_timeout(10);
     std::uint8_t bytes[3] = {};
     digital_rule(row, address, read_digital_io(address, bytes), bytes);
 }
 
 void output_module(const RunRow& row, int address, const ModuleRecord& r)
 {
-    TimeoutCount = 20;
+    const auto timeout = row_timeout(20);
     std::string text;
     const int result = r.model_code == 41 ? read_output_readback(address, text) : read_channel_output(address, 0, text);
     output_value_rule(row, address, result == 1, text);
@@ -140,7 +162,7 @@ void output_module(const RunRow& row, int address, const ModuleRecord& r)
 
 void display_module(const RunRow& row, int address, const ModuleRecord& r)
 {
-    TimeoutCount = 20;
+    const auto timeout = row_timeout(20);
     double value = 0;
     const int result = read_analog_input(address, r.data_format, value);
     if (result == 1) {
@@ -166,7 +188,7 @@ void display_module(const RunRow& row, int address, const ModuleRecord& r)
 
 void counter_module(const RunRow& row, int address, const ModuleRecord& r)
 {
-    TimeoutCount = 10;
+    const auto timeout = row_timeout(10);
     std::uint32_t value = 0;
     if (read_counter_value(address, r.led_config == 1 ? 1 : 0, value) != 1) {
         row.text(kValueColumn, "comm error");
@@ -181,7 +203,7 @@ void counter_module(const RunRow& row, int address, const ModuleRecord& r)
 
 void analog_input(const RunRow& row, int address, const ModuleRecord& r)
 {
-    TimeoutCount = 20;
+    const auto timeout = row_timeout(20);
     double value = 0;
     int result;
     if (r.model_code == 36) {
@@ -199,6 +221,8 @@ void analog_input(const RunRow& row, int address, const ModuleRecord& r)
 }
 
 }  // namespace
+
+void start_run_rows() { CarriedCount = Link.TimeoutCount; }
 
 bool fill_run_columns(const RunRow& row, int address)
 {

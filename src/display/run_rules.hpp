@@ -40,3 +40,5 @@ void counter_rule(const RunRow& row, bool ok, int di, long count);
 
 // The data columns of a row by the module's family; false when the family needs no transaction.
 bool fill_run_columns(const RunRow& row, int address);
+// A display starts: the first channel-enable read goes with the count in force now.
+void start_run_rows();

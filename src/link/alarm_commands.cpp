@@ -30,7 +30,7 @@ int read_alarm_and_dio(int address, int& di, int& dout, int& alarm_on, int& latc
     const char s = buf[3];
     if (!reply_address_valid(buf) || (s != '0' && s != '1' && s != '2') || !hex_pair_value(buf + 4, outputs) ||
         !hex_pair_value(buf + 6, inputs)) {
-        CommStatus = 3;
+        Link.CommStatus = CommBadReply;
         return 0;
     }
     alarm_on = s != '0';
@@ -63,10 +63,8 @@ int set_alarm_limit(int address, const char* value_text, int range_code, LimitSi
 
     field.pop_back();  // the command's own CR ends it
     char buf[kCommandBuffer];
-    TimeoutCount = kLimitTimeout;
-    const bool ok = cmd::run_checked(address, '@', (side == LimitSide::high ? "HI" : "LO") + field, buf, 3);
-    TimeoutCount = 2;
-    return ok ? 1 : 0;
+    const ScopedTimeout limit_wait(kLimitTimeout);
+    return cmd::run_checked(address, '@', (side == LimitSide::high ? "HI" : "LO") + field, buf, 3) ? 1 : 0;
 }
 
 int read_alarm_limit(int address, std::string& text, LimitSide side)
@@ -86,7 +84,7 @@ int read_event_counter(int address, long& count)
     long v = 0;
     for (int i = 3; i < 8; ++i) {
         if (buf[i] < '0' || buf[i] > '9') {
-            CommStatus = 3;  // a count that is not a number is no count
+            Link.CommStatus = CommBadReply;  // a count that is not a number is no count
             return 0;
         }
         v = v * 10 + (buf[i] - '0');

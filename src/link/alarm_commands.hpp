@@ -9,8 +9,8 @@ enum class LimitSide { high, low };
 int read_alarm_and_dio(int address, int& di, int& dout, int& alarm_on, int& latch);
 // @AAEAL, @AAEAM or @AADA -> !AA.
 int set_alarm_mode(int address, int mode);
-// @AAHI or @AALO and the value field of the number in value_text -> !AA, sent with TimeoutCount 5 and
-// TimeoutCount 2 afterwards. The field follows the range's decimal places, or the scaled form when
+// @AAHI or @AALO and the value field of the number in value_text -> !AA, sent with TimeoutCount 5 (the
+// caller's count is back afterwards). The field follows the range's decimal places, or the scaled form when
 // the module's record has scaling on. 0 without sending when the value does not fit.
 int set_alarm_limit(int address, const char* value_text, int range_code, LimitSide side);
 // @AARH or @AARL -> !AA and seven characters.

@@ -28,7 +28,7 @@ int read_output_value(int address, std::string& text) { return read_value(addres
 
 int read_output_readback(int address, std::string& text)
 {
-    TimeoutCount = 50;
+    const ScopedTimeout readback_wait(50);
     return read_value(address, "8", text);
 }
 
@@ -54,4 +54,20 @@ int set_channel_config(int old_address, int new_address, const ModuleRecord& rec
     char buf[kCommandBuffer];
     if (!cmd::run_at(old_address, '%', body, buf)) return 0;
     return cmd::config_reply(buf);
+}
+
+int read_output_channel_config(int address, int channel, int& range, int& baud_code, int& config)
+{
+    char buf[kCommandBuffer];
+    const char body[3] = {'2', char('0' + (channel & 3)), 0};
+    if (!cmd::run(address, '$', body, buf)) return 0;
+    cmd::check_ack(buf, 9);
+    std::uint8_t v[3];
+    for (int i = 0; i < 3; ++i)
+        if (!cmd::pair_at(buf, 3 + 2 * i, v[i])) return 0;
+    if (Link.CommStatus != CommOk) return 0;
+    range = v[0];
+    baud_code = v[1];
+    config = v[2];
+    return 1;
 }

@@ -20,3 +20,6 @@ int write_channel_output(int address, int channel, const std::string& text);
 // the record's BaudCode and (the channel's configuration byte OR channel), each as two hex digits.
 // "!" and a valid address pair: 1; "!" otherwise: 0; any other reply: -1.
 int set_channel_config(int old_address, int new_address, const ModuleRecord& record, int channel);
+// $AA2c: channel c's range, the BaudCode and the channel's configuration byte (a strict read of 9
+// characters with a valid address pair). 1 ok, 0 fail.
+int read_output_channel_config(int address, int channel, int& range, int& baud_code, int& config);

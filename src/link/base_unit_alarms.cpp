@@ -73,9 +73,9 @@ int slot_read_alarm_output(int address, int slot, int channel, char h, char& out
     if (!valid(slot, channel, h)) return 0;
     char buf[kCommandBuffer];
     if (!cmd::run(address, '$', channel_body(slot, channel, "R" + side(h, "C")), buf)) return 0;
-    if (CommStatus != 0) return 0;
+    if (Link.CommStatus != CommOk) return 0;
     if (std::strlen(buf) != 7 || buf[0] != '!' || buf[3] != 'S' || buf[5] != 'C') {
-        CommStatus = 3;
+        Link.CommStatus = CommBadReply;
         return 0;
     }
     out_slot = buf[4];

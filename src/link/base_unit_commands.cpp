@@ -3,12 +3,10 @@
 #include <cstring>
 
 #include "link/base_unit_detail.hpp"
+#include "link/init_probe.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "shell/module_table.hpp"
-#include "shell/timing.hpp"
-
-int BaseProbeGaveUp = 0;
 
 namespace base_detail {
 
@@ -77,20 +75,6 @@ int base_set_config(int address, int new_address, int baud, int format)
     return cmd::result();
 }
 
-namespace {
-
-// "!" AA CC FF of a configuration read into the three outputs, as a strict read converts them.
-int config_pairs(const char* reply, int& address, int& baud, int& format)
-{
-    std::uint8_t a = 0, b = 0, f = 0;
-    if (pair_at(reply, 1, a)) address = a;
-    if (pair_at(reply, 3, b)) baud = b;
-    if (pair_at(reply, 5, f)) format = f;
-    return CommStatus == 0 ? 1 : 0;
-}
-
-}  // namespace
-
 int base_read_config(int& address, int& baud, int& format)
 {
     char buf[kCommandBuffer];
@@ -99,84 +83,19 @@ int base_read_config(int& address, int& baud, int& format)
     if (!pair_at(buf, 1, a)) return 0;
     if (pair_at(buf, 3, b)) baud = b;
     if (pair_at(buf, 5, f)) format = f;
-    if (CommStatus != 0) return 0;
+    if (Link.CommStatus != CommOk) return 0;
     address = a;
     return 1;
 }
 
-namespace {
-
-void send_at_00(char* buf, char start, std::string_view body, int checksum)
-{
-    UseChecksum = checksum;
-    compose_command_at(buf, start, 0, body);
-    transact(buf);
-}
-
-// Sends the same command at 00 without checksum until a reply begins with "!", at most
-// kProbeRestoreTries times with 20 delay units between tries.
-bool repeat_until_acknowledged(char start, std::string_view body)
-{
-    char buf[kCommandBuffer];
-    for (int attempt = 0; attempt < kProbeRestoreTries; ++attempt) {
-        if (attempt > 0) delay_units(20);
-        send_at_00(buf, start, body, 0);
-        if (buf[0] == '!' && CommStatus == 0) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-// A unit that answers at 00 is really at 00 or in its INIT* state, where it answers at 00 without
-// checksum whatever its settings say. When its settings cannot tell, it is asked to switch the
-// checksum on, which a base unit accepts only in INIT* state; an accepted change is undone at once.
 int base_probe_init_state(int& address, int& baud, int& format, int& init)
 {
-    char first[kCommandBuffer];   // the first configuration reply, kept to the end
-    char change[kCommandBuffer];
-    BaseProbeGaveUp = 0;
-    CommStatus = 0;
-    int init_flag = 0;
-
-    send_at_00(first, '$', "2", 0);
-    if (first[0] != '!') {
-        send_at_00(first, '$', "2", 1);
-        if (!cmd::starts_with(first, '!')) return 0;
-        init_flag = 0;  // it answered only with checksum: its settings hold, it is not in INIT* state
-    } else {
-        std::uint8_t reported = 0, fmt = 0;
-        if (!hex_pair_value(first + 1, reported) || std::strlen(first) < 7 || !hex_pair_value(first + 5, fmt)) {
-            CommStatus = 3;
-            return 0;
-        }
-        if (reported != 0 || (fmt & 0x40) != 0) {
-            init_flag = 1;  // answered at 00 without checksum against its own settings
-        } else {
-            std::string body(first + 1, 4);  // address and baud pair as reported
-            if (body[3] < '3' || body[3] > 'A') body[3] = '6';
-            send_at_00(change, '%', body + pair_text(fmt + 0x40), 0);
-            if (change[0] == '!' && CommStatus == 0) {
-                init_flag = 1;
-                const std::string undo = std::string(first + 1, 4) + pair_text(fmt);
-                if (!repeat_until_acknowledged('%', undo) || !repeat_until_acknowledged('$', "2")) {
-                    BaseProbeGaveUp = 1;
-                    CommStatus = 1;
-                    return 0;
-                }
-            } else {
-                init_flag = 0;  // refused (or, with no reply, CommStatus 1 ends the probe below)
-            }
-            UseChecksum = 0;
-        }
-    }
-
-    if (CommStatus == 0) {
-        check_reply(first, 7);
-        config_pairs(first, address, baud, format);
-    }
-    if (CommStatus != 0) return 0;
-    init = init_flag;
+    InitProbe p;
+    if (!probe_init_at_00(kBaseUnitProbe, p)) return 0;
+    address = p.address;
+    baud = p.baud_code;
+    format = p.format;
+    init = p.init;
     return 1;
 }
 

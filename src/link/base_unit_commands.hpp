@@ -39,13 +39,11 @@ int base_set_config(int address, int new_address, int baud, int format);
 // $AA2 -> strict read of "!" and address, baud code and format byte. The reported address is written
 // back into `address` only when the whole read succeeded, so that a retry never drifts to another unit.
 int base_read_config(int& address, int& baud, int& format);
-// Tells a unit really at address 00 from one in its INIT* state, all at 00 (see the .cpp). 1 with the
-// unit's configuration and init (1 = INIT* state), 0 when no base unit was identified. A unit that
-// stops answering while its checksum setting is being put back is given up after a bounded number of
-// tries: 0, CommStatus 1 and BaseProbeGaveUp 1.
+// Tells a unit really at address 00 from one in its INIT* state, all at 00 (probe_init_at_00 with
+// the base unit's form, link/init_probe.hpp). 1 with the unit's configuration and init (1 = INIT*
+// state), 0 when no base unit was identified. A unit that stops answering while its checksum setting
+// is being put back is given up after kProbeRepeatTries tries, reported: 0 and CommStatus 1.
 int base_probe_init_state(int& address, int& baud, int& format, int& init);
-extern int BaseProbeGaveUp;
-constexpr int kProbeRestoreTries = 10;  // each try: one time-out at most, then 20 delay units
 // $AAT -> strict read of "!", the address and four slot type bytes.
 int base_read_slot_types(int address, std::uint8_t types[4]);
 

@@ -47,14 +47,14 @@ int slot_trim_output(int address, int slot, int channel, int kind)
     if (!valid_digit(slot) || !valid_digit(channel)) return 0;
     const char* k = kind == 0 ? "0" : kind == 1 ? "1" : kind == 4 ? "4" : nullptr;
     if (!k) return 0;
-    TimeoutCount = 100;
+    const ScopedTimeout trim_wait(100);
     return acknowledged(address, channel_body(slot, channel, k));
 }
 
 int slot_trim_output_step(int address, int slot, int channel, const char* step)
 {
     if (!valid_digit(slot) || !valid_digit(channel) || !step || !step[0] || !step[1]) return 0;
-    TimeoutCount = 100;
+    const ScopedTimeout trim_wait(100);
     return acknowledged(address, channel_body(slot, channel, std::string("3") + step[0] + step[1]));
 }
 

@@ -9,8 +9,13 @@
 
 namespace cmd {
 
-// Two upper-case hex digits of the low byte, as command bodies carry them.
-inline std::string pair_text(int v) { return {hex_digit_char(v >> 4), hex_digit_char(v)}; }
+// The hex pair of the low byte as text, as command bodies carry it.
+inline std::string pair_text(int v)
+{
+    char two[2];
+    put_hex_pair(v, two);
+    return {two[0], two[1]};
+}
 
 // compose_command (address rule, CommStatus = 0) and transact; buf holds kCommandBuffer bytes and
 // ends up with the reply, or still the command when none came. False, with nothing sent and
@@ -33,7 +38,7 @@ inline bool run_at(int address, char start, std::string_view body, char* buf) {
 // check_reply (exactly `length` characters, "!" first); true when CommStatus stays 0.
 inline bool checked(const char* reply, int length) {
     check_reply(reply, length);
-    return CommStatus == 0;
+    return Link.CommStatus == CommOk;
 }
 
 // run, then checked.
@@ -44,10 +49,10 @@ inline bool run_checked(int address, char start, std::string_view body, char* bu
 
 // "!" and a valid address pair, and exactly `length` characters (length < 0: at least -length).
 inline void check_ack(const char* reply, int length) {
-    if (CommStatus != 0) return;
+    if (Link.CommStatus != CommOk) return;
     const int n = int(std::strlen(reply));
     const bool size_ok = length >= 0 ? n == length : n >= -length;
-    if (!size_ok || reply[0] != '!' || !reply_address_valid(reply)) CommStatus = 3;
+    if (!size_ok || reply[0] != '!' || !reply_address_valid(reply)) Link.CommStatus = CommBadReply;
 }
 
 // The reply begins with `first` ("!" or ">"); otherwise a wrong form (CommStatus 3 unless already failed).
@@ -59,7 +64,7 @@ inline bool starts_with(const char* reply, char first) {
 
 // CommStatus 0, "!" and a valid address pair; otherwise false and CommStatus 3 unless already failed.
 inline bool address_ack(const char* reply) {
-    if (CommStatus != 0) return false;
+    if (Link.CommStatus != CommOk) return false;
     if (reply[0] != '!' || !reply_address_valid(reply)) {
         note_wrong_form();
         return false;
@@ -82,12 +87,12 @@ inline int config_reply(const char* reply) {
         note_wrong_form();
         return 0;
     }
-    return CommStatus == 0 ? 1 : 0;
+    return Link.CommStatus == CommOk ? 1 : 0;
 }
 
 // A hex pair at pos; a bad pair sets CommStatus 3. Nothing is parsed once CommStatus is not 0.
 inline bool pair_at(const char* reply, int pos, std::uint8_t& out) {
-    if (CommStatus != 0) return false;
+    if (Link.CommStatus != CommOk) return false;
     if (!hex_pair_value(reply + pos, out)) {
         note_wrong_form();
         return false;
@@ -97,7 +102,7 @@ inline bool pair_at(const char* reply, int pos, std::uint8_t& out) {
 
 // A decimal digit at pos; anything else sets CommStatus 3.
 inline bool digit_at(const char* reply, int pos, int& out) {
-    if (CommStatus != 0) return false;
+    if (Link.CommStatus != CommOk) return false;
     const char c = reply[pos];
     if (c < '0' || c > '9') {
         note_wrong_form();
@@ -107,7 +112,7 @@ inline bool digit_at(const char* reply, int pos, int& out) {
     return true;
 }
 
-inline int result() { return CommStatus == 0 ? 1 : 0; }
+inline int result() { return Link.CommStatus == CommOk ? 1 : 0; }
 
 // A command whose only answer is the three characters "!AA".
 inline int acknowledged(int address, char start, std::string_view body) {

@@ -39,9 +39,11 @@ int run_command_mode(const CommandLine& cl, std::FILE* out, std::FILE* err)
     char buf[kCommandBuffer] = {};
     std::memcpy(buf, text.data(), text.size());
     buf[text.size()] = '\r';
-    UseChecksum = cl.checksum ? 1 : 0;
-    transact(buf);
-    const int status = CommStatus;
+    {
+        const ScopedChecksum checksum(cl.checksum ? 1 : 0);
+        transact(buf);
+    }
+    const int status = Link.CommStatus;
     close_line();
 
     if (status != 0) {

@@ -19,10 +19,10 @@ int read_hex32_reply(int address, char start, const char* body, std::uint32_t& v
     char buf[kCommandBuffer];
     cmd::run(address, start, body, buf);
     cmd::check_ack(buf, 11);
-    if (CommStatus != 0) return 0;
+    if (Link.CommStatus != CommOk) return 0;
     std::uint32_t v = 0;
     parse_hex32(buf + 3, v);
-    if (CommStatus != 0) return 0;
+    if (Link.CommStatus != CommOk) return 0;
     value = v;
     return 1;
 }
@@ -87,14 +87,14 @@ int read_counter_value(int address, int counter, std::uint32_t& value) {
     char buf[kCommandBuffer];
     const char body[2] = {char('0' + counter), '\0'};
     cmd::run(address, '#', body, buf);
-    if (CommStatus != 0) return 0;
+    if (Link.CommStatus != CommOk) return 0;
     if (buf[0] != '>' || std::strlen(buf) != 9) {
-        CommStatus = 3;
+        Link.CommStatus = CommBadReply;
         return 0;
     }
     std::uint32_t v = 0;
     parse_hex32(buf + 1, v);
-    if (CommStatus != 0) return 0;
+    if (Link.CommStatus != CommOk) return 0;
     value = v;
     return 1;
 }
@@ -106,7 +106,7 @@ int read_counter_running(int address, int counter, int& state) {
     int d;
     if (!read_digit(address, body, d)) return 0;
     if (d > 1) {
-        CommStatus = 3;
+        Link.CommStatus = CommBadReply;
         return 0;
     }
     state = d;
@@ -193,7 +193,7 @@ int read_trigger_level(int address, int level, float& volts) {
 int set_trigger_levels(int address, float high_volts, float low_volts) {
     char high[3], low[3];
     if (!trigger_digits(high_volts, high) || !trigger_digits(low_volts, low)) {
-        CommStatus = 0;
+        Link.CommStatus = CommOk;
         return 0;  // not a level of 0.0 to 9.9 V: nothing sent
     }
     char body[8];
@@ -221,7 +221,7 @@ int read_min_width(int address, int level, std::uint32_t& microseconds) {
 }
 
 int set_min_widths(int address, long high_us, long low_us) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     if (high_us < 2 || high_us > 65535 || low_us < 2 || low_us > 65535) return 0;
     char body[12];
     std::snprintf(body, sizeof body, "0H%05ld", high_us);
@@ -248,7 +248,7 @@ bool counter_led_field(double value, char* out7) {
 }
 
 int set_led_value(int address, const char* value_text) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     char field[10];
     if (!counter_led_field(read_decimal_text(value_text), field)) return 0;
     char body[12];

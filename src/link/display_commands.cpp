@@ -15,10 +15,12 @@ constexpr double kLargestScaled = 19999;
 
 // "!AA" and two seven-character numbers.
 int read_two_fields(int address, const char* body, float& low, float& high) {
-    TimeoutCount = 5;
     char buf[kCommandBuffer];
-    cmd::run(address, '$', body, buf);
-    if (!cmd::starts_with(buf, '!') || CommStatus != 0) return -1;
+    {
+        const ScopedTimeout limits_wait(5);
+        cmd::run(address, '$', body, buf);
+    }
+    if (!cmd::starts_with(buf, '!') || Link.CommStatus != CommOk) return -1;
     double a, b;
     char field[8] = {};
     bool ok = std::strlen(buf) >= 17 && reply_address_valid(buf);
@@ -32,7 +34,7 @@ int read_two_fields(int address, const char* body, float& low, float& high) {
     }
     ok = ok && std::isfinite(float(a)) && std::isfinite(float(b));  // "+1e3080" is no limit
     if (!ok) {
-        CommStatus = 3;
+        Link.CommStatus = CommBadReply;
         return 0;
     }
     low = float(a);
@@ -55,7 +57,7 @@ int read_scaling_enable(int address, int& flag) {
     int d;
     if (!cmd::digit_at(buf, 3, d)) return 0;
     if (d > 1) {
-        CommStatus = 3;
+        Link.CommStatus = CommBadReply;
         return 0;
     }
     flag = d;
@@ -68,7 +70,7 @@ int read_module_limits(int address, float& low, float& high) { return read_two_f
 int set_scaling_enable(int address, int flag) { return cmd::acknowledged(address, '$', flag ? "A1" : "A0"); }
 
 int set_display_mode(int address, int digit) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     if (digit < 0 || digit > 9) return 0;
     const char body[3] = {'8', char('0' + digit), '\0'};
     return cmd::acknowledged(address, '$', body);
@@ -90,7 +92,7 @@ bool module_limit_split(int range_code, int& int_digits, float& largest) {
 }
 
 int set_module_limits(int address, float low, float high) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     int k;
     float largest;
     if (!module_limit_split(module_record(address).range_code, k, largest)) return -1;
@@ -108,7 +110,7 @@ bool scaled_value_field(double value, double magnitude, char* out) {
 }
 
 int set_scaling_range(int address, float low, float high) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     const double m = std::fmax(std::fabs(double(low)), std::fabs(double(high)));
     char low_field[10], high_field[10];
     if (!scaled_value_field(low, m, low_field) || !scaled_value_field(high, m, high_field)) return 0;
@@ -116,7 +118,7 @@ int set_scaling_range(int address, float low, float high) {
 }
 
 int set_display_value(int address, const char* value_text) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     const double v = read_decimal_text(value_text);
     char field[10];
     if (!scaled_value_field(v, v, field)) return 0;

@@ -133,12 +133,12 @@ int read_burnout_status(int address, bool& burnt_out)
 int send_checked_command(const char* text)
 {
     char buf[kCommandBuffer];
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     std::size_t n = 0;
     while (text[n] && text[n] != '\r') ++n;
     // room for the CR, a checksum and the terminator
     if (n + 4 > 81) {
-        CommStatus = 1;
+        Link.CommStatus = CommNoReply;
         return 0;
     }
     std::memcpy(buf, text, n);

@@ -7,10 +7,12 @@
 #include "platform/trace_port.hpp"
 #include "shell/timing.hpp"
 
-std::array<std::string, 4> ComPaths{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+namespace {
+const std::array<std::string, 4> kStartPaths{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+}  // namespace
 
+std::array<std::string, 4> ComPaths = kStartPaths;
 LinkState Link;
-int LineEchoes = 0;
 std::string LastOpenError;
 
 namespace {
@@ -28,9 +30,6 @@ constexpr long kLineByteLimit = 1024;
 // The transmitter must be empty within this much beyond the wire time of what was sent.
 constexpr platform::Nanos kDrainMargin = 1'000'000'000;
 
-std::unique_ptr<platform::SerialPort> Port;
-int PortIndex = -1;
-
 std::string com_name(int port) { return "COM" + std::to_string(port + 1); }
 
 // Waits for XON after an XOFF, dropping whatever else arrives; false at the deadline.
@@ -38,7 +37,7 @@ bool wait_for_xon(platform::Nanos deadline)
 {
     // A line that keeps sending must not hold us past the deadline either.
     while (platform::clock().now() < deadline) {
-        const int c = Port->read_byte(deadline);
+        const int c = Link.Port->read_byte(deadline);
         if (c < 0) return false;
         if (c == kXon) return true;
     }
@@ -71,29 +70,29 @@ int open_line(int port, long baud, int parity, int data_bits, int stop_bits)
     std::string why;
     auto p = platform::open_port(path, baud, why);
     if (!p) return refuse(path + ": " + (why.empty() ? std::string("cannot be opened") : why));
-    Port = platform::traced(std::move(p));
-    PortIndex = port;
-    platform::trace_event("open " + name + " (" + path + "): " + Port->describe() + ", 8N1");
-    for (const std::string& note : Port->open_notes()) platform::trace_event("  " + note);
+    Link.Port = platform::traced(std::move(p));
+    Link.PortIndex = port;
+    platform::trace_event("open " + name + " (" + path + "): " + Link.Port->describe() + ", 8N1");
+    for (const std::string& note : Link.Port->open_notes()) platform::trace_event("  " + note);
 
     // Whatever the line held before the open is stale; a line that never stops sending is no line.
     long dropped = 0;
-    while (Port->byte_waiting()) {
+    while (Link.Port->byte_waiting()) {
         if (++dropped > kOpenFlushLimit) {
             close_line();
             return refuse(path + ": the line never stops receiving");
         }
-        Port->read_byte(platform::clock().now());
+        Link.Port->read_byte(platform::clock().now());
     }
 
-    Port->set_rts(true);
-    LinkTimedOut = 0;
-    LineEchoes = 0;
+    Link.Port->set_rts(true);
+    Link.LinkTimedOut = 0;
+    Link.LineEchoes = 0;
     for (int i = 0; i < kEchoTries; ++i) {
         send_byte_raw(kEchoProbe);
         const std::uint8_t c = receive_byte();
-        if (!LinkTimedOut && c == kEchoProbe) {
-            LineEchoes = 1;
+        if (!Link.LinkTimedOut && c == kEchoProbe) {
+            Link.LineEchoes = 1;
             platform::trace_event("the line echoes what is sent");
             break;
         }
@@ -105,47 +104,46 @@ int open_line_8n1(int port, long baud) { return open_line(port, baud, 0, 8, 1); 
 
 void close_line()
 {
-    if (!Port) return;
-    Port.reset();
-    platform::trace_event("close " + com_name(PortIndex));
-    PortIndex = -1;
+    if (!Link.Port) return;
+    Link.Port.reset();
+    platform::trace_event("close " + com_name(Link.PortIndex));
+    Link.PortIndex = -1;
 }
 
-bool line_is_open() { return Port != nullptr; }
+bool line_is_open() { return Link.Port != nullptr; }
 
-void reset_line_state()
+void set_pre_chars(const std::string& text) { Link.PreChars = text.substr(0, kPreCharsLimit); }
+
+void reset_link_state()
 {
     close_line();
-    ComPaths = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
-    LinkTimedOut = 0;
-    LineEchoes = 0;
-    PreChars.clear();
-    TimeoutCount = 2;
+    Link = LinkState{};
+    ComPaths = kStartPaths;
     LastOpenError.clear();
 }
 
 int send_byte_raw(std::uint8_t b)
 {
-    LinkTimedOut = 0;
-    if (!Port) {
-        LinkTimedOut = 1;
+    Link.LinkTimedOut = 0;
+    if (!Link.Port) {
+        Link.LinkTimedOut = 1;
         return 0;
     }
     // A waiting byte is consumed; only XOFF means anything. A buffered port may hold a whole stale
     // reply where a UART held one byte, so all of it goes.
     // One XON wait covers the whole flow-control phase, however many XOFFs come.
     platform::Nanos xon_deadline = -1;
-    for (int n = 0; n < kStrayLimit && Port->byte_waiting(); ++n) {
-        const int c = Port->read_byte(platform::clock().now());
+    for (int n = 0; n < kStrayLimit && Link.Port->byte_waiting(); ++n) {
+        const int c = Link.Port->read_byte(platform::clock().now());
         if (c != kXoff) continue;
-        if (xon_deadline < 0) xon_deadline = wait_deadline(TimeoutCount);
+        if (xon_deadline < 0) xon_deadline = wait_deadline(Link.TimeoutCount);
         if (!wait_for_xon(xon_deadline)) {
-            LinkTimedOut = 1;
+            Link.LinkTimedOut = 1;
             return 0;
         }
     }
-    if (!Port->write_byte(b, wait_deadline(TimeoutCount))) {
-        LinkTimedOut = 1;
+    if (!Link.Port->write_byte(b, wait_deadline(Link.TimeoutCount))) {
+        Link.LinkTimedOut = 1;
         return 0;
     }
     return 1;
@@ -154,20 +152,20 @@ int send_byte_raw(std::uint8_t b)
 int send_byte(std::uint8_t b)
 {
     const int sent = send_byte_raw(b);
-    if (LineEchoes) receive_byte();  // the echo, whether it came or not
+    if (Link.LineEchoes) receive_byte();  // the echo, whether it came or not
     return sent;
 }
 
 std::uint8_t receive_byte()
 {
-    LinkTimedOut = 0;
-    if (!Port) {
-        LinkTimedOut = 1;
+    Link.LinkTimedOut = 0;
+    if (!Link.Port) {
+        Link.LinkTimedOut = 1;
         return 0;
     }
-    const int c = Port->read_byte(wait_deadline(TimeoutCount));
+    const int c = Link.Port->read_byte(wait_deadline(Link.TimeoutCount));
     if (c < 0) {
-        LinkTimedOut = 1;
+        Link.LinkTimedOut = 1;
         return 0;
     }
     return std::uint8_t(c);
@@ -180,12 +178,12 @@ int receive_line(char* buffer)
         if (received >= kLineByteLimit) {
             // NULs are not counted into the line: a line of endless NULs would never end
             buffer[i] = '\0';
-            LinkTimedOut = 1;
+            Link.LinkTimedOut = 1;
             return 0;
         }
         const std::uint8_t c = receive_byte();
         buffer[i] = char(c);
-        if (LinkTimedOut) {
+        if (Link.LinkTimedOut) {
             buffer[i] = '\0';  // what came stays readable as a string
             return 0;
         }
@@ -199,13 +197,13 @@ int receive_line(char* buffer)
 
 int send_command(const char* text)
 {
-    if (!Port) {
-        LinkTimedOut = 1;
+    if (!Link.Port) {
+        Link.LinkTimedOut = 1;
         return 0;
     }
-    Port->set_rts(true);
+    Link.Port->set_rts(true);
     long sent = 0;
-    for (char ch : PreChars) {
+    for (char ch : Link.PreChars) {
         if (!send_byte(std::uint8_t(ch))) return 0;
         ++sent;
     }
@@ -214,12 +212,12 @@ int send_command(const char* text)
         ++sent;
         if (*p == '\r') break;
     }
-    const platform::Nanos bound = platform::wire_time(sent, Port->baud()) + kDrainMargin;
-    if (!Port->drain(platform::clock().now() + bound)) {
-        Port->set_rts(false);  // never leave the bus held by a transmitter that will not finish
-        LinkTimedOut = 1;
+    const platform::Nanos bound = platform::wire_time(sent, Link.Port->baud()) + kDrainMargin;
+    if (!Link.Port->drain(platform::clock().now() + bound)) {
+        Link.Port->set_rts(false);  // never leave the bus held by a transmitter that will not finish
+        Link.LinkTimedOut = 1;
         return 0;
     }
-    Port->set_rts(false);
+    Link.Port->set_rts(false);
     return 1;
 }

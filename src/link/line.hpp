@@ -1,6 +1,7 @@
 #pragma once
 // The serial line to the module network: one port, polled, with XON/XOFF and echo removal.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,17 +10,15 @@
 // COM1..COM4 name device paths; defaults /dev/ttyS0..3, set from the command line.
 extern std::array<std::string, 4> ComPaths;
 
-inline int& LinkTimedOut = Link.LinkTimedOut;      // the last byte operation timed out
-extern int LineEchoes;            // the open found a line that echoes what is sent
-inline std::string& PreChars = Link.PreChars;
-inline int& TimeoutCount = Link.TimeoutCount;      // outer count of every bounded wait; 2 at start
 extern std::string LastOpenError; // why the last open_line failed (busy, absent, refused)
+constexpr std::size_t kPreCharsLimit = 8;
 
 int open_line(int port, long baud, int parity, int data_bits, int stop_bits);
 int open_line_8n1(int port, long baud);
 void close_line();                // restores the port as it was found
 bool line_is_open();
-void reset_line_state();          // closes the line, every setting back to its start value (tests)
+// The pre-defined characters sent before every command; cut to kPreCharsLimit.
+void set_pre_chars(const std::string& text);
 
 int send_byte_raw(std::uint8_t b);
 int send_byte(std::uint8_t b);

@@ -15,7 +15,7 @@ int length_of(const char* s) { return int(std::strlen(s)); }
 // A reply to @AA... that starts with "!" and a valid address pair and holds at least min_length.
 bool usable(const char* buf, int min_length) {
     cmd::check_ack(buf, -min_length);
-    return CommStatus == 0;
+    return Link.CommStatus == CommOk;
 }
 
 bool pair16_at(const char* buf, int pos, std::uint16_t& out) {
@@ -46,10 +46,10 @@ bool mode_digit(int v) { return v >= 0 && v <= 9; }
 bool read_record_once(int address, const char* body, LoggerRecord& record) {
     char buf[kCommandBuffer];
     cmd::run(address, '@', body, buf);
-    if (CommStatus != 0) return false;
+    if (Link.CommStatus != CommOk) return false;
     const int n = length_of(buf);
     if (buf[0] != '!' || (n != 17 && n != 9) || !reply_address_valid(buf)) {
-        CommStatus = 3;
+        Link.CommStatus = CommBadReply;
         return false;
     }
     std::uint8_t status;
@@ -59,7 +59,7 @@ bool read_record_once(int address, const char* body, LoggerRecord& record) {
     if (n == 17) {
         std::uint32_t t = 0;
         parse_hex32(buf + 9, t);
-        if (CommStatus != 0) return false;
+        if (Link.CommStatus != CommOk) return false;
         time = static_cast<std::int32_t>(t);
     }
     double v = magnitude;
@@ -119,12 +119,12 @@ int logger_read_run_state(int address, int& state) {
 int logger_set_run_state(int address, int state) { return loose_ack(address, state ? "S1" : "S0"); }
 
 int logger_set_config(int address, const LoggerConfig& config) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     if (!mode_digit(config.standalone) || !mode_digit(config.storage_mode) || !mode_digit(config.record_mode)) return 0;
-    char body[16];
-    std::snprintf(body, sizeof body, "C%02X%d%d%d%04X", config.channel_mask, config.standalone, config.storage_mode,
-                  config.record_mode, unsigned(config.interval));
-    return loose_ack(address, body);
+    char modes[16];
+    std::snprintf(modes, sizeof modes, "%d%d%d%04X", config.standalone, config.storage_mode, config.record_mode,
+                  unsigned(config.interval));
+    return loose_ack(address, ("C" + cmd::pair_text(config.channel_mask) + modes).c_str());
 }
 
 int logger_read_config(int address, LoggerConfig& config) {
@@ -146,7 +146,7 @@ int logger_read_config(int address, LoggerConfig& config) {
 }
 
 int logger_read_alarm(int address, int channel, float& high, float& low) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     if (channel < 0 || channel > 9) return 0;
     char body[4];
     std::snprintf(body, sizeof body, "B%d", channel);
@@ -155,7 +155,7 @@ int logger_read_alarm(int address, int channel, float& high, float& low) {
     if (!usable(buf, 15)) return 0;
     float h, l;
     if (!decode_logger_limit(buf + 3, h) || !decode_logger_limit(buf + 9, l)) {
-        CommStatus = 3;
+        Link.CommStatus = CommBadReply;
         return 0;
     }
     high = h;
@@ -164,7 +164,7 @@ int logger_read_alarm(int address, int channel, float& high, float& low) {
 }
 
 int logger_set_alarm(int address, float high, float low, int channel) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     char h[8], l[8];
     if (channel < 0 || channel > 9 || !encode_logger_limit(high, h) || !encode_logger_limit(low, l)) return 0;
     char body[20];

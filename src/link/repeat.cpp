@@ -1,20 +1,28 @@
 #include "link/repeat.hpp"
 
-#include "shell/editors.hpp"
+#include <cstdio>
+
+#include "platform/console.hpp"
+#include "platform/keyboard.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/timing.hpp"
-#include "shell/toolkit.hpp"
 
 namespace {
 
 NoAnswerReporter Reporter;
 
-// True when the user pressed Esc since the last look; every key waiting is taken.
+// True when the user pressed Esc since the last look; every key waiting is taken (an extended key
+// is a 0 and its scan code, never an Esc).
 bool esc_waiting()
 {
+    platform::console().flush();  // what the screen shows of the repeat so far
+    platform::KeySource& kb = platform::keyboard();
     bool esc = false;
-    while (key_pressed())
-        if (take_key() == key::Esc) esc = true;
+    while (kb.key_waiting()) {
+        const int c = kb.read_raw();
+        if (c == 0) kb.read_raw();
+        else if (c == key::Esc) esc = true;
+    }
     return esc;
 }
 
@@ -25,10 +33,10 @@ void set_no_answer_reporter(NoAnswerReporter reporter) { Reporter = std::move(re
 void report_no_answer(const char* line1, const char* line2, int x, int y)
 {
     if (Reporter) Reporter(line1, line2, x, y);
-    else message_box(x, y, line1, line2);
+    else std::fprintf(stderr, "tavo-util: %s\n", line1);
 }
 
-RepeatResult repeat_until_answer(const RepeatSpec& plan, const std::function<bool()>& attempt)
+RepeatResult repeat_until_answer(const RepeatPlan& plan, const std::function<bool()>& attempt)
 {
     for (int n = 0; n < plan.tries; ++n) {
         if (n > 0) {
@@ -37,6 +45,7 @@ RepeatResult repeat_until_answer(const RepeatSpec& plan, const std::function<boo
         }
         if (attempt()) return RepeatResult::accepted;
     }
-    if (plan.fail_line1) report_no_answer(plan.fail_line1, plan.fail_line2 ? plan.fail_line2 : "", plan.box_x, plan.box_y);
+    if (plan.fail_line1)
+        report_no_answer(plan.fail_line1, plan.fail_line2 ? plan.fail_line2 : "", plan.box_x, plan.box_y);
     return RepeatResult::exhausted;
 }

@@ -8,7 +8,7 @@ enum class RepeatResult { accepted, exhausted, abandoned };
 constexpr const char* kNoAnswerLine1 = "Module does not answer";
 constexpr const char* kNoAnswerLine2 = "Press any key to continue";
 
-struct RepeatSpec {
+struct RepeatPlan {
     int tries = 1;            // attempts at most (every use states its own)
     int pause_units = 0;      // delay_units between two attempts
     // What the user is told when the tries run out; null: nothing is told (the caller reports).
@@ -19,9 +19,11 @@ struct RepeatSpec {
 
 // Runs attempt until it returns true, at most plan.tries times. An Esc waiting between two attempts
 // abandons the repeat (other keys waiting then are dropped). Exhausted repeats are reported.
-RepeatResult repeat_until_answer(const RepeatSpec& plan, const std::function<bool()>& attempt);
+RepeatResult repeat_until_answer(const RepeatPlan& plan, const std::function<bool()>& attempt);
 
-// Where the reports go: a message box on the screen unless replaced; the screenless modes print them.
+// Where the reports go. The link layer draws nothing: the layer that owns the screen installs its
+// reporter (the message box in screen mode, see app/no_answer_box.hpp; --scan prints to its error
+// stream). With none installed a report goes to standard error, so it is never lost.
 using NoAnswerReporter = std::function<void(const char* line1, const char* line2, int x, int y)>;
-void set_no_answer_reporter(NoAnswerReporter reporter);  // empty: the message box
+void set_no_answer_reporter(NoAnswerReporter reporter);  // empty: standard error
 void report_no_answer(const char* line1, const char* line2, int x = 20, int y = 10);

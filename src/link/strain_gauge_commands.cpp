@@ -42,17 +42,17 @@ int gauge_calibrate_span(int address) { return cmd::acknowledged(address, '$', "
 int gauge_calibrate_zero(int address) { return cmd::acknowledged(address, '$', "1"); }
 
 int gauge_trim_output(int address, const char* text) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     if (!text || std::strlen(text) != 2 || !upper_hex(text[0]) || !upper_hex(text[1])) return 0;
     const char body[4] = {'E', text[0], text[1], '\0'};
     return loose_ack(address, body);
 }
 
 int gauge_calibrate_output(int address, int point) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     static constexpr const char* kPoints[] = {"A", "B", "S"};
     if (point < kGaugeOutputZero || point > kGaugeOutputStore) return 0;
-    TimeoutCount = 100;
+    const ScopedTimeout calibration_wait(100);
     return loose_ack(address, kPoints[point]);
 }
 
@@ -60,7 +60,7 @@ int gauge_read_output(int address, std::string& text) {
     char buf[kCommandBuffer];
     cmd::run(address, '$', "6", buf);
     cmd::check_ack(buf, 10);
-    if (CommStatus != 0) return 0;
+    if (Link.CommStatus != CommOk) return 0;
     text.assign(buf + 3, 7);
     return 1;
 }
@@ -79,15 +79,16 @@ bool gauge_value_field(double value, int range_code, int kind, char* out) {
 }
 
 int gauge_set_value(int address, const char* value_text, int range_code, int kind) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     char field[10];
     if (!gauge_value_field(read_decimal_text(value_text), range_code, kind, field)) return 0;
     static constexpr const char* kCommands[] = {"", "7", "HI", "LO"};
     const std::string body = std::string(kCommands[kind]) + field;
     char buf[kCommandBuffer];
-    TimeoutCount = 5;
-    cmd::run(address, kind == kGaugeOutput ? '$' : '@', body, buf);
-    TimeoutCount = 2;
+    {
+        const ScopedTimeout write_wait(5);
+        cmd::run(address, kind == kGaugeOutput ? '$' : '@', body, buf);
+    }
     cmd::check_ack(buf, 3);
     return cmd::result();
 }
@@ -99,7 +100,7 @@ int gauge_set_alarm_mode(int address, int enabled, int latching) {
 int gauge_clear_latched_alarm(int address) { return clear_latched_alarm(address); }
 
 int gauge_set_digital_output(int address, int value, int group) {
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     if (value < 0 || value > 3 || group < 0 || group > 1) return 0;
     const char body[5] = {'D', 'O', char('0' + group), char('0' + value), '\0'};
     return cmd::acknowledged(address, '@', body);
@@ -109,10 +110,10 @@ int gauge_read_status(int address, int& do_out, int& alarm_on, int& latch) {
     char buf[kCommandBuffer];
     cmd::run(address, '@', "DI", buf);
     cmd::check_ack(buf, 8);
-    if (CommStatus != 0) return 0;
+    if (Link.CommStatus != CommOk) return 0;
     const char s = buf[3];
     if (s != '0' && s != '1' && s != '2') {
-        CommStatus = 3;
+        Link.CommStatus = CommBadReply;
         return 0;
     }
     std::uint8_t out;
@@ -125,16 +126,14 @@ int gauge_read_status(int address, int& do_out, int& alarm_on, int& latch) {
 
 void gauge_read_record(int address, ModuleRecord& record) {
     int dout, on, latch;
-    TimeoutCount = 8;
-    if (gauge_read_status(address, dout, on, latch)) {
+    if (const ScopedTimeout status_wait(8); gauge_read_status(address, dout, on, latch)) {
         record.do_status = std::int16_t(dout);
         record.alarm_enabled = std::int16_t(on);
         record.alarm_latch = std::int16_t(latch);
     }
     std::string text;
-    TimeoutCount = 4;
+    const ScopedTimeout reads_wait(4);
     if (gauge_read_alarm_limit(address, text, 1)) store_number(text, record.high_alarm);
     if (gauge_read_alarm_limit(address, text, 0)) store_number(text, record.low_alarm);
-    TimeoutCount = 4;
     if (gauge_read_output(address, text)) store_number(text, record.scaling_limits[3]);
 }

@@ -22,7 +22,7 @@ int gauge_read_alarm_limit(int address, std::string& text, int high);      // @A
 
 enum GaugeValueKind { kGaugeOutput = 1, kGaugeHighLimit = 2, kGaugeLowLimit = 3 };
 // $AA7, @AAHI or @AALO with the value field: 3 decimals for the output, the alarm decimals of the
-// range code for the limits. 0 without sending when the value does not fit. TimeoutCount 5, then 2.
+// range code for the limits. 0 without sending when the value does not fit. Sent with TimeoutCount 5.
 int gauge_set_value(int address, const char* value_text, int range_code, int kind);
 // The seven-character field gauge_set_value sends; false when the value does not fit.
 bool gauge_value_field(double value, int range_code, int kind, char* out);

@@ -27,26 +27,24 @@ void transact(char* buffer)
     char reply[kReplyArea];
     std::memset(reply, 0, sizeof reply);
 
-    if (UseChecksum == 1) {
+    if (Link.UseChecksum == 1) {
         int cr = 0;
         while (cr <= kLastChecksumPosition && buffer[cr] != '\r' && buffer[cr] != '\0') ++cr;
         if (cr > kLastChecksumPosition) {
-            CommStatus = 1;  // a command that long cannot be framed; nothing goes out
+            Link.CommStatus = CommNoReply;  // a command that long cannot be framed; nothing goes out
             return;
         }
-        const int sum = sum_of(buffer, std::size_t(cr));
-        buffer[cr] = hex_digit_char(sum >> 4);
-        buffer[cr + 1] = hex_digit_char(sum & 0xF);
+        put_hex_pair(sum_of(buffer, std::size_t(cr)), buffer + cr);
         buffer[cr + 2] = '\r';
         buffer[cr + 3] = '\0';
     }
 
     if (!send_command(buffer) || !receive_line(reply)) {
-        CommStatus = 1;
+        Link.CommStatus = CommNoReply;
         return;
     }
 
-    if (UseChecksum == 1) {
+    if (Link.UseChecksum == 1) {
         const std::size_t len = std::strlen(reply);
         std::uint8_t given = 0;
         if (len >= 2 && hex_pair_value(reply + len - 2, given) && given == sum_of(reply, len - 2))
@@ -54,34 +52,40 @@ void transact(char* buffer)
     }
 
     std::memcpy(buffer, reply, std::strlen(reply) + 1);
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
     delay_units(1);
 }
 
-void select_module_checksum(int address)
+int module_checksum(int address)
 {
     const ModuleRecord& r = module_record(address);
-    UseChecksum = r.answers_at_00 ? 0 : (r.checksum ? 1 : 0);
+    return r.answers_at_00 ? 0 : (r.checksum ? 1 : 0);
 }
+
+void select_module_checksum(int address) { Link.UseChecksum = module_checksum(address); }
 
 void address_digits(int address, char* out2)
 {
     const int a = module_record(address).answers_at_00 ? 0 : (address & 0xFF);
-    CommStatus = 0;
-    out2[0] = hex_digit_char(a >> 4);
-    out2[1] = hex_digit_char(a & 0xF);
+    Link.CommStatus = CommOk;
+    put_hex_pair(a, out2);
 }
 
 void check_reply(const char* reply, int expected_length)
 {
-    if (CommStatus != 0) return;
-    if (int(std::strlen(reply)) != expected_length || reply[0] != '!') CommStatus = 3;
+    if (Link.CommStatus != CommOk) return;
+    if (int(std::strlen(reply)) != expected_length || reply[0] != '!') Link.CommStatus = CommBadReply;
+}
+
+void put_hex_pair(int v, char* out2)
+{
+    out2[0] = hex_digit_char(v >> 4);
+    out2[1] = hex_digit_char(v);
 }
 
 void byte_to_hex(std::uint8_t b, char* out3)
 {
-    out3[0] = hex_digit_char(b >> 4);
-    out3[1] = hex_digit_char(b & 0xF);
+    put_hex_pair(b, out3);
     out3[2] = '\r';
 }
 
@@ -112,17 +116,17 @@ char hex_digit_char(int v) { return "0123456789ABCDEF"[v & 0xF]; }
 
 void parse_hex32(const char* eight, std::uint32_t& out)
 {
-    if (CommStatus != 0) return;
+    if (Link.CommStatus != CommOk) return;
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
         std::uint8_t pair = 0;
         if (hex_pair_value(eight + 2 * i, pair))
             value = value * 256 + pair;
         else
-            CommStatus = 3;
+            Link.CommStatus = CommBadReply;
         if (eight[2 * i] == '\0' || eight[2 * i + 1] == '\0') {
             // a short field: the rest of it is not there to read
-            CommStatus = 3;
+            Link.CommStatus = CommBadReply;
             break;
         }
     }
@@ -136,17 +140,17 @@ void hex32_text(std::uint32_t v, char* out8)
 
 namespace {
 
-bool compose(char* buffer, char start, int digits_of, std::string_view body)
+bool compose(char* buffer, char start, const char* digits, std::string_view body)
 {
     // start, two digits, body and CR, with room left for a checksum and the terminator
     if (3 + body.size() + 1 > std::size_t(kLastChecksumPosition + 1)) {
         buffer[0] = '\0';
-        CommStatus = 1;  // it cannot be sent
+        Link.CommStatus = CommNoReply;  // it cannot be sent
         return false;
     }
     buffer[0] = start;
-    buffer[1] = hex_digit_char(digits_of >> 4);
-    buffer[2] = hex_digit_char(digits_of & 0xF);
+    buffer[1] = digits[0];
+    buffer[2] = digits[1];
     std::memcpy(buffer + 3, body.data(), body.size());
     buffer[3 + body.size()] = '\r';
     buffer[4 + body.size()] = '\0';
@@ -159,13 +163,15 @@ bool compose_command(char* buffer, char start, int address, std::string_view bod
 {
     char digits[2];
     address_digits(address, digits);
-    return compose(buffer, start, hex_digit_value(digits[0]) * 16 + hex_digit_value(digits[1]), body);
+    return compose(buffer, start, digits, body);
 }
 
 bool compose_command_at(char* buffer, char start, int address, std::string_view body)
 {
-    CommStatus = 0;
-    return compose(buffer, start, address & 0xFF, body);
+    Link.CommStatus = CommOk;
+    char digits[2];
+    put_hex_pair(address, digits);
+    return compose(buffer, start, digits, body);
 }
 
 bool reply_address_valid(const char* reply)
@@ -178,10 +184,10 @@ bool transact_checked(char* buffer, int expected_length)
 {
     transact(buffer);
     check_reply(buffer, expected_length);
-    return CommStatus == 0;
+    return Link.CommStatus == CommOk;
 }
 
 void note_wrong_form()
 {
-    if (CommStatus == 0) CommStatus = 3;
+    if (Link.CommStatus == CommOk) Link.CommStatus = CommBadReply;
 }

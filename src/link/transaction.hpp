@@ -5,20 +5,21 @@
 
 #include "link/link_state.hpp"
 
-inline int& CommStatus = Link.CommStatus;
-inline int& UseChecksum = Link.UseChecksum;
-
 constexpr int kCommandBuffer = 96;  // every command buffer holds at least 81 bytes
 
 // buffer in: command ending in CR; out: the reply (CR and a good checksum removed).
 void transact(char* buffer);
-void select_module_checksum(int address);
+// The checksum flag a module's commands go with: 0 for a module that answers at 00, else its setting.
+int module_checksum(int address);
+void select_module_checksum(int address);  // Link.UseChecksum = module_checksum(address)
 // Applies the address rule (00 for a module found in its INIT* state), sets CommStatus = 0.
 void address_digits(int address, char* out2);
 void check_reply(const char* reply, int expected_length);
 
-void byte_to_hex(std::uint8_t b, char* out3);            // two digits and a CR
+// The one hex pair: two upper-case digits of the low byte of v into out2 (no terminator), and back.
+void put_hex_pair(int v, char* out2);
 bool hex_pair_value(const char* two, std::uint8_t& out); // upper case only
+void byte_to_hex(std::uint8_t b, char* out3);            // the pair and a CR
 int hex_digit_value(char c);                              // 0..15, either case; -1 otherwise
 char hex_digit_char(int v);
 void parse_hex32(const char* eight, std::uint32_t& out);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kValueColumn = 16;
 constexpr int kItems = 4;
-constexpr std::size_t kPreCharsLimit = 8;
 
 const char* const kItemHelp[kItems] = {
     "Select COM1..COM4 for use with TAVO network COM port",
@@ -37,7 +36,7 @@ std::string item_value(int item)
     case 0: return com_port_name(CurrentLink.com_port);
     case 1: return baud_text(CurrentLink.baud_index);
     case 2: std::snprintf(text, sizeof text, "%-7ld ", long(LoopsPerTick / 100)); return text;
-    default: std::snprintf(text, sizeof text, "%-7s ", PreChars.c_str()); return text;
+    default: std::snprintf(text, sizeof text, "%-7s ", Link.PreChars.c_str()); return text;
     }
 }
 
@@ -117,10 +116,10 @@ void edit_timeout()
 void edit_pre_chars()
 {
     char text[32] = {};
-    std::strncpy(text, PreChars.c_str(), kPreCharsLimit);
+    std::strncpy(text, Link.PreChars.c_str(), kPreCharsLimit);
     set_colours(Colour::White, Colour::Red, 0);
     if (edit_free_text(text, kValueColumn, 6, int(kPreCharsLimit)) < 0) return;
-    PreChars.assign(text, std::min(std::strlen(text), kPreCharsLimit));
+    set_pre_chars(text);
 }
 
 namespace {
@@ -170,7 +169,7 @@ void communication_settings()
     put_at(kValueColumn, 4, text);
     std::snprintf(text, sizeof text, "%ld", long(LoopsPerTick / 100));
     put_at(kValueColumn, 5, text);
-    put_at(kValueColumn, 6, PreChars.c_str());
+    put_at(kValueColumn, 6, Link.PreChars.c_str());
 
     Field fields[kItems] = {comport_field(0, choose_com_port), comport_field(1, choose_baud_rate),
                             comport_field(2, edit_timeout), comport_field(3, edit_pre_chars)};

@@ -1,40 +1,25 @@
 #include "network/identify.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "link/alarm_commands.hpp"
+#include "link/analog_output_commands.hpp"
+#include "link/base_unit_commands.hpp"
 #include "link/counter_commands.hpp"
 #include "link/display_commands.hpp"
 #include "link/general_commands.hpp"
-#include "link/line.hpp"
-#include "link/repeat.hpp"
+#include "link/init_probe.hpp"
+#include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "link/transaction.hpp"
 #include "network/base_unit_reads.hpp"
 #include "shell/module_table.hpp"
-#include "shell/timing.hpp"
 
 namespace {
 
 bool single_alarm_model(int model) { return model == 31 || model == 32 || model == 34; }
-
-std::string hex2(int v)
-{
-    char t[3];
-    std::snprintf(t, sizeof t, "%02X", v & 0xFF);
-    return t;
-}
-
-// One command to address 00 exactly as given; true when the reply starts with "!".
-bool ask_00(char* buffer, char start, const std::string& body)
-{
-    if (!compose_command_at(buffer, start, 0, body)) return false;
-    transact(buffer);
-    return buffer[0] == '!';
-}
 
 void set_name(ModuleRecord& r, const char* name)
 {
@@ -76,23 +61,20 @@ double decimal_text(const std::string& text) { return std::strtod(text.c_str(), 
 // The alarm status and limits of a single-channel input module, or of a counter in counter mode.
 void read_alarm_fields(int address, ModuleRecord& r, int limit_timeout)
 {
-    TimeoutCount = 8;
     int di = 0, dout = 0, on = 0, latch = 0;
-    if (read_alarm_and_dio(address, di, dout, on, latch)) {
+    if (const ScopedTimeout status_wait(8); read_alarm_and_dio(address, di, dout, on, latch)) {
         r.alarm_enabled = std::int16_t(on);
         r.alarm_latch = std::int16_t(latch);
         r.di_status = std::int16_t(di);
         r.do_status = std::int16_t(dout);
     }
+    const ScopedTimeout limit_wait(limit_timeout);
     if (r.model_code == 90) {
-        TimeoutCount = limit_timeout;
         counter_read_alarm_limits(address, r);
         return;
     }
     std::string text;
-    TimeoutCount = limit_timeout;
     if (read_alarm_limit(address, text, LimitSide::high)) r.high_alarm = float(decimal_text(text));
-    TimeoutCount = limit_timeout;
     if (read_alarm_limit(address, text, LimitSide::low)) r.low_alarm = float(decimal_text(text));
 }
 
@@ -128,56 +110,6 @@ void store_probed_configuration(ModuleRecord& r, const InitProbe& p)
     r.checksum = std::int16_t((p.format >> 6) & 1);
     r.integration_time = std::int16_t((p.format >> 7) & 1);
     r.answers_at_00 = std::int16_t(p.init);
-}
-
-// The INIT* probe of address 00 with the configuration read given ("2" or "20"): see which state the
-// module is in by asking it to switch its checksum on, which only a module in INIT* state accepts.
-int probe_with(const char* read_body, InitProbe& out)
-{
-    char first[kCommandBuffer];
-    char buf[kCommandBuffer];
-    int init = 0;
-    CommStatus = 0;
-    UseChecksum = 0;
-    if (ask_00(first, '$', read_body)) {
-        std::uint8_t address = 0, ff = 0;
-        if (std::strlen(first) < 9 || !hex_pair_value(first + 1, address) || !hex_pair_value(first + 7, ff)) return 0;
-        if (address != 0 || (ff & 0x40)) {
-            init = 1;
-        } else {
-            const std::string tt_cc(first + 3, 4);
-            if (ask_00(buf, '%', "00" + tt_cc + hex2(ff | 0x40))) {
-                init = 1;
-                // Put the checksum back as it was, then wait until the module answers again.
-                const RepeatSpec plan{kProbeRepeatTries, 20};
-                if (repeat_until_answer(plan, [&] { return ask_00(buf, '%', "00" + tt_cc + hex2(ff)); }) !=
-                        RepeatResult::accepted ||
-                    repeat_until_answer(plan, [&] { return ask_00(buf, '$', read_body); }) != RepeatResult::accepted)
-                    return 0;
-                CommStatus = 0;
-            } else {
-                init = 0;
-            }
-        }
-    } else {
-        UseChecksum = 1;
-        if (!ask_00(first, '$', read_body)) return 0;
-        init = 0;
-    }
-    if (CommStatus != 0) return 0;
-    if (std::strlen(first) != 9 || first[0] != '!') {
-        CommStatus = 3;
-        return 0;
-    }
-    std::uint8_t v[4];
-    for (int i = 0; i < 4; ++i) {
-        if (!hex_pair_value(first + 1 + 2 * i, v[i])) {
-            CommStatus = 3;
-            return 0;
-        }
-    }
-    out = InitProbe{v[0], v[1], v[2], v[3], init};
-    return 1;
 }
 
 // The name the module reports, or one from its range; false when the name is not one of ours.
@@ -231,78 +163,72 @@ void name_from_range(int address)
     else if (tt >= 0x50 && tt <= 0x52) set_name(r, "6890");
 }
 
-int read_output_channel_config(int address, int channel, int& range, int& baud_code, int& config)
+namespace {
+
+enum class Probe { found, refused, silent };
+
+// One probe of address a with the checksum flag in force: found, refused (a name that is not
+// ours), or silent to both the name and the configuration read.
+Probe probe_at(int a, ModuleRecord& r)
 {
-    char buf[kCommandBuffer];
-    const char body[3] = {'2', char('0' + (channel & 3)), 0};
-    if (!compose_command(buf, '$', address, body)) return 0;
-    transact(buf);
-    check_reply(buf, 9);
-    if (CommStatus == 0 && !reply_address_valid(buf)) CommStatus = 3;
-    std::uint8_t v[3];
-    for (int i = 0; i < 3 && CommStatus == 0; ++i)
-        if (!hex_pair_value(buf + 3 + 2 * i, v[i])) CommStatus = 3;
-    if (CommStatus != 0) return 0;
-    range = v[0];
-    baud_code = v[1];
-    config = v[2];
-    return 1;
+    int format = 0;
+    if (read_module_name(a) == 1) {
+        if (!name_is_accepted(std::string_view(r.name, strnlen(r.name, sizeof r.name)))) return Probe::refused;
+        take_model_from_name(r);
+        r.present = 1;
+        if (r.model_code == 44) {
+            read_output_channels(a, r);
+            // No configuration read tells this module's checksum setting: the name read just
+            // answered under it.
+            r.checksum = std::int16_t(Link.UseChecksum);
+        } else if (r.model_code == 100) {
+            read_base_unit(a, r);
+        } else {
+            ModuleConfiguration c;
+            if (read_configuration(a, c)) format = store_configuration(a, c.range_code, c.baud_code, c.format);
+        }
+    } else {
+        ModuleConfiguration c;
+        if (!read_configuration(a, c)) return Probe::silent;
+        format = store_configuration(a, c.range_code, c.baud_code, c.format);
+        name_from_range(a);
+        take_model_from_name(r);
+        r.present = 1;
+        if (r.model_code == 44) read_output_channels(a, r);
+    }
+    // The family reads go with the flag the module answered under; each sets its own count.
+    read_display_and_counter(a, r, format);
+    read_alarm_family(a, r, 4);
+    return Probe::found;
 }
 
-int probe_init_state(InitProbe& out) { return probe_with("2", out); }
-int probe_output_module_init_state(InitProbe& out) { return probe_with("20", out); }
+}  // namespace
 
 int identify_at(int a)
 {
     ModuleRecord& r = module_record(a);
-    UseChecksum = 1;
-    int format = 0;
-    for (;;) {
-        TimeoutCount = 4;
-        if (r.answers_at_00 == 1) return 0;  // found at 00 and listed already
-        if (read_module_name(a) == 1) {
-            if (!name_is_accepted(std::string_view(r.name, strnlen(r.name, sizeof r.name)))) return 0;
-            take_model_from_name(r);
-            r.present = 1;
-            if (r.model_code == 44) {
-                read_output_channels(a, r);
-                // No configuration read tells this module's checksum setting: the name read just
-                // answered under it.
-                r.checksum = std::int16_t(UseChecksum);
-            } else if (r.model_code == 100) {
-                read_base_unit(a, r);
-            } else {
-                ModuleConfiguration c;
-                if (read_configuration(a, c)) format = store_configuration(a, c.range_code, c.baud_code, c.format);
-            }
-            break;
-        }
-        ModuleConfiguration c;
-        if (read_configuration(a, c)) {
-            format = store_configuration(a, c.range_code, c.baud_code, c.format);
-            name_from_range(a);
-            take_model_from_name(r);
-            r.present = 1;
-            if (r.model_code == 44) read_output_channels(a, r);
-            break;
-        }
-        if (UseChecksum != 1) return 0;
-        UseChecksum = 0;  // once more, without checksum
+    if (r.answers_at_00 == 1) return 0;  // found at 00 and listed already
+    // Every command of the probe goes with count 4 unless it sets its own; the caller's count and
+    // checksum flag are back afterwards.
+    const ScopedTimeout probe_wait(4);
+    for (const int checksum : {1, 0}) {  // with checksum, then once more without
+        const ScopedChecksum flag(checksum);
+        const Probe p = probe_at(a, r);
+        if (p == Probe::found) return 1;
+        if (p == Probe::refused) return 0;
     }
-    read_display_and_counter(a, r, format);
-    read_alarm_family(a, r, 4);
-    return 1;
+    return 0;
 }
 
 int identify_at_00(int& address)
 {
-    TimeoutCount = 10;
     InitProbe p;
-    const RepeatSpec settle{kProbeRepeatTries, 20};
-    if (probe_init_state(p)) {
+    const ScopedTimeout probe_wait(10);  // the reads after a probe go with it too, unless they set their own
+    if (probe_init_at_00(kModuleProbe, p)) {
+        const ScopedChecksum flag(p.checksum);
         ModuleConfiguration c;
-        if (repeat_until_answer(settle, [&] { return read_configuration(0, c) == 1; }) != RepeatResult::accepted)
-            return 0;
+        const auto configuration = [&] { return read_configuration(0, c) == 1; };
+        if (repeat_until_answer(kProbeRepeat, configuration) != RepeatResult::accepted) return 0;
         ModuleRecord& r = module_record(p.address);
         store_probed_configuration(r, p);
         if (!name_module(p.address, r, nullptr)) {
@@ -311,11 +237,11 @@ int identify_at_00(int& address)
         }
         take_model_from_name(r);
         read_display_and_counter(p.address, r, p.format);
-    } else if (probe_output_module_init_state(p)) {
+    } else if (probe_init_at_00(kOutputModuleProbe, p)) {
+        const ScopedChecksum flag(p.checksum);
         int range = 0, baud = 0, config = 0;
-        if (repeat_until_answer(settle, [&] { return read_output_channel_config(0, 0, range, baud, config) == 1; }) !=
-            RepeatResult::accepted)
-            return 0;
+        const auto channel_0 = [&] { return read_output_channel_config(0, 0, range, baud, config) == 1; };
+        if (repeat_until_answer(kProbeRepeat, channel_0) != RepeatResult::accepted) return 0;
         ModuleRecord& r = module_record(p.address);
         r.present = 1;
         r.baud_code = std::int16_t(p.baud_code);
@@ -332,21 +258,24 @@ int identify_at_00(int& address)
         r.has_logger = 0;
         r.model_code = 44;
         read_output_channels(p.address, r);
-    } else {
-        TimeoutCount = 30;
-        if (!probe_base_unit_at_00(p)) return 0;
+    } else if (const ScopedTimeout base_wait(30); probe_base_unit_at_00(p)) {
+        const ScopedChecksum flag(p.checksum);
         ModuleRecord& r = module_record(p.address);
         r.present = 1;
         r.baud_code = std::int16_t(p.baud_code);
         r.checksum = std::int16_t((p.format >> 6) & 1);
         r.answers_at_00 = std::int16_t(p.init);
-        r.range_code = 0x53;
+        r.range_code = kBaseRangeCode;
         r.model_code = 100;
         r.data_format = 0;
         set_name(r, "7800");
-        TimeoutCount = 140;
+        const ScopedTimeout slot_wait(140);
         read_base_unit_slots(p.address, r);
+    } else {
+        return 0;
     }
+    // The module's family reads go with the flag it answered the probe with.
+    const ScopedChecksum flag(p.checksum);
     read_alarm_family(p.address, module_record(p.address), 6);
     address = p.address;
     return 1;

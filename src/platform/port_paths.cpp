@@ -13,7 +13,7 @@ PortKind port_kind(const std::string& path)
     return PortKind::Termios;
 }
 
-bool parse_tcp_spec(const std::string& path, std::string& host, int& port, std::string& why)
+bool parse_tcp_path(const std::string& path, std::string& host, int& port, std::string& why)
 {
     if (!starts_with(path, "tcp:")) {
         why = "not a tcp:HOST:PORT address";

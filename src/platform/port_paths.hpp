@@ -11,7 +11,7 @@ enum class PortKind { Termios, Tcp, Sim };
 PortKind port_kind(const std::string& path);
 
 // "tcp:HOST:PORT" (HOST may be "[v6 address]"); false with a reason in `why` when malformed.
-bool parse_tcp_spec(const std::string& path, std::string& host, int& port, std::string& why);
+bool parse_tcp_path(const std::string& path, std::string& host, int& port, std::string& why);
 
 // "sim" -> "" (the built-in network), "sim:FILE" -> FILE.
 std::string sim_file_of(const std::string& path);

@@ -105,7 +105,7 @@ std::unique_ptr<SerialPort> open_tcp_port(const std::string& path, long baud, st
 {
     std::string host;
     int port = 0;
-    if (!parse_tcp_spec(path, host, port, why)) return nullptr;
+    if (!parse_tcp_path(path, host, port, why)) return nullptr;
     const std::string where = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
                               std::to_string(port);
 

@@ -14,6 +14,7 @@
 namespace {
 
 char LastCommand[kCommandBuffer] = {};
+int LastCount = 0;  // the count of the terminal's last command; 0 before any
 
 const char* const kMenuItems[] = {"Single Line", "Full Screen"};
 
@@ -23,37 +24,44 @@ void blank_field(int x, int y)
     put_at(x, y, std::string(37, ' ').c_str());
 }
 
-void show_single_line_checksum()
+void show_single_line_checksum(int checksum)
 {
     set_colours(Colour::Blue, Colour::LightGrey, 0);
     put_at(20, 15, "Checksum:");
     set_colours(Colour::Black, Colour::LightGrey, 0);
-    put_at(30, 15, UseChecksum ? "Enable   " : "Disable   ");
+    put_at(30, 15, checksum ? "Enable   " : "Disable   ");
 }
 
 }  // namespace
 
 char* terminal_last_command() { return LastCommand; }
 
-void reset_terminal_state() { std::memset(LastCommand, 0, sizeof LastCommand); }
+void reset_terminal_state()
+{
+    std::memset(LastCommand, 0, sizeof LastCommand);
+    LastCount = 0;
+}
 
-void send_terminal_command(char* buffer, char* last_command, bool set_count, const char* timeout_text)
+void send_terminal_command(char* buffer, char* last_command, int timeout_count, int checksum,
+                           const char* timeout_text)
 {
     std::size_t n = strnlen(buffer, kTerminalReplyLimit);
     buffer[n] = 0;
     std::memcpy(last_command, buffer, n + 1);
     buffer[n] = '\r';
     buffer[n + 1] = 0;
-    if (set_count) TimeoutCount = kTerminalTimeoutCount;
+    if (timeout_count == kCarriedCount) timeout_count = LastCount > 0 ? LastCount : Link.TimeoutCount;
+    LastCount = timeout_count;
+    const ScopedTimeout timeout(timeout_count);
+    const ScopedChecksum with_checksum(checksum);
     transact(buffer);
     buffer[strnlen(buffer, kTerminalReplyLimit)] = 0;
-    if (CommStatus == 1) std::strcpy(buffer, timeout_text);
+    if (Link.CommStatus == CommNoReply) std::strcpy(buffer, timeout_text);
 }
 
 int command_response_screen()
 {
-    const int saved = UseChecksum;
-    UseChecksum = 0;
+    int checksum = 0;  // off on entry whatever the link's flag; Tab switches it for this screen only
     ScreenBox box;
     open_box(box, BoxLook{.left = 18, .top = 8, .width = 50, .height = 8, .frame = Frame::Double});
     show_key_help("<ENTER> sent command       <TAB> Enable/Disable checksum", "<ESC> exit");
@@ -76,13 +84,13 @@ int command_response_screen()
         const int r = edit_command_line(buffer, 30, 10);
         if (r == -1) break;
         if (r == 3) {
-            UseChecksum = !UseChecksum;
-            show_single_line_checksum();
+            checksum = !checksum;
+            show_single_line_checksum(checksum);
             continue;
         }
         blank_field(30, 12);
         blank_field(30, 13);
-        send_terminal_command(buffer, LastCommand, true, "No response ");
+        send_terminal_command(buffer, LastCommand, kTerminalTimeoutCount, checksum, "No response ");
         set_colours(Colour::White, Colour::Black, 1);
         const std::string reply(buffer);
         if (reply.size() > 32) {
@@ -93,8 +101,7 @@ int command_response_screen()
         }
     }
     close_box(box);
-    UseChecksum = saved;
-    return UseChecksum;
+    return Link.UseChecksum;
 }
 
 int terminal_menu()

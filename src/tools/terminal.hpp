@@ -13,10 +13,16 @@ int command_response_screen();
 // Full Screen: until Esc; rebuilds the main screen; the restored UseChecksum.
 int dumb_terminal();
 
+// The count a terminal send goes with when it sets none of its own (continuous entry): the count of
+// the terminal's previous command, or the link's own before any was sent.
+constexpr int kCarriedCount = 0;
+
 // The one send step. buffer (kCommandBuffer bytes) holds the command text and gets the reply, cut at
 // 64 characters, or timeout_text when no reply came. The command is kept in last_command (as many
-// bytes). With set_count, TimeoutCount becomes 80 first; one transaction, no retry.
-void send_terminal_command(char* buffer, char* last_command, bool set_count, const char* timeout_text);
+// bytes). One transaction with the count and checksum flag given, no retry.
+void send_terminal_command(char* buffer, char* last_command, int timeout_count, int checksum,
+                           const char* timeout_text);
 
-// The previous command line, offered again by the Single Line screen (tests start from empty).
+// The previous command line, offered again by the Single Line screen, and the carried count (tests
+// start from empty).
 void reset_terminal_state();

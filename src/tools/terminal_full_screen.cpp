@@ -104,8 +104,8 @@ void rebuild_main_screen()
     draw_menu_bar(5);
 }
 
-// F10: a command repeated until a key is pressed, with the count the last transaction left.
-void continuous_entry(TextWindow& tw, char* buffer)
+// F10: a command repeated until a key is pressed, with the count of the terminal's last command.
+void continuous_entry(TextWindow& tw, char* buffer, int checksum)
 {
     char* last = terminal_last_command();
     to_screen();
@@ -130,7 +130,7 @@ void continuous_entry(TextWindow& tw, char* buffer)
         tw.write(buffer);
         delay_units(1000);
         tw.advance();
-        send_terminal_command(buffer, last, false, "TIME OUT");
+        send_terminal_command(buffer, last, kCarriedCount, checksum, "TIME OUT");
         tw.write_reply(buffer);
         tw.advance();
         if (key_pressed()) {
@@ -148,8 +148,7 @@ void continuous_entry(TextWindow& tw, char* buffer)
 
 int dumb_terminal()
 {
-    const int saved = UseChecksum;
-    UseChecksum = 0;
+    int checksum = 0;  // off on entry whatever the link's flag; Tab switches it for this screen only
     to_screen();
     set_colours(Colour::Black, Colour::LightGrey, 0);
     con().clear_screen();
@@ -167,19 +166,18 @@ int dumb_terminal()
         const int r = edit_text_field(buffer, kLeft, kTop + tw.row - 1);
         if (r == -1) break;
         if (r == 3) {
-            UseChecksum = !UseChecksum;
+            checksum = !checksum;
             set_colours(Colour::Black, Colour::Cyan, 0);
-            put_at(60, 17, UseChecksum ? "Checksum :Enable " : "Checksum :Disable");
+            put_at(60, 17, checksum ? "Checksum :Enable " : "Checksum :Disable");
         } else if (r == 2) {
-            continuous_entry(tw, buffer);
+            continuous_entry(tw, buffer, checksum);
         } else {
             tw.advance();
-            send_terminal_command(buffer, terminal_last_command(), true, "TIME OUT");
+            send_terminal_command(buffer, terminal_last_command(), kTerminalTimeoutCount, checksum, "TIME OUT");
             tw.write_reply(buffer);
             tw.advance();
         }
     }
     rebuild_main_screen();
-    UseChecksum = saved;
-    return UseChecksum;
+    return Link.UseChecksum;
 }

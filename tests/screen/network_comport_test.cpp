@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(ComportTest, PanelShowsTheSettings) {
-    PreChars = "~";
+    set_pre_chars("~");
     press(key::Esc);
     communication_settings();
     const auto& f = last_frame();
@@ -56,7 +56,7 @@ TEST_F(ComportTest, PanelShowsTheSettings) {
 
 TEST_F(ComportTest, EachItemHighlightsItsFixedWidthValueAndHelpLine) {
     LoopsPerTick = 100000;
-    PreChars = "~";
+    set_pre_chars("~");
     struct Case { int item; const char* shown; const char* help; };
     const Case cases[] = {
         {0, "COM1", "Select COM1..COM4 for use with TAVO network COM port"},
@@ -204,7 +204,7 @@ TEST_F(ComportTest, PreCharsAreEditedAndEscKeepsThem) {
     type("ZZ");
     press({key::Esc, key::Esc});
     communication_settings();
-    EXPECT_EQ(PreChars, "AB");
+    EXPECT_EQ(Link.PreChars, "AB");
     EXPECT_TRUE(frame_showed(16, 6, "AB      "));
     EXPECT_TRUE(opens.empty());  // the line is not re-opened for them
 }
@@ -214,7 +214,7 @@ TEST_F(ComportTest, PreCharsTakeEightCharactersAtMost) {
     type("123456789");
     press({key::Enter, key::Esc});
     communication_settings();
-    EXPECT_EQ(PreChars, "12345678");
+    EXPECT_EQ(Link.PreChars, "12345678");
 }
 
 }  // namespace

@@ -31,11 +31,9 @@ public:
 
     explicit NetworkFixture(int text_mode = 3) : ScreenFixture(text_mode)
     {
-        reset_line_state();
+        reset_link_state();
         reset_network_state();
         clear_module_table();
-        CommStatus = 0;
-        UseChecksum = 0;
         calibrate_loop_speed();  // 6000 on the virtual clock: about 6 ms
         ComPaths = {"sim1", "/dev/held", "/dev/absent", "sim4"};
         platform::set_port_opener([this](const std::string& path, long baud, std::string& why)
@@ -49,8 +47,7 @@ public:
     }
     ~NetworkFixture()
     {
-        set_no_answer_reporter(nullptr);
-        reset_line_state();
+        reset_link_state();
         reset_network_state();
         platform::set_port_opener({});
     }

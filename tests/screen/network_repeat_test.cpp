@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/no_answer_box.hpp"
 #include "link/repeat.hpp"
 #include "screen/screen_fixture.hpp"
 #include "shell/keycodes.hpp"
@@ -42,7 +43,7 @@ TEST_F(RepeatTest, GivesUpAfterItsTriesAndReports) {
 }
 
 TEST_F(RepeatTest, ScreenOwnFailureTextAndSilentCallers) {
-    RepeatSpec plan{2, 0, "Configuration failure", "Press any key to continue"};
+    RepeatPlan plan{2, 0, "Configuration failure", "Press any key to continue"};
     EXPECT_EQ(repeat_until_answer(plan, [] { return false; }), RepeatResult::exhausted);
     plan.fail_line1 = nullptr;
     EXPECT_EQ(repeat_until_answer(plan, [] { return false; }), RepeatResult::exhausted);
@@ -69,14 +70,23 @@ TEST_F(RepeatTest, EscAbandonsOtherKeysDoNot) {
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(RepeatTest, ReportGoesToAMessageBoxByDefault) {
-    set_no_answer_reporter(nullptr);
+TEST_F(RepeatTest, ScreenModeReportsInAMessageBox) {
+    install_no_answer_box();
     press(key::Enter);
     EXPECT_EQ(repeat_until_answer({1, 0}, [] { return false; }), RepeatResult::exhausted);
     const auto& f = last_frame();
     expect_text(f, 22, 12, "Module does not answer");
     expect_text(f, 22, 14, "Press any key to continue");
     EXPECT_EQ(keys.remaining(), 0u);
+}
+
+// With no reporter installed (a caller below the screen) the report is still told, on standard error.
+TEST_F(RepeatTest, WithoutAReporterTheReportGoesToStandardError) {
+    set_no_answer_reporter(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(repeat_until_answer({1, 0}, [] { return false; }), RepeatResult::exhausted);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tavo-util: Module does not answer\n");
+    EXPECT_EQ(screen_text().find(kNoAnswerLine1), std::string::npos);  // nothing drawn
 }
 
 }  // namespace

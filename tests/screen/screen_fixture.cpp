@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/no_answer_box.hpp"
+#include "link/repeat.hpp"
 #include "shell/module_table.hpp"
 #include "shell/toolkit.hpp"
 
@@ -118,6 +120,7 @@ ScreenFixture::ScreenFixture(int text_mode)
     con.set_backend(&backend);
     set_mode(text_mode);
     reset_toolkit_state();
+    install_no_answer_box();  // as the program's screen mode has it
 }
 
 ScreenFixture::~ScreenFixture()
@@ -128,6 +131,7 @@ ScreenFixture::~ScreenFixture()
     con.set_text_mode(3);
     con.set_cursor_shape(0x13, 0x14);
     reset_toolkit_state();
+    set_no_answer_reporter(nullptr);
     ScreenMode = old_screen_mode_;
     platform::set_keyboard(old_keyboard_);
     platform::set_clock(old_clock_);

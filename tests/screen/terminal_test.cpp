@@ -44,10 +44,10 @@ TEST_F(CommandTerminalTest, SingleLineRoundTrip)
 {
     type("$012");
     press({key::Enter, key::Esc});
-    TimeoutCount = 3;
+    const ScopedTimeout callers(3);
     command_response_screen();
     EXPECT_EQ(take_commands(), Commands{"$012"});
-    EXPECT_EQ(TimeoutCount, 80);  // set for the command and left so
+    EXPECT_EQ(Link.TimeoutCount, 3);  // 80 was the command's own count
     const auto& f = last_frame();
     expect_text(f, 20, 10, "Command :");
     expect_text(f, 20, 12, "Response:");
@@ -65,7 +65,7 @@ TEST_F(CommandTerminalTest, SingleLineRoundTrip)
 
 TEST_F(CommandTerminalTest, SingleLineChecksumGoesOnTheWireAndComesOffTheReply)
 {
-    UseChecksum = 1;
+    const ScopedChecksum callers(1);
     paint_pattern();
     const auto before = snapshot();
     // Tab on, a command, Tab off, the same command again (refused: the module wants checksums).
@@ -84,7 +84,7 @@ TEST_F(CommandTerminalTest, SingleLineChecksumGoesOnTheWireAndComesOffTheReply)
     const auto& after_plain = frames[frames.size() - 2];
     expect_text(after_plain, 30, 15, "Disable   ");
     expect_text(after_plain, 30, 12, "No response ");
-    EXPECT_EQ(UseChecksum, 1);  // put back on leaving
+    EXPECT_EQ(Link.UseChecksum, 1);  // put back on leaving
     expect_work_area(before);   // the pop-up restored what lay beneath
 }
 
@@ -241,7 +241,7 @@ TEST_F(CommandTerminalTest, FullScreenScrollsFromTheSeventeenthRow)
 
 TEST_F(CommandTerminalTest, FullScreenChecksumSwitch)
 {
-    UseChecksum = 1;
+    const ScopedChecksum callers(1);
     press(key::Tab);
     type("$0A2");
     press({key::Enter, key::Esc});
@@ -251,12 +251,12 @@ TEST_F(CommandTerminalTest, FullScreenChecksumSwitch)
     expect_text(f, 60, 17, "Checksum :Enable ");
     expect_text(f, 3, row(1), "$0A2 ");  // Tab kept the row; the command went on it
     expect_text(f, 3, row(2), "!0A080640 ");
-    EXPECT_EQ(UseChecksum, 1);
+    EXPECT_EQ(Link.UseChecksum, 1);
 }
 
 TEST_F(CommandTerminalTest, ContinuousEntryRepeatsUntilAKey)
 {
-    TimeoutCount = 7;  // as an earlier screen left it
+    const ScopedTimeout callers(7);  // the count in force: no terminal command has set one yet
     press(key::F10);
     type("$012");
     press(key::Enter);
@@ -265,7 +265,7 @@ TEST_F(CommandTerminalTest, ContinuousEntryRepeatsUntilAKey)
     press(key::Esc);
     dumb_terminal();
     EXPECT_EQ(take_commands(), (Commands{"$012", "$012", "$012"}));
-    EXPECT_EQ(TimeoutCount, 7);  // continuous entry does not set the count
+    EXPECT_EQ(Link.TimeoutCount, 7);  // continuous entry sets no count of its own
     const auto& frames = backend.frames;
     // The entry box, then the loop's first key test: key help empty, the stop help shown.
     const auto& box = frames[2];  // after the first key typed in its field

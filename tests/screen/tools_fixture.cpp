@@ -29,12 +29,10 @@ void Tap::rts_changed(bool on, platform::Nanos at)
 
 ToolsFixture::ToolsFixture()
 {
-    reset_line_state();
+    reset_link_state();
     reset_network_state();
     reset_terminal_state();
     clear_module_table();
-    CommStatus = 0;
-    UseChecksum = 0;
     calibrate_loop_speed();
     platform::set_port_opener([this](const std::string&, long baud, std::string&) {
         return platform::make_sim_port(tap, baud);
@@ -43,14 +41,12 @@ ToolsFixture::ToolsFixture()
 
 ToolsFixture::~ToolsFixture()
 {
-    reset_line_state();
+    reset_link_state();
     reset_network_state();
     reset_terminal_state();
     clear_module_table();
     platform::set_port_opener({});
     platform::set_printer(nullptr);
-    UseChecksum = 0;
-    CommStatus = 0;
 }
 
 void ToolsFixture::use_network(const std::string& text)

@@ -90,11 +90,11 @@ TEST_F(AnalogOutputCommandsTest, AddressRule)
 TEST_F(AnalogOutputCommandsTest, ReadbackWaitsWithTimeoutCount50)
 {
     open();
-    TimeoutCount = 10;
+    const ScopedTimeout callers(10);
     std::string text;
     EXPECT_EQ(read_output_readback(0x0A, text), 0);
-    EXPECT_EQ(TimeoutCount, 50);
-    EXPECT_EQ(clock.now() - peer.command_end.at(0), wait_length());
+    EXPECT_EQ(clock.now() - peer.command_end.at(0), wait_length(50));
+    EXPECT_EQ(Link.TimeoutCount, 10);  // its own count for its transaction only
 }
 
 TEST_F(AnalogOutputCommandsTest, OutputCommandsForTheExamples)

@@ -37,9 +37,11 @@ TEST_F(AnalogOutputSimTest, SingleChannelValueTextsByFormat)
         SCOPED_TRACE(c.line);
         SetUp();
         open(std::string("model=6841 address=0x0A ") + c.line + "\n");
-        TimeoutCount = 160;
-        ASSERT_EQ(write_output(0x0A, c.sent), 1);
-        TimeoutCount = 10;
+        {
+            const ScopedTimeout write_wait(160);
+            ASSERT_EQ(write_output(0x0A, c.sent), 1);
+        }
+        const ScopedTimeout timeout(10);
         std::string text;
         ASSERT_EQ(read_output_value(0x0A, text), 1);
         EXPECT_EQ(text, c.read);
@@ -51,10 +53,10 @@ TEST_F(AnalogOutputSimTest, SingleChannelRefusals)
 {
     open("model=6841 address=0x0A range=0x30 format=0x02\n");
     EXPECT_EQ(write_output(0x0A, "04.000"), 0);  // not a hexadecimal count
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
     std::string text;
     EXPECT_EQ(read_channel_output(0x0A, 1, text), 0);  // a single channel has no channel digit
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
 TEST_F(AnalogOutputSimTest, ReadbackFollowsTheSlewRate)
@@ -79,7 +81,7 @@ TEST_F(AnalogOutputSimTest, SteppingFromTheValueReadBack)
     std::string text;
     ASSERT_EQ(read_output_value(0x0A, text), 1);
     const float v = step_output_value(output_text_value(text.c_str(), 0), key::Right, 0, 0x31);
-    TimeoutCount = step_send_timeout(key::Right);
+    const ScopedTimeout timeout(step_send_timeout(key::Right));
     ASSERT_EQ(write_output(0x0A, output_value_text(v, 0)), 1);
     ASSERT_EQ(read_output_value(0x0A, text), 1);
     EXPECT_EQ(text, "20.000");
@@ -92,7 +94,7 @@ TEST_F(AnalogOutputSimTest, TrimsCalibrationsAndStartUpValue)
     const char* steps[] = {"$0A314\r", "$0A314\r", "$0A3EC\r", "$0A3FF\r"};
     for (const char* s : steps) EXPECT_EQ(send_checked_command(s), 1) << s;
     EXPECT_EQ(module(0x0A).analog_outputs[0].trim, 19);
-    TimeoutCount = 100;
+    const ScopedTimeout timeout(100);
     EXPECT_EQ(send_checked_command("$0A0\r"), 1);
     wait(200 * kMs);
     ASSERT_EQ(write_output(0x0A, "07.250"), 1);
@@ -104,11 +106,13 @@ TEST_F(AnalogOutputSimTest, TrimsCalibrationsAndStartUpValue)
 TEST_F(AnalogOutputSimTest, FourChannelsEachWithItsOwnValue)
 {
     open("model=6844 address=0x05 ch0.range=0x30 ch1.range=0x31 ch2.range=0x32 ch3.range=0x31\n");
-    TimeoutCount = 160;
-    ASSERT_EQ(write_channel_output(0x05, 2, "12.000"), 1);  // 0 to 10 V: held at 10
-    ASSERT_EQ(write_channel_output(0x05, 1, "12.000"), 1);
+    {
+        const ScopedTimeout write_wait(160);
+        ASSERT_EQ(write_channel_output(0x05, 2, "12.000"), 1);  // 0 to 10 V: held at 10
+        ASSERT_EQ(write_channel_output(0x05, 1, "12.000"), 1);
+    }
     std::string text;
-    TimeoutCount = 10;
+    const ScopedTimeout timeout(10);
     ASSERT_EQ(read_channel_output(0x05, 2, text), 1);
     EXPECT_EQ(text, "10.000");
     ASSERT_EQ(read_channel_output(0x05, 1, text), 1);
@@ -116,7 +120,7 @@ TEST_F(AnalogOutputSimTest, FourChannelsEachWithItsOwnValue)
     ASSERT_EQ(read_channel_output(0x05, 3, text), 1);
     EXPECT_EQ(text, "04.000");
     EXPECT_EQ(read_output_value(0x05, text), 0);  // a plain $AA6 names no channel
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
 TEST_F(AnalogOutputSimTest, ChannelConfigurationWrite)
@@ -126,7 +130,7 @@ TEST_F(AnalogOutputSimTest, ChannelConfigurationWrite)
     r.baud_code = 0x06;
     r.channel_range()[3] = 0x31;
     r.channel_config()[3] = 0x10;  // slew code 4
-    TimeoutCount = 20;
+    const ScopedTimeout timeout(20);
     ASSERT_EQ(set_channel_config(0x05, 0x05, r, 3), 1);
     const sim::OutputChannel& c3 = module(0x05).analog_outputs[3];
     EXPECT_EQ(c3.range, 0x31);
@@ -137,7 +141,7 @@ TEST_F(AnalogOutputSimTest, ChannelConfigurationWrite)
     wait(200 * kMs);
     r.baud_code = 0x07;
     EXPECT_EQ(set_channel_config(0x05, 0x05, r, 3), -1);
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
     r.baud_code = 0x06;
     r.channel_range()[3] = 0x40;  // not an output range
     EXPECT_EQ(set_channel_config(0x05, 0x05, r, 3), -1);
@@ -151,7 +155,7 @@ TEST_F(AnalogOutputSimTest, ChannelConfigurationInInitStateAndItsRead)
     r.baud_code = 0x07;
     r.channel_range()[2] = 0x32;
     r.channel_config()[2] = 0x14 | 0x40;  // slew code 5, checksum on
-    TimeoutCount = 20;
+    const ScopedTimeout timeout(20);
     ASSERT_EQ(set_channel_config(0x00, 0x05, r, 2), 1);
     sim::AnalogOutput& m = module(0x05);
     m.settle(clock.now() + 1'000 * kMs);
@@ -173,7 +177,7 @@ TEST_F(AnalogOutputSimTest, ChannelTrimsAndStartUp)
     EXPECT_EQ(send_checked_command("$05312\r"), 0);  // a trim step needs its two digits
     EXPECT_EQ(send_checked_command("$053114\r"), 1);
     EXPECT_EQ(module(0x05).analog_outputs[1].trim, 20);
-    TimeoutCount = 100;
+    const ScopedTimeout timeout(100);
     EXPECT_EQ(send_checked_command("$0513\r"), 1);
     wait(200 * kMs);
     ASSERT_EQ(write_channel_output(0x05, 0, "15.000"), 1);

@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include "captured_reports.hpp"
 #include "link/base_unit_commands.hpp"
+#include "link/init_probe.hpp"
 
 using namespace linktest;
 
@@ -61,6 +63,7 @@ TEST_F(BaseProbeTest, Exchanges)
         SetUp();
         open();
         for (const Answer& a : c.answers) peer.answers.push_back(a);
+        const CapturedReports reports;
         const Probe p = probe();
         EXPECT_EQ(peer.commands, c.sent);
         EXPECT_EQ(p.result, c.result);
@@ -68,30 +71,32 @@ TEST_F(BaseProbeTest, Exchanges)
         EXPECT_EQ(p.baud, c.baud);
         EXPECT_EQ(p.format, c.format);
         EXPECT_EQ(p.init, c.init);
-        EXPECT_EQ(CommStatus, c.status);
-        EXPECT_EQ(BaseProbeGaveUp, 0);
+        EXPECT_EQ(Link.CommStatus, c.status);
+        EXPECT_TRUE(reports.lines.empty());
+        EXPECT_EQ(Link.UseChecksum, 0);  // every command had its own flag; the caller's is back
     }
 }
 
 // The unit takes the checksum change and then falls silent: the undo is tried a bounded number of
-// times, then the probe gives up and says so.
+// times, then the probe gives up and says so, once.
 TEST_F(BaseProbeTest, UnitSilentAfterTheChangeIsGivenUp)
 {
     for (int answered_undos : {0, 1}) {
         SCOPED_TRACE(answered_undos);
         SetUp();
         open();
-        TimeoutCount = 30;
+        const ScopedTimeout probe_wait(30);
+        const CapturedReports reports;
         peer.answers.push_back(reply("!000600"));
         peer.answers.push_back(reply("!00"));
         if (answered_undos) peer.answers.push_back(reply("!00"));  // then silent in the re-read
         const Nanos start = clock.now();
         const Probe p = probe();
         EXPECT_EQ(p.result, 0);
-        EXPECT_EQ(CommStatus, 1);
-        EXPECT_EQ(BaseProbeGaveUp, 1);
+        EXPECT_EQ(Link.CommStatus, CommNoReply);
+        EXPECT_EQ(reports.lines, std::vector<std::string>{kNoAnswerReport});
         EXPECT_EQ(p.init, -1);
-        const std::size_t tries = std::size_t(kProbeRestoreTries);
+        const std::size_t tries = std::size_t(kProbeRepeatTries);
         ASSERT_EQ(peer.commands.size(), 2 + answered_undos + tries);
         for (std::size_t k = 2; k < 2 + tries; ++k)
             EXPECT_EQ(peer.commands[k + answered_undos], answered_undos ? "$002\r" : "%00000600\r");
@@ -102,8 +107,9 @@ TEST_F(BaseProbeTest, UnitSilentAfterTheChangeIsGivenUp)
     SetUp();
     open();
     peer.answers.push_back(reply("!120600"));
+    const CapturedReports reports;
     EXPECT_EQ(probe().result, 1);
-    EXPECT_EQ(BaseProbeGaveUp, 0);
+    EXPECT_TRUE(reports.lines.empty());
 }
 
 TEST_F(BaseProbeTest, UndoRepeatsUntilTheUnitIsBackFromItsWrite)
@@ -122,7 +128,7 @@ TEST_F(BaseProbeTest, UndoRepeatsUntilTheUnitIsBackFromItsWrite)
     const std::vector<std::string> sent = {"$002\r", "%00000640\r", "%00000600\r", "%00000600\r",
                                            "%00000600\r", "$002\r", "$002\r"};
     EXPECT_EQ(peer.commands, sent);
-    EXPECT_EQ(UseChecksum, 0);
+    EXPECT_EQ(Link.UseChecksum, 0);
 }
 
 }  // namespace

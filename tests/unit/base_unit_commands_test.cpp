@@ -311,23 +311,23 @@ TEST_F(BaseUnitCommandsTest, UnitFoundInItsInitStateIsAddressedAt00)
 TEST_F(BaseUnitCommandsTest, TrimCommandsWaitWithTimeoutCount100)
 {
     open();
-    TimeoutCount = 4;
+    const ScopedTimeout callers(4);
     peer.answers.push_back(silence());
     EXPECT_EQ(slot_trim_output_step(0x0A, 1, 0, "01"), 0);
-    EXPECT_EQ(TimeoutCount, 100);
-    EXPECT_EQ(clock.now() - peer.command_end.at(0), wait_length());
+    EXPECT_EQ(clock.now() - peer.command_end.at(0), wait_length(100));
+    EXPECT_EQ(Link.TimeoutCount, 4);  // its own count for its transaction only
 }
 
 TEST_F(BaseUnitCommandsTest, ChecksummedUnit)
 {
     open();
-    UseChecksum = 1;
+    const ScopedChecksum checksum(1);
     // "$0AT" sums to 0x24 + 0x30 + 0x41 + 0x54 = 0xE9
     peer.answers.push_back(reply("!0A3744703836"));
     std::uint8_t types[4] = {};
     const int r = base_read_slot_types(0x0A, types);
     EXPECT_EQ(peer.commands.at(0), "$0ATE9\r");
-    EXPECT_EQ(r, 1) << CommStatus;
+    EXPECT_EQ(r, 1) << Link.CommStatus;
     EXPECT_EQ(types[3], 0x38);
 }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "base_unit.hpp"
+#include "captured_reports.hpp"
 #include "link/base_unit_commands.hpp"
+#include "link/init_probe.hpp"
 
 using namespace simline;
 using platform::Nanos;
@@ -35,15 +37,15 @@ TEST_F(BaseUnitSimTest, SearchReadsFillTheRecord)
     open_unit("slot0=7837 slot1=7844 slot2=7870 slot3=7833 slot0.mask=0x0F slot3.range=0x23 slot3.format=0x83 "
               "slot1.ch2.range=0x32 slot1.ch2.slew=5 checksum=on");
     int address = kUnit, baud = -1, format = -1;
-    UseChecksum = 1;
-    TimeoutCount = 30;
-    ASSERT_EQ(base_read_config(address, baud, format), 1) << CommStatus;
+    const ScopedChecksum checksum(1);
+    const ScopedTimeout config_wait(30);
+    ASSERT_EQ(base_read_config(address, baud, format), 1) << Link.CommStatus;
     EXPECT_EQ(address, kUnit);
     EXPECT_EQ(baud, 0x06);
     EXPECT_EQ(format, 0x40);
 
     ModuleRecord& r = module_record(kUnit);
-    TimeoutCount = 140;
+    const ScopedTimeout slot_wait(140);
     ASSERT_EQ(base_read_slots_into(kUnit, r), 1);
     EXPECT_EQ(r.slot_type[0], kCard7837);
     EXPECT_EQ(r.slot_type[1], kCard7844);
@@ -124,17 +126,17 @@ TEST_F(BaseUnitSimTest, DisabledChannelAndEmptySlotRefuse)
     open_unit("slot0=7837 slot0.mask=0x01 slot2=none");
     double v = 0;
     EXPECT_EQ(slot_read_input(kUnit, 0, 1, v, 0), -1);
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
     std::uint8_t range = 0, format = 0;
     EXPECT_EQ(slot_read_config(kUnit, 2, range, format), 0);
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
     EXPECT_EQ(slot_read_input(kUnit, 0, 8, v, 0), -1);  // no channel 8 on the card
 }
 
 TEST_F(BaseUnitSimTest, SlotConfigurationAndEnablesAreKept)
 {
     open_unit("slot0=7838");
-    TimeoutCount = 20;
+    const ScopedTimeout timeout(20);
     ASSERT_EQ(slot_set_config(kUnit, 0, 0x0E, 0x81), 1);
     wait(200 * kMs);  // the EEPROM write
     std::uint8_t range = 0, format = 0;
@@ -143,7 +145,7 @@ TEST_F(BaseUnitSimTest, SlotConfigurationAndEnablesAreKept)
     EXPECT_EQ(format, 0x81);
 
     EXPECT_EQ(slot_set_config(kUnit, 0, 0x08, 0x00), 0);  // not a range of this card
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
     EXPECT_EQ(slot_set_config(kUnit, 0, 0x0E, 0x03), 0);  // ohms only on an RTD card
     wait(200 * kMs);
 
@@ -168,7 +170,7 @@ TEST_F(BaseUnitSimTest, ColdJunctionAndItsOffset)
     ASSERT_EQ(slot_read_cjc(kUnit, 1, before), 1);
     EXPECT_GT(before, 20.0);
     EXPECT_LT(before, 30.0);
-    TimeoutCount = 100;
+    const ScopedTimeout timeout(100);
     ASSERT_EQ(slot_set_cjc_offset(kUnit, 1, '+', 0xA5), 1);  // 1.5 degC
     wait(200 * kMs);
     ASSERT_EQ(slot_read_cjc(kUnit, 1, after), 1);
@@ -179,7 +181,7 @@ TEST_F(BaseUnitSimTest, ColdJunctionAndItsOffset)
 TEST_F(BaseUnitSimTest, OutputCard)
 {
     open_unit("slot1=7844");
-    TimeoutCount = 20;
+    const ScopedTimeout timeout(20);
     ASSERT_EQ(slot_set_output_config(kUnit, 1, 2, 0x32, 0x10), 1);
     wait(200 * kMs);
     std::uint8_t range = 0, config = 0;
@@ -253,7 +255,7 @@ TEST_F(BaseUnitSimTest, DigitalCards)
 TEST_F(BaseUnitSimTest, AlarmSettingsRoundTrip)
 {
     open_unit("slot0=7837 slot0.ch5.value=1.0 slot2=7876");
-    TimeoutCount = 100;
+    const ScopedTimeout timeout(100);
     auto settle = [&] { wait(200 * kMs); };
     ASSERT_EQ(slot_set_alarm_mode(kUnit, 0, 5, 'H', kSlotAlarmLatching), 1);
     settle();
@@ -322,7 +324,7 @@ TEST_F(BaseUnitSimTest, LatchingAlarmHoldsItsOutputUntilCleared)
 TEST_F(BaseUnitSimTest, OwnConfigurationChangesOnlyInInitState)
 {
     open_unit("");
-    TimeoutCount = 80;
+    const ScopedTimeout timeout(80);
     EXPECT_EQ(base_set_config(kUnit, 0x22, 0x06, 0x00), 1);  // a new address is taken
     wait(200 * kMs);
     int address = 0x22, baud = 0, format = 0;
@@ -330,7 +332,7 @@ TEST_F(BaseUnitSimTest, OwnConfigurationChangesOnlyInInitState)
     EXPECT_EQ(address, 0x22);
     EXPECT_EQ(base_set_config(0x22, 0x22, 0x06, 0x40), 0);   // the checksum needs INIT*
     EXPECT_EQ(base_set_config(0x22, 0x22, 0x07, 0x00), 0);   // so does the rate
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
 // --- the INIT-state probe against units that answer as real ones do ---
@@ -342,7 +344,7 @@ struct ProbeResult {
 ProbeResult probe()
 {
     ProbeResult p;
-    TimeoutCount = 30;
+    const ScopedTimeout probe_wait(30);
     p.result = base_probe_init_state(p.address, p.baud, p.format, p.init);
     return p;
 }
@@ -376,7 +378,6 @@ TEST_F(BaseUnitSimTest, ProbeOfAUnitInInitState)
         EXPECT_EQ(p.init, 1);
         EXPECT_EQ(p.address, c.address);
         EXPECT_EQ(p.format, c.format);
-        EXPECT_EQ(BaseProbeGaveUp, 0);
         // a checksum switched on to tell is switched off again
         sim::BaseUnit& u = typed_at<sim::BaseUnit>(std::uint8_t(c.address));
         u.settle(clock.now() + 1'000 * kMs);
@@ -391,28 +392,33 @@ TEST_F(BaseUnitSimTest, ProbeOfAUnitAnsweringOnlyWithChecksum)
     EXPECT_EQ(p.result, 1);
     EXPECT_EQ(p.init, 0);
     EXPECT_EQ(p.format, 0x40);
-    EXPECT_EQ(UseChecksum, 1);
+    EXPECT_EQ(Link.UseChecksum, 0);  // it answered with checksum; the caller's flag is back
 }
 
 TEST_F(BaseUnitSimTest, ProbeFindsNothingWhereNoUnitAnswers)
 {
     open("model=7800 address=0x05\n");
     EXPECT_EQ(probe().result, 0);
-    EXPECT_EQ(CommStatus, 1);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
 }
 
 TEST_F(BaseUnitSimTest, ProbeOfAUnitThatGoesSilentInTheMiddle)
 {
     // it answers the configuration read and takes the checksum change, then nothing more
     open("model=7800 address=0x00 init=on fault=silent-after:2\n");
+    const CapturedReports reports;
     const Nanos start = clock.now();
     const ProbeResult p = probe();
     EXPECT_EQ(p.result, 0);
-    EXPECT_EQ(BaseProbeGaveUp, 1);
-    EXPECT_EQ(CommStatus, 1);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
+    // the undo is tried exactly kProbeRepeatTries times, then given up with one report
+    std::vector<std::string> sent = {"$002\r", "%00000640\r"};
+    sent.insert(sent.end(), std::size_t(kProbeRepeatTries), "%00000600\r");
+    EXPECT_EQ(peer.commands, sent);
+    EXPECT_EQ(reports.lines, std::vector<std::string>{kNoAnswerReport});
     // bounded: each of the tries costs one time-out and a short pause
     const Nanos one_try = wait_deadline(30) - clock.now() + 20 * (Nanos(LoopsPerTick) / 5 + 1) * platform::kPollNanos;
-    EXPECT_LT(clock.now() - start, (kProbeRestoreTries + 2) * (one_try + 20 * kMs));
+    EXPECT_LT(clock.now() - start, (kProbeRepeatTries + 2) * (one_try + 20 * kMs));
 }
 
 }  // namespace

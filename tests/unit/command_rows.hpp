@@ -41,17 +41,17 @@ protected:
             SCOPED_TRACE(row.what);
             this->SetUp();
             this->open();
-            CommStatus = 7;  // every operation starts from a clean status
+            Link.CommStatus = 7;  // every operation starts from a clean status
             if (row.reply) this->peer.answers.push_back(reply(*row.reply));
             Out o;
             EXPECT_EQ(row.op(0x0A, o), row.result);
             if (row.wire) {
                 ASSERT_EQ(this->peer.commands.size(), 1u);
                 EXPECT_EQ(this->peer.commands[0], with_address(row.wire, "0A"));
-                EXPECT_EQ(CommStatus, row.status);
+                EXPECT_EQ(Link.CommStatus, row.status);
             } else {
                 EXPECT_TRUE(this->peer.received.empty());
-                EXPECT_EQ(CommStatus, 7);  // nothing was sent, nothing is reported
+                EXPECT_EQ(Link.CommStatus, 7);  // nothing was sent, nothing is reported
             }
             if (row.check) row.check(o);
         }

@@ -46,7 +46,7 @@ protected:
         peer.answers.assign(answers.begin(), answers.end());
         std::string out;
         const int r = op.call(out);
-        return {r, CommStatus, out, peer.commands};
+        return {r, Link.CommStatus, out, peer.commands};
     }
 
     void expect_failure(const Op& op, Answer answer, int status, const std::string& why) {

@@ -121,7 +121,7 @@ TEST_F(CounterCommands, RunStateTakesOnlyZeroOrOne) {
     int state = 1;
     peer.answers = {reply("!0A2")};
     EXPECT_EQ(read_counter_running(kAddress, 0, state), 0);
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
     EXPECT_EQ(state, 1);
 }
 
@@ -146,7 +146,7 @@ TEST_F(CounterCommands, TriggerLevelsReadTheConfigurationBackBetweenTheTwoComman
 TEST_F(CounterCommands, TriggerLevelReadBackIsBounded) {
     peer.answers = {reply("!0A")};  // then silence for ever
     EXPECT_EQ(set_trigger_levels(kAddress, 2.4f, 0.8f), 0);
-    EXPECT_EQ(CommStatus, 1);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
     ASSERT_EQ(int(peer.commands.size()), 1 + kTriggerReadbackTries);
     for (std::size_t i = 1; i < peer.commands.size(); ++i) EXPECT_EQ(peer.commands[i], "$0A2\r");
 }

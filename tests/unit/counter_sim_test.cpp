@@ -77,7 +77,7 @@ TEST_F(CounterSim, SettingsReadBackOnceTheModuleHasWrittenThem) {
     ASSERT_EQ(set_max_count(kPlain, 1, 123456), 1);
     std::uint32_t v = 0;
     EXPECT_EQ(read_max_count(kPlain, 1, v), 0);  // still writing its EEPROM: silent
-    EXPECT_EQ(CommStatus, 1);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
     wait_ms(100);
     ASSERT_EQ(read_max_count(kPlain, 1, v), 1);
     EXPECT_EQ(v, 123456u);
@@ -137,7 +137,7 @@ TEST_F(CounterSim, PresetAlarmOfThePlainModuleDrivesItsOutput) {
     EXPECT_EQ(dout & 1, 1);
     // The display model's alarm commands are not this one's.
     EXPECT_EQ(set_alarm_mode(kPlain, 2), 0);
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
 TEST_F(CounterSim, DisplayModelLatchesItsAlarmsAndShowsAValue) {
@@ -163,13 +163,13 @@ TEST_F(CounterSim, DisplayModelLatchesItsAlarmsAndShowsAValue) {
     EXPECT_EQ(led, 2);
     EXPECT_EQ(set_led_value(kDisplay, "12.5"), 1);
     EXPECT_EQ(set_counter_alarm_state(kDisplay, 0, 1), 0);  // the plain model's command
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
 
     // Without a display there is no answer at all.
     EXPECT_EQ(set_display_mode(kPlain, 2), 0);
-    EXPECT_EQ(CommStatus, 1);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
     EXPECT_EQ(set_led_value(kPlain, "1"), 0);
-    EXPECT_EQ(CommStatus, 1);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
 }
 
 TEST_F(CounterSim, FrequencyModeReportsItsInputs) {

@@ -114,11 +114,14 @@ TEST_F(DisplayCommands, LimitReadsTakeTwoFieldsWithTheirOwnTimeout) {
         for (const auto& rep : replies) {
             peer.forget();
             peer.answers = {rep.answer};
-            TimeoutCount = 2;
+            const ScopedTimeout callers(3);
             float low = 7, high = 7;
             EXPECT_EQ(read.f(low, high), rep.result) << read.what;
-            EXPECT_EQ(CommStatus, rep.status) << read.what;
-            EXPECT_EQ(TimeoutCount, 5) << read.what;
+            EXPECT_EQ(Link.CommStatus, rep.status) << read.what;
+            if (rep.answer.empty()) {
+                EXPECT_EQ(clock.now() - peer.command_end.at(0), wait_length(5)) << read.what;
+            }
+            EXPECT_EQ(Link.TimeoutCount, 3) << read.what;  // its own count for its transaction only
             EXPECT_EQ(peer.commands, Commands{read.command}) << read.what;
             EXPECT_FLOAT_EQ(low, rep.low) << read.what;
             EXPECT_FLOAT_EQ(high, rep.high) << read.what;

@@ -30,7 +30,7 @@ TEST_F(DisplaySim, SearchReadsFillScalingFlagAndLimits) {
     EXPECT_FLOAT_EQ(r.scaling_limits[2], 10);
     EXPECT_FLOAT_EQ(r.scaling_limits[1], 0);
     EXPECT_FLOAT_EQ(r.scaling_limits[3], 100);
-    EXPECT_EQ(TimeoutCount, 5);  // the limit reads leave their own
+    EXPECT_EQ(Link.TimeoutCount, kStartTimeoutCount);  // the limit reads' own count is theirs only
 }
 
 TEST_F(DisplaySim, LimitsAndRangeRoundTrip) {
@@ -57,7 +57,7 @@ TEST_F(DisplaySim, ModuleRefusesLimitsOutsideItsRange) {
     // The table says +/-10 V, the module was set to +/-5 V: its input cannot reach 10.
     module_at(kModule).range = 0x09;
     EXPECT_EQ(set_module_limits(kModule, 0, 10), 0);
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
     module_record(kModule).range_code = 0x09;
     EXPECT_EQ(set_module_limits(kModule, 0, 5), 1);
 }
@@ -102,7 +102,7 @@ TEST_F(DisplaySim, DisplayModeAndValue) {
     EXPECT_EQ(peer.commands.back(), "$349-123.40\r");
     EXPECT_EQ(set_display_mode(kModule, 1), 1);
     EXPECT_EQ(set_display_mode(kModule, 7), 0);  // the module knows 0..2
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
 TEST_F(DisplaySim, WithChecksumsOn) {

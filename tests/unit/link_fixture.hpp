@@ -24,10 +24,8 @@ protected:
     void SetUp() override
     {
         platform::set_clock(&clock);
-        reset_line_state();
+        reset_link_state();
         peer.reset();
-        CommStatus = 0;
-        UseChecksum = 0;
         clear_module_table();
         platform::set_port_opener([this](const std::string&, long baud, std::string&) {
             return platform::make_sim_port(peer, baud);
@@ -36,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        reset_line_state();
+        reset_link_state();
         platform::set_port_opener({});
         platform::set_trace_file("");
         platform::set_clock(nullptr);
@@ -57,10 +55,11 @@ protected:
         return buf;
     }
 
-    // Length of one bounded wait with the current TimeoutCount.
-    Nanos wait_length() const
+    // Length of one bounded wait with the current TimeoutCount, or with the count given.
+    Nanos wait_length() const { return wait_length(Link.TimeoutCount); }
+    static Nanos wait_length(int count)
     {
-        return (Nanos(LoopsPerTick) + 1) * (Nanos(TimeoutCount) + 1) * platform::kPollNanos;
+        return (Nanos(LoopsPerTick) + 1) * (Nanos(count) + 1) * platform::kPollNanos;
     }
 };
 

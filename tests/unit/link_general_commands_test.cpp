@@ -250,7 +250,7 @@ TEST_F(GeneralCommandsTest, ChecksummedModuleRoundTrip)
 
     peer.answers.push_back(reply("!0A080600C1"));  // a wrong checksum shows as a wrong length
     EXPECT_EQ(read_configuration(0x0A, cfg), 0);
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
 TEST_F(GeneralCommandsTest, AlarmLimitFieldsAndTheirTimeOut)
@@ -282,7 +282,7 @@ TEST_F(GeneralCommandsTest, AlarmLimitFieldsAndTheirTimeOut)
         SetUp();
         open();
         module_record(0x0A).scaling_on = c.scaling ? 1 : 0;
-        TimeoutCount = 9;
+        const ScopedTimeout callers(9);
         peer.answers.push_back(silence());
         const int r = set_alarm_limit(0x0A, c.text, c.range, c.side);
         EXPECT_EQ(r, 0);
@@ -292,9 +292,9 @@ TEST_F(GeneralCommandsTest, AlarmLimitFieldsAndTheirTimeOut)
         }
         ASSERT_EQ(peer.commands.size(), 1u);
         EXPECT_EQ(peer.commands[0], c.wire);
-        // sent with TimeoutCount 5, which is 2 afterwards
+        // sent with TimeoutCount 5; the caller's count is back afterwards
         EXPECT_EQ(clock.now() - peer.command_end[0], (Nanos(LoopsPerTick) + 1) * 6 * platform::kPollNanos);
-        EXPECT_EQ(TimeoutCount, 2);
+        EXPECT_EQ(Link.TimeoutCount, 9);
     }
 }
 

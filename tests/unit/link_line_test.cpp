@@ -11,7 +11,7 @@ class LineTest : public LinkTest {};
 TEST_F(LineTest, OpenProbesForAnEchoFiveTimesAtMost)
 {
     ASSERT_EQ(open_line_8n1(0, 9600), 1);
-    EXPECT_EQ(LineEchoes, 0);
+    EXPECT_EQ(Link.LineEchoes, 0);
     EXPECT_EQ(peer.wire(), std::string(5, '\xAA'));
     EXPECT_TRUE(peer.rts);  // RTS stays on after the open until the first command is done
 
@@ -19,7 +19,7 @@ TEST_F(LineTest, OpenProbesForAnEchoFiveTimesAtMost)
     peer.forget();
     peer.echo = true;
     ASSERT_EQ(open_line_8n1(0, 9600), 1);
-    EXPECT_EQ(LineEchoes, 1);
+    EXPECT_EQ(Link.LineEchoes, 1);
     EXPECT_EQ(peer.wire(), "\xAA");
 }
 
@@ -71,10 +71,10 @@ TEST_F(LineTest, EchoIsRemovedSoTheReplyIsNotTheCommand)
 {
     peer.echo = true;
     open();
-    ASSERT_EQ(LineEchoes, 1);
+    ASSERT_EQ(Link.LineEchoes, 1);
     peer.answers.push_back(reply("!0A080600"));
     EXPECT_EQ(run("$0A2\r"), "!0A080600");
-    EXPECT_EQ(CommStatus, 0);
+    EXPECT_EQ(Link.CommStatus, CommOk);
     ASSERT_EQ(peer.commands.size(), 1u);
     EXPECT_EQ(peer.commands[0], "$0A2\r");
 }
@@ -109,14 +109,14 @@ TEST_F(LineTest, XoffHoldsTheNextSendUntilXonOrTimeOut)
         const std::string r = run("$0BM\r");
         if (c.sent) {
             EXPECT_EQ(r, "!0B");
-            EXPECT_EQ(CommStatus, 0);
+            EXPECT_EQ(Link.CommStatus, CommOk);
             ASSERT_EQ(peer.commands.size(), 2u);
             // the first byte went out only after XON
             const Nanos xon_at = xoff_at + c.xon_after + byte_time;
             EXPECT_GE(peer.received[5].at, xon_at + byte_time);
         } else {
             EXPECT_EQ(r, "$0BM\r");
-            EXPECT_EQ(CommStatus, 1);
+            EXPECT_EQ(Link.CommStatus, CommNoReply);
             EXPECT_EQ(peer.commands.size(), 1u);
             EXPECT_EQ(peer.received.size(), 5u);  // nothing of the second command
             EXPECT_EQ(clock.now() - started, wait_length());
@@ -145,7 +145,7 @@ TEST_F(LineTest, LongReplyWithoutCrGivesItsFirst80Characters)
     peer.answers.push_back(raw(long_reply));
     peer.answers.push_back(reply("!0B"));
     EXPECT_EQ(run("$0AF\r"), long_reply.substr(0, 80));
-    EXPECT_EQ(CommStatus, 0);
+    EXPECT_EQ(Link.CommStatus, CommOk);
     clock.advance(10 * kMs);
     // what was left of the long reply does not leak into the next one
     EXPECT_EQ(run("$0BM\r"), "!0B");
@@ -179,7 +179,7 @@ TEST_F(LineTest, ReceiveLineLimitsAndNuls)
         std::memset(buf, '#', sizeof buf);
         EXPECT_EQ(receive_line(buf), c.result);
         EXPECT_EQ(std::string(buf), c.line);
-        EXPECT_EQ(LinkTimedOut, c.result == 0 ? 1 : 0);
+        EXPECT_EQ(Link.LinkTimedOut, c.result == 0 ? 1 : 0);
     }
 }
 
@@ -189,15 +189,15 @@ TEST_F(LineTest, NoModuleCostsOneWaitAndKeepsTheCommand)
         SCOPED_TRACE(count);
         SetUp();
         open();
-        TimeoutCount = count;
+        const ScopedTimeout timeout(count);
         EXPECT_EQ(run("$0A2\r"), "$0A2\r");
-        EXPECT_EQ(CommStatus, 1);
+        EXPECT_EQ(Link.CommStatus, CommNoReply);
         ASSERT_EQ(peer.command_end.size(), 1u);
         EXPECT_EQ(clock.now() - peer.command_end[0], wait_length());
     }
     // the default wait: TimeoutCount 2 at the calibrated speed is about 18 ms
     EXPECT_EQ(LoopsPerTick, 6000);
-    TimeoutCount = 2;
+    const ScopedTimeout timeout(2);
     EXPECT_NEAR(double(wait_length()), 18e6, 0.1e6);
 }
 
@@ -207,14 +207,14 @@ TEST_F(LineTest, WrongRateGetsNoReply)
     open(19200);
     peer.answers.push_back(reply("!0A080600"));
     run("$0A2\r");
-    EXPECT_EQ(CommStatus, 1);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
 }
 
 TEST_F(LineTest, PreCharsGoFirstWithRtsRaisedAndRtsDropsAfterTheLastBit)
 {
     peer.echo = true;  // PreChars are subject to echo removal like the command
     open();
-    PreChars = "~\x13";  // even a flow-control byte as a pre-defined character is only sent
+    set_pre_chars("~\x13");  // even a flow-control byte as a pre-defined character is only sent
     peer.answers.push_back(reply("!0A"));
     EXPECT_EQ(run("$0AM\rjunk"), "!0A");
     EXPECT_EQ(peer.wire(), "~\x13$0AM\r");
@@ -229,12 +229,12 @@ TEST_F(LineTest, PreCharsGoFirstWithRtsRaisedAndRtsDropsAfterTheLastBit)
 TEST_F(LineTest, WithoutALineEveryOperationFails)
 {
     EXPECT_EQ(send_byte('x'), 0);
-    EXPECT_EQ(LinkTimedOut, 1);
+    EXPECT_EQ(Link.LinkTimedOut, 1);
     receive_byte();
-    EXPECT_EQ(LinkTimedOut, 1);
+    EXPECT_EQ(Link.LinkTimedOut, 1);
     EXPECT_EQ(send_command("$012\r"), 0);
     EXPECT_EQ(run("$012\r"), "$012\r");
-    EXPECT_EQ(CommStatus, 1);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
 }
 
 }  // namespace
@@ -276,7 +276,7 @@ TEST_F(LineTest, TransmitterEmptyWaitIsBounded)
     stuck->rts.clear();
     const platform::Nanos start = clock.now();
     EXPECT_EQ(send_command("$012\r"), 0);
-    EXPECT_EQ(LinkTimedOut, 1);
+    EXPECT_EQ(Link.LinkTimedOut, 1);
     EXPECT_EQ(stuck->drain_deadline - start, platform::wire_time(5, 9600) + 1'000'000'000);
     EXPECT_EQ(stuck->rts, (std::vector<bool>{true, false}));  // the bus is not left held
 }

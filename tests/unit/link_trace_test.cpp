@@ -26,7 +26,7 @@ TEST_F(TraceTest, RecordsTheWholeConversation)
     ASSERT_TRUE(platform::set_trace_file(path));
     ComPaths[0] = "sim";
     ASSERT_EQ(open_line_8n1(0, 9600), 1);
-    UseChecksum = 1;
+    const ScopedChecksum checksum(1);
     peer.answers.push_back(reply(std::string("!0A08\x01" "0600", 10)));
     run("$0A2\r");
     clock.advance(50 * kMs);

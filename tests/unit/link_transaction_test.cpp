@@ -12,12 +12,12 @@ class TransactionTest : public LinkTest {};
 TEST_F(TransactionTest, ChecksumIsAppendedBeforeTheCr)
 {
     open();
-    UseChecksum = 1;
-    peer.answers.push_back(reply("!0A080600" "C0"));
-    EXPECT_EQ(run("$0A2\r"), "!0A080600");
-    EXPECT_EQ(peer.commands.at(0), "$0A2C7\r");
-
-    UseChecksum = 0;
+    {
+        const ScopedChecksum checksum(1);
+        peer.answers.push_back(reply("!0A080600" "C0"));
+        EXPECT_EQ(run("$0A2\r"), "!0A080600");
+        EXPECT_EQ(peer.commands.at(0), "$0A2C7\r");
+    }
     peer.answers.push_back(reply("!0A080600"));
     run("$0A2\r");
     EXPECT_EQ(peer.commands.at(1), "$0A2\r");
@@ -40,15 +40,15 @@ TEST_F(TransactionTest, ReplyChecksumIsCutOnlyWhenItMatches)
         {"", "", 3},
     };
     open();
-    UseChecksum = 1;
+    const ScopedChecksum checksum(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         peer.answers.push_back(reply(c.reply));
         EXPECT_EQ(run("$0A2\r"), c.handed_over);
-        EXPECT_EQ(CommStatus, 0);
+        EXPECT_EQ(Link.CommStatus, CommOk);
         check_reply(c.handed_over, 7);
-        EXPECT_EQ(CommStatus, c.status_after_length_7);
-        CommStatus = 0;
+        EXPECT_EQ(Link.CommStatus, c.status_after_length_7);
+        Link.CommStatus = CommOk;
     }
 }
 
@@ -59,7 +59,7 @@ TEST_F(TransactionTest, ModuleAnsweringAt00IsAddressedAs00)
     r.answers_at_00 = 1;
     r.checksum = 1;
     select_module_checksum(0x23);
-    EXPECT_EQ(UseChecksum, 0);  // a module in its initial state sends no checksums
+    EXPECT_EQ(Link.UseChecksum, 0);  // a module in its initial state sends no checksums
     peer.answers.push_back(reply("!006831"));
     EXPECT_EQ(read_module_name(0x23), 1);
     EXPECT_EQ(peer.commands.at(0), "$00M\r");
@@ -67,16 +67,16 @@ TEST_F(TransactionTest, ModuleAnsweringAt00IsAddressedAs00)
 
     r.answers_at_00 = 0;
     select_module_checksum(0x23);
-    EXPECT_EQ(UseChecksum, 1);
+    EXPECT_EQ(Link.UseChecksum, 1);
     module_record(0x24).checksum = 0;
     select_module_checksum(0x24);
-    EXPECT_EQ(UseChecksum, 0);
+    EXPECT_EQ(Link.UseChecksum, 0);
 
     char d[2];
-    CommStatus = 1;
+    Link.CommStatus = CommNoReply;
     address_digits(0xB7, d);
     EXPECT_EQ(std::string(d, 2), "B7");
-    EXPECT_EQ(CommStatus, 0);
+    EXPECT_EQ(Link.CommStatus, CommOk);
 }
 
 TEST_F(TransactionTest, CheckReplyTestsLengthAndFirstCharacterOnlyAfterSuccess)
@@ -91,25 +91,25 @@ TEST_F(TransactionTest, CheckReplyTestsLengthAndFirstCharacterOnlyAfterSuccess)
         {0, "!0A", 3, 0}, {0, "!0A", 4, 3}, {0, "?0A", 3, 3}, {0, ">0A", 3, 3}, {1, "?0A", 3, 1}, {1, "!0A", 3, 1},
     };
     for (const Case& c : cases) {
-        CommStatus = c.status_before;
+        Link.CommStatus = c.status_before;
         check_reply(c.reply, c.length);
-        EXPECT_EQ(CommStatus, c.status_after) << c.reply << " " << c.length;
+        EXPECT_EQ(Link.CommStatus, c.status_after) << c.reply << " " << c.length;
     }
 }
 
 TEST_F(TransactionTest, AnOverlongCommandIsNotFramed)
 {
     open();
-    UseChecksum = 1;
+    const ScopedChecksum checksum(1);
     char buf[kCommandBuffer] = {};
     std::memset(buf, 'x', 79);
     buf[79] = '\r';
     transact(buf);
-    EXPECT_EQ(CommStatus, 1);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
     EXPECT_TRUE(peer.received.empty());
 
     EXPECT_FALSE(compose_command(buf, '$', 1, std::string(80, 'b')));
-    EXPECT_EQ(CommStatus, 1);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
     EXPECT_TRUE(compose_command(buf, '$', 1, "2"));
     EXPECT_STREQ(buf, "$012\r");
 }
@@ -165,13 +165,13 @@ TEST(HexHelpers, ParseHex32ShiftsInValidPairs)
         {"0001E240", 3, 0x55, 3},      // an earlier failure: nothing parsed
     };
     for (const Case& c : cases) {
-        CommStatus = c.status_before;
+        Link.CommStatus = c.status_before;
         std::uint32_t out = 0x55;
         parse_hex32(c.text, out);
         EXPECT_EQ(out, c.value) << c.text;
-        EXPECT_EQ(CommStatus, c.status_after) << c.text;
+        EXPECT_EQ(Link.CommStatus, c.status_after) << c.text;
     }
-    CommStatus = 0;
+    Link.CommStatus = CommOk;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         SimLineTest::SetUp();
         open_network("model=6838M address=0x3A records=6 events=2\n");
-        TimeoutCount = 20;
+        const ScopedTimeout timeout(20);
     }
 
     std::uint16_t count(int (*read)(int, std::uint16_t&)) {
@@ -72,7 +72,7 @@ TEST_F(LoggerSim, AlarmLimitsPerChannel) {
     EXPECT_FLOAT_EQ(high, 7000);
     EXPECT_FLOAT_EQ(low, 0);
     EXPECT_EQ(logger_read_alarm(kModule, 8, high, low), 0);  // eight channels
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
 TEST_F(LoggerSim, RecordsOfBothAreasInMixedMode) {
@@ -90,7 +90,7 @@ TEST_F(LoggerSim, RecordsOfBothAreasInMixedMode) {
     peer.forget();
     EXPECT_EQ(logger_read_record(kModule, 6, r), 0);  // past the standard records: refused each time
     EXPECT_EQ(peer.commands.size(), 3u);
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
 TEST_F(LoggerSim, LoggingFillsTheMemoryWhileItRuns) {

@@ -22,7 +22,7 @@ TEST(PortPaths, SimFile) {
     EXPECT_EQ(platform::sim_file_of("sim:c:/x"), "c:/x");
 }
 
-TEST(PortPaths, TcpSpecs) {
+TEST(PortPaths, TcpPaths) {
     struct Case { const char* path; bool ok; const char* host; int port; const char* why; };
     const Case cases[] = {
         {"tcp:192.168.1.20:4001", true, "192.168.1.20", 4001, ""},
@@ -48,7 +48,7 @@ TEST(PortPaths, TcpSpecs) {
     for (const auto& c : cases) {
         std::string host = "unchanged", why;
         int port = -7;
-        EXPECT_EQ(platform::parse_tcp_spec(c.path, host, port, why), c.ok) << c.path;
+        EXPECT_EQ(platform::parse_tcp_path(c.path, host, port, why), c.ok) << c.path;
         if (c.ok) {
             EXPECT_EQ(host, c.host) << c.path;
             EXPECT_EQ(port, c.port) << c.path;

@@ -51,14 +51,12 @@ protected:
     void SetUp() override {
         clock.set(1'000'000'000);
         platform::set_clock(&clock);
-        reset_line_state();
-        CommStatus = 0;
-        UseChecksum = 0;
+        reset_link_state();
         clear_module_table();
         calibrate_loop_speed();
     }
     void TearDown() override {
-        reset_line_state();
+        reset_link_state();
         platform::set_port_opener({});
         platform::set_clock(nullptr);
     }

@@ -56,10 +56,11 @@ TEST_F(GaugeCommands, LooseAcknowledgementsOfTrimAndOutputCalibration) {
     };
     for (const auto& op : ops) check_op(op);
 
-    peer.answers = {reply("!0A")};
-    TimeoutCount = 2;
-    EXPECT_EQ(gauge_calibrate_output(kAddress, kGaugeOutputFull), 1);
-    EXPECT_EQ(TimeoutCount, 100);  // left for the caller's next commands
+    peer.answers = {silence()};
+    const ScopedTimeout callers(2);
+    EXPECT_EQ(gauge_calibrate_output(kAddress, kGaugeOutputFull), 0);
+    EXPECT_EQ(clock.now() - peer.command_end.back(), wait_length(100));
+    EXPECT_EQ(Link.TimeoutCount, 2);  // its own count for its transaction only
 }
 
 TEST_F(GaugeCommands, NothingIsSentForValuesThatDoNotFit) {
@@ -84,15 +85,14 @@ TEST_F(GaugeCommands, NothingIsSentForValuesThatDoNotFit) {
     }
 }
 
-TEST_F(GaugeCommands, SetValueRunsWithTimeoutFiveAndLeavesTwo) {
+TEST_F(GaugeCommands, SetValueRunsWithTimeoutFiveAndRestoresTheCallers) {
     peer.answers = {silence()};
-    TimeoutCount = 40;
+    const ScopedTimeout callers(40);
     EXPECT_EQ(gauge_set_value(kAddress, "5", 0, kGaugeOutput), 0);
-    EXPECT_EQ(CommStatus, 1);
-    EXPECT_EQ(TimeoutCount, 2);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
+    EXPECT_EQ(Link.TimeoutCount, 40);
     // The reply wait was the one of TimeoutCount 5.
-    TimeoutCount = 5;
-    const platform::Nanos wait = wait_length();
+    const platform::Nanos wait = wait_length(5);
     EXPECT_GE(clock.now() - peer.command_end[0], wait);
     EXPECT_LT(clock.now() - peer.command_end[0], 2 * wait);
 }
@@ -122,7 +122,7 @@ TEST_F(GaugeCommands, ReadsOfTextsAndStatus) {
     std::string text = "untouched";
     peer.answers = {reply("!0A+05.00")};
     EXPECT_EQ(gauge_read_output(kAddress, text), 0);
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
     // Positions 6 and 7 of the status are not read.
     int dout = 0, on = 0, latch = 0;
     peer.answers = {reply("!0A101XY")};
@@ -149,7 +149,7 @@ TEST_F(GaugeCommands, InputReadsByDataFormat) {
         peer.answers = {c.answer};
         float v = 7;
         EXPECT_EQ(gauge_read_input(kAddress, v, c.format), c.result) << c.format;
-        EXPECT_EQ(CommStatus, c.status);
+        EXPECT_EQ(Link.CommStatus, c.status);
         EXPECT_FLOAT_EQ(v, c.value);
         EXPECT_EQ(peer.commands, Commands{"#0A\r"});
     }

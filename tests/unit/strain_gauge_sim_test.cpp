@@ -29,7 +29,7 @@ TEST_F(GaugeSim, SearchReadsFillTheRecord) {
     EXPECT_FLOAT_EQ(r.high_alarm, 20);   // 70 % of the span
     EXPECT_FLOAT_EQ(r.low_alarm, -30);   // 20 %
     EXPECT_FLOAT_EQ(r.scaling_limits[3], 5);
-    EXPECT_EQ(TimeoutCount, 4);
+    EXPECT_EQ(Link.TimeoutCount, kStartTimeoutCount);  // the reads' own counts are theirs only
 }
 
 TEST_F(GaugeSim, InputByDataFormat) {
@@ -62,7 +62,7 @@ TEST_F(GaugeSim, ExcitationOutputSetTrimAndCalibrate) {
     ASSERT_EQ(gauge_read_output(kModule, text), 1);
     EXPECT_EQ(text, "+10.000");
     EXPECT_EQ(gauge_set_value(kModule, "10.5", kRange, kGaugeOutput), 0);  // fits the field, not the output
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
     const auto sent = peer.commands.size();
     EXPECT_EQ(gauge_set_value(kModule, "100", kRange, kGaugeOutput), 0);   // does not fit: not sent
     EXPECT_EQ(peer.commands.size(), sent);
@@ -96,7 +96,7 @@ TEST_F(GaugeSim, AlarmLimitsModesAndLatch) {
 
     // With the alarm on, DO0 and DO1 are the alarm's; DO2 and DO3 stay the program's.
     EXPECT_EQ(gauge_set_digital_output(kModule, 1, 0), 0);
-    EXPECT_EQ(CommStatus, 3);
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
     ASSERT_EQ(gauge_set_digital_output(kModule, 2, 1), 1);
     ASSERT_EQ(status(dout, on, latch), 1);
     EXPECT_EQ(dout, 0x08);
@@ -113,7 +113,7 @@ TEST_F(GaugeSim, CalibrationsAreAcknowledgedThenTheModuleIsBusy) {
     ASSERT_EQ(gauge_calibrate_zero(kModule), 1);
     float v;
     EXPECT_EQ(gauge_read_input(kModule, v, 0), -1);
-    EXPECT_EQ(CommStatus, 1);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
     wait_ms(400);
     EXPECT_EQ(gauge_calibrate_span(kModule), 1);
 }
