@@ -34,6 +34,19 @@ inline void value_texts(const std::uint8_t* data, std::size_t size)
     for (int format = 0; format < 3; ++format) output_text_value(text.c_str(), format);
 }
 
+// What one case's configuration and alarm-mode reads made of the reply, for exact checks of
+// hand-made ones. A read that fails leaves its sentinel.
+constexpr int kUnread = -7;
+struct Seen {
+    int config_ok = 0, mode_ok = 0;
+    int address = 0x21, baud = kUnread, format = kUnread, mode = kUnread;
+};
+inline Seen& seen()
+{
+    static Seen s;
+    return s;
+}
+
 inline int run_one(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
@@ -44,9 +57,16 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     value_texts(data, size);
     if (!open_line_8n1(0, 9600)) return 0;
 
+    Seen& got = seen();
+    got = Seen{};
+    got.config_ok = base_read_config(got.address, got.baud, got.format);
+    if (got.config_ok == 1) {
+        require(got.address >= 0 && got.address <= 255 && got.baud >= 0 && got.baud <= 255 && got.format >= 0 &&
+                got.format <= 255);
+    } else {
+        require(got.config_ok == 0 && got.address == 0x21 && got.baud == kUnread && got.format == kUnread);
+    }
     int address = 0x21, baud = 0, fmt = 0, init = 0;
-    base_read_config(address, baud, fmt);
-    require(address >= 0 && address <= 255 && baud <= 255 && fmt <= 255);
     const int probed = [&] {
         const ScopedTimeout probe_wait(4);
         return base_probe_init_state(address, baud, fmt, init);
@@ -69,9 +89,10 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     slot_read_lock_mask(0x21, 2, mask8);
     slot_read_lock_mask16(0x21, 2, mask16);
     slot_read_direction(0x21, 2, mask16);
-    int mode = 0;
-    slot_read_alarm_mode(0x21, 0, 5, 'H', mode);
-    require(mode >= 0 && mode <= 2);
+    int& mode = got.mode;
+    got.mode_ok = slot_read_alarm_mode(0x21, 0, 5, 'H', mode);
+    // A letter that names no mode is answered but leaves the mode as it was.
+    require(got.mode_ok == 1 ? mode == kUnread || (mode >= 0 && mode <= 2) : got.mode_ok == 0 && mode == kUnread);
     slot_read_alarm_limit(0x21, 0, 5, 'L', text);
     char out_slot = 0, out_channel = 0;
     if (slot_read_alarm_output(0x21, 0, 5, 'H', out_slot, out_channel) == 1) require(out_channel < 'A' || out_channel > 'F');

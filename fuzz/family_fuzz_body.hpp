@@ -15,6 +15,22 @@ namespace familyfuzz {
 using linkfuzz::require;
 using linkfuzz::status_ok;
 
+// What one case's counter reads made of the reply, for exact checks of hand-made ones. A read that
+// fails leaves its sentinel.
+constexpr std::uint32_t kUnreadCount = 0xDEADBEEF;
+struct Seen {
+    int value_ok = 0, trigger_ok = 0, limit_ok = 0, state_ok = 0;
+    std::uint32_t value = kUnreadCount;
+    float volts = -1;
+    std::string limit = "unread";
+    int di = -1, dout = -1, state = -1;
+};
+inline Seen& seen()
+{
+    static Seen s;
+    return s;
+}
+
 inline int run_one(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
@@ -29,17 +45,26 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     // Counter: every digit read gives a digit, every count fits its field.
     std::uint32_t u = 0;
     int d = -1, s = -1, f = -1;
-    float volts = -1;
     std::string text;
-    read_counter_value(a, flags & 1, u);
+    Seen& got = seen();
+    got = Seen{};
+    got.value_ok = read_counter_value(a, flags & 1, got.value);
+    require(got.value_ok == 1 || (got.value_ok == 0 && got.value == kUnreadCount));
     status_ok();
     if (read_counter_running(a, 0, d) == 1) require(d == 0 || d == 1);
-    if (read_trigger_level(a, kHighLevel, volts) == 1) require(volts >= 0 && volts <= 9.91f);
+    got.trigger_ok = read_trigger_level(a, kHighLevel, got.volts);
+    require(got.trigger_ok == 1 ? got.volts >= 0 && got.volts <= 9.91f : got.volts == -1);
     if (read_min_width(a, kLowLevel, u) == 1) require(u <= 99999);
     if (read_gate_level(a, d) == 1) require(d >= 0 && d <= 9);
     if (read_led_config(a, d) == 1) require(d >= 0 && d <= 9);
-    if (read_alarm_limit_0(a, text) == 1) require(text.size() <= 10);
-    if (read_counter_alarm_and_dio(a, d, s, f) == 1) require(d <= 255 && s <= 255 && f <= 9);
+    got.limit_ok = read_alarm_limit_0(a, got.limit);
+    require(got.limit_ok == 1 ? got.limit.size() >= 1 && got.limit.size() <= 10 : got.limit == "unread");
+    got.state_ok = read_counter_alarm_and_dio(a, got.di, got.dout, got.state);
+    if (got.state_ok == 1) {
+        require(got.di >= 0 && got.di <= 255 && got.dout >= 0 && got.dout <= 255 && got.state >= 0 && got.state <= 9);
+    } else {
+        require(got.di == -1 && got.dout == -1 && got.state == -1);
+    }
     set_trigger_levels(a, 2.4f, 0.8f);
     status_ok();
     counter_read_record(a, record, flags);

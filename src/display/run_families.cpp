@@ -78,7 +78,9 @@ void event_counter(const RunRow& row, int address, int timeout_count, int di)
 {
     long count = 0;
     const auto timeout = row_timeout(timeout_count);
-    counter_rule(row, read_event_counter(address, count) == 1, di, count);
+    // Read before the count is passed on: in one call the argument could be taken before the read.
+    const bool ok = read_event_counter(address, count) == 1;
+    counter_rule(row, ok, di, count);
 }
 
 // A multi-channel module with no channel enabled reads nothing and shows blanks.

@@ -81,9 +81,10 @@ int base_read_config(int& address, int& baud, int& format)
     if (!cmd::run_checked(address, '$', "2", buf, 7)) return 0;
     std::uint8_t a = 0, b = 0, f = 0;
     if (!pair_at(buf, 1, a)) return 0;
-    if (pair_at(buf, 3, b)) baud = b;
-    if (pair_at(buf, 5, f)) format = f;
-    if (Link.CommStatus != CommOk) return 0;
+    const bool have_baud = pair_at(buf, 3, b), have_format = pair_at(buf, 5, f);
+    if (Link.CommStatus != CommOk) return 0;  // a refused reply leaves nothing half-read
+    if (have_baud) baud = b;
+    if (have_format) format = f;
     address = a;
     return 1;
 }

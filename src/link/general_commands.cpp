@@ -24,12 +24,11 @@ int read_configuration(int address, ModuleConfiguration& out)
     char buf[kCommandBuffer];
     cmd::run_at(address, '$', "2", buf);
     if (!cmd::checked(buf, 9)) return 0;
-    int* const fields[] = {&out.address, &out.range_code, &out.baud_code, &out.format};
-    for (int i = 0; i < 4; ++i) {
-        std::uint8_t v = 0;
-        if (!cmd::pair_at(buf, 1 + 2 * i, v)) return 0;
-        *fields[i] = v;
-    }
+    // All four pairs or nothing: a reply refused at a later pair leaves no half-read configuration.
+    std::uint8_t v[4] = {};
+    for (int i = 0; i < 4; ++i)
+        if (!cmd::pair_at(buf, 1 + 2 * i, v[i])) return 0;
+    out.address = v[0], out.range_code = v[1], out.baud_code = v[2], out.format = v[3];
     return 1;
 }
 

@@ -30,6 +30,16 @@ constexpr long kLineByteLimit = 1024;
 // The transmitter must be empty within this much beyond the wire time of what was sent.
 constexpr platform::Nanos kDrainMargin = 1'000'000'000;
 
+// Within one command every XON wait shares one deadline, set at the first XOFF: a far end that
+// keeps toggling XOFF and XON holds the whole command one time-out at most, not one per byte.
+bool InCommand = false;
+platform::Nanos CommandXonDeadline = -1;
+
+struct CommandFlowPhase {
+    CommandFlowPhase() { InCommand = true, CommandXonDeadline = -1; }
+    ~CommandFlowPhase() { InCommand = false, CommandXonDeadline = -1; }
+};
+
 std::string com_name(int port) { return "COM" + std::to_string(port + 1); }
 
 // Waits for XON after an XOFF, dropping whatever else arrives; false at the deadline.
@@ -131,8 +141,10 @@ int send_byte_raw(std::uint8_t b)
     }
     // A waiting byte is consumed; only XOFF means anything. A buffered port may hold a whole stale
     // reply where a UART held one byte, so all of it goes.
-    // One XON wait covers the whole flow-control phase, however many XOFFs come.
-    platform::Nanos xon_deadline = -1;
+    // One XON wait covers the whole flow-control phase, however many XOFFs come: of this byte, or
+    // of the whole command while one is being sent.
+    platform::Nanos own_deadline = -1;
+    platform::Nanos& xon_deadline = InCommand ? CommandXonDeadline : own_deadline;
     for (int n = 0; n < kStrayLimit && Link.Port->byte_waiting(); ++n) {
         const int c = Link.Port->read_byte(platform::clock().now());
         if (c != kXoff) continue;
@@ -202,6 +214,7 @@ int send_command(const char* text)
         return 0;
     }
     Link.Port->set_rts(true);
+    const CommandFlowPhase flow;
     long sent = 0;
     for (char ch : Link.PreChars) {
         if (!send_byte(std::uint8_t(ch))) return 0;

@@ -58,11 +58,26 @@ void read_output_channels(int address, ModuleRecord& r)
 
 double decimal_text(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
+// A counter's state digit, read as the run display reads it. The 6890 (no display: led_config -1)
+// has one enable bit per counter and no latch, so a digit of 2 or 3 is not "latch" or a bad reply;
+// only the 6890D has the single alarm whose digit 2 means latching.
+int read_counter_alarm_fields(int address, const ModuleRecord& r, int& di, int& dout, int& on, int& latch)
+{
+    int state = 0;
+    if (read_counter_alarm_and_dio(address, di, dout, state) != 1) return 0;
+    const bool display = r.led_config != -1;
+    on = display ? int(state != 0) : state & 3;
+    latch = display && state == 2 ? 1 : 0;
+    return 1;
+}
+
 // The alarm status and limits of a single-channel input module, or of a counter in counter mode.
 void read_alarm_fields(int address, ModuleRecord& r, int limit_timeout)
 {
     int di = 0, dout = 0, on = 0, latch = 0;
-    if (const ScopedTimeout status_wait(8); read_alarm_and_dio(address, di, dout, on, latch)) {
+    const ScopedTimeout status_wait(8);
+    if (r.model_code == model::M6890 ? read_counter_alarm_fields(address, r, di, dout, on, latch)
+                                     : read_alarm_and_dio(address, di, dout, on, latch)) {
         r.alarm_enabled = std::int16_t(on);
         r.alarm_latch = std::int16_t(latch);
         r.di_status = std::int16_t(di);

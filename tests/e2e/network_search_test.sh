@@ -65,7 +65,8 @@ for i in "${!expected[@]}"; do
     want=$(line_start "${expected[$i]}")
     e2e_row $((6 + i)) | grep -qF -- "$want" || e2e_fail "row $((6 + i)): expected '$want'"
 done
-e2e_row 7 | grep -q 'Latch\|Disable\|Momentary' || e2e_fail "row 7 has no alarm column"
+# 01 is a thermocouple input with a latching alarm: unit from column 19, alarm status from column 24.
+e2e_row 7 | grep -qF "$(line_start 01)  °C   Latch     " || e2e_fail "row 7: no latching alarm in its column: '$(e2e_row 7)'"
 e2e_row 7 | grep -q 'T/C Type J' || e2e_fail "row 7 has no remark"
 e2e_row 7 | grep -q '°C' || e2e_fail "row 7 has no unit"
 # Page 1 holds the rest.

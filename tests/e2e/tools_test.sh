@@ -51,7 +51,8 @@ type_field '$30F' 10 "Command : "
 e2e_keys Enter
 e2e_wait_text "!30" 12
 row12=$(e2e_row 12)
-grep -q "X" <<<"$row12" || e2e_fail "the reply is not on its line: '$row12'"
+# Every byte of the version text a glyph: ESC as its arrow, BEL as its bullet.
+grep -qF '!30←[2J←[31mX•←]0;owned•' <<<"$row12" || e2e_fail "the reply is not on its line as glyphs: '$row12'"
 e2e_row 1 | grep -q "COMport  Search  Setup  Run  Calibrate  Terminal  File  Quit" || e2e_fail "the screen was cleared"
 e2e_row 8 | grep -q " 48(30H)" || e2e_fail "the module list above the pop-up was disturbed"
 [ "$(e2e_var '#{pane_title}')" != owned ] || e2e_fail "the reply set the terminal's title"

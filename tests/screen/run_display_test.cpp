@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "display/run_rules.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "network/module_list.hpp"
 #include "screen/tools_fixture.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/module_table.hpp"
@@ -97,12 +97,42 @@ protected:
         EXPECT_NEAR(std::atof(text.c_str()), value, tolerance) << "\"" << text << "\" at (" << x << ", " << y
                                                                  << "), seen from line " << w.line();
     }
-    void expect_matches(int x, int y, const char* pattern, std::size_t length,
-                        screen_test::Where w = screen_test::Where::current())
+    // What the network last answered to a command (checksum digits included in the command).
+    std::string last_reply(const std::string& command) const
     {
-        const std::string text = row_text(y, x, x + int(length) - 1);
-        EXPECT_TRUE(std::regex_match(text, std::regex(pattern)))
-            << "\"" << text << "\" at (" << x << ", " << y << ") is not " << pattern << ", seen from line " << w.line();
+        std::string reply, line;
+        std::size_t n = 0;
+        for (char c : tap.sent) {
+            if (c != '\r') {
+                line.push_back(c);
+                continue;
+            }
+            if (line == command && n < tap.replies.size()) reply = tap.replies[n];
+            line.clear();
+            ++n;
+        }
+        EXPECT_FALSE(reply.empty()) << command << " was never answered";
+        return reply;
+    }
+    // The DI/Counter column as the module's last @AADI (DI byte) and @AARE (event count) replies give it.
+    std::string counter_column(const char* address) const
+    {
+        const std::string di = last_reply(std::string("@") + address + "DI");
+        const std::string re = last_reply(std::string("@") + address + "RE");
+        if (di.size() < 8 || re.size() < 8) return "?";
+        char shown[32];
+        std::snprintf(shown, sizeof shown, " %1ld /%5ld  ", std::strtol(di.substr(6, 2).c_str(), nullptr, 16),
+                      std::strtol(re.substr(3, 5).c_str(), nullptr, 10));
+        return shown;
+    }
+    // The ten digits of a counter module's last #AAN reply.
+    std::string counter_value(const std::string& command) const
+    {
+        const std::string r = last_reply(command);
+        if (r.size() < 9 || r[0] != '>') return "?";
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%010lu", std::strtoul(r.substr(1, 8).c_str(), nullptr, 16));
+        return shown;
     }
 };
 
@@ -111,12 +141,11 @@ TEST_F(RunDisplayTest, EveryFamilyWritesItsColumns)
     use_network(kEveryFamily);
     list_every_family();
     run_until(clock.now() + 20 * kSecond);
-    const char* counter = " [01] / *[0-9]{1,5}  ";
 
     // 6831: four decimals on the 1 V range; momentary alarm above its high limit: DO1 and HIGH in red.
     expect_text(3, row_of(0), "  1(01H) 6831   ");
     expect_text(18, row_of(0), "  0.9000  V   ");
-    expect_matches(33, row_of(0), counter, 11);
+    expect_text(33, row_of(0), counter_column("01"));
     expect_text(44, row_of(0), " 0   1  HIGH");
     expect_colours(44, 51, row_of(0), 15, 1);
     expect_colours(52, 55, row_of(0), 15, 4);
@@ -124,7 +153,7 @@ TEST_F(RunDisplayTest, EveryFamilyWritesItsColumns)
     // 6832 over range: the text in the value column, the alarm (off) and counter columns still filled.
     expect_text(18, row_of(1), "over limit");
     expect_text(44, row_of(1), " 0   0        ");
-    expect_matches(33, row_of(1), counter, 11);
+    expect_text(33, row_of(1), counter_column("02"));
     // 6833 in ohms: two decimals and the ohm sign; no alarm or counter columns.
     expect_text(18, row_of(2), "  100.00  \xEA  ");
     expect_text(33, row_of(2), std::string(25, ' '));
@@ -133,7 +162,7 @@ TEST_F(RunDisplayTest, EveryFamilyWritesItsColumns)
     expect_text(18, row_of(3), "   2.500  V   ");
     expect_text(44, row_of(3), " 1   0  LOW ");
     expect_colours(52, 55, row_of(3), 15, 4);
-    expect_matches(33, row_of(3), counter, 11);
+    expect_text(33, row_of(3), counter_column("34"));
     // 6836: its own status read fills the alarm column; it has no counter.
     expect_text(18, row_of(4), "  1.2500  V   ");
     expect_text(44, row_of(4), " 0   0        ");
@@ -151,13 +180,13 @@ TEST_F(RunDisplayTest, EveryFamilyWritesItsColumns)
     expect_text(18, row_of(9), "  05      HEX ");
     expect_text(59, row_of(9), "Relay output        ");
     // Counter modules: frequency with Hz and no alarm; counter mode with its alarm column.
-    expect_matches(18, row_of(10), "00000012[0-9]{2}", 10);  // 1234 Hz over a gate time
+    expect_text(18, row_of(10), counter_value("#900"));  // 1234 Hz over a gate time
     expect_number(18, row_of(10), 10, 1234, 20);
     expect_text(28, row_of(10), "Hz  ");
     expect_text(44, row_of(10), std::string(14, ' '));
     expect_text(18, row_of(11), "0000000042");
-    // Both counters' alarms on (state 3): the counter's own status read takes it.
-    expect_matches(44, row_of(11), " [01]   [01]  ( {4}|HIGH|HIHI)", 12);
+    // Both counters' alarms on (state 3), neither count at its limit: on, no output, no text.
+    expect_text(44, row_of(11), " 0   0       ");
     // Base units: an input card's lowest enabled channel; a card the display does not read.
     expect_text(18, row_of(12), "     3.500      ");
     expect_text(59, row_of(12), "Slot 0 TAVO-7837");
@@ -339,6 +368,69 @@ TEST_F(RunDisplayTest, AlarmColumnCoversExactlyItsText)
         } else {
             expect_colours(40, 69, 6, 15, 1);
         }
+    }
+}
+
+// A counter module's alarm texts: DO 1 is its high alarm, DO 2 or 3 its high-high alarm.
+TEST_F(RunDisplayTest, CounterAlarmTextFollowsTheOutputs)
+{
+    struct Case {
+        const char* what;
+        const char* model;
+        const char* settings;  // counters stopped, so that the outputs stay as set
+        const char* text;
+        bool red;
+    };
+    const Case cases[] = {
+        {"counter 0 at its limit", "6890", "count0=150 limit0=100 alarm=1", " 1   0  HIGH", true},
+        {"counter 1 at its limit", "6890", "count1=300 limit1=200 alarm=2", " 0   1  HIHI", true},
+        {"both at their limits", "6890", "count0=150 limit0=100 count1=300 limit1=200 alarm=3", " 1   1  HIHI", true},
+        {"alarms on, below the limits", "6890", "count0=50 limit0=100 alarm=3", " 0   0       ", false},
+        {"alarms off", "6890", "count0=150 limit0=100 alarm=0 do=2", " 0   1        ", false},
+        {"momentary, high", "6890D", "count0=150 limit0=100 limit1=200 alarm=momentary", " 1   0  HIGH", true},
+        {"latching, high-high", "6890D", "count0=250 limit0=100 limit1=200 alarm=latch", " 1   1  HIHI", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + ", " + c.what);
+        use_network(std::string("model=") + c.model + " address=0x91 range=0x50 running0=off running1=off " +
+                    c.settings + "\n");
+        listed(0, 0x91, c.model, 0x50);
+        run_until(clock.now() + kSecond);
+        expect_text(44, row_of(0), c.text);
+        expect_colours(44, 51, row_of(0), 15, 1);
+        if (c.red) expect_colours(52, 55, row_of(0), 15, 4);
+        else expect_colours(44, 61, row_of(0), 15, 1);
+    }
+}
+
+// The module list and the run display read one counter's alarm state alike: on in one is on in the
+// other, and only the 6890D knows a latching alarm.
+TEST_F(RunDisplayTest, CounterAlarmStateAgreesWithTheModuleList)
+{
+    struct Case {
+        const char* what;
+        const char* module;
+        const char* list;  // the alarm status in the list line
+        const char* run;   // the run display's alarm column
+    };
+    const Case cases[] = {
+        {"6890, alarms off", "model=6890 alarm=0", "Disable  ", " 0   0        "},
+        {"6890, counter 0's alarm on", "model=6890 count0=150 limit0=100 alarm=1", "Momentary", " 1   0  HIGH"},
+        {"6890, counter 1's alarm on", "model=6890 alarm=2", "Momentary", " 0   0       "},
+        {"6890, both alarms on", "model=6890 count0=150 limit0=100 alarm=3", "Momentary", " 1   0  HIGH"},
+        {"6890D, latching", "model=6890D count0=150 limit0=100 limit1=200 alarm=latch", "Latch    ", " 1   0  HIGH"},
+        {"6890D, momentary", "model=6890D alarm=momentary", "Momentary", " 0   0       "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_module_table();
+        use_network(std::string(c.module) + " address=0x91 range=0x50 running0=off running1=off\n");
+        search(0x91);
+        ASSERT_EQ(ModuleCount, 1);
+        ASSERT_EQ(list_address(0), 0x91);
+        EXPECT_EQ(module_line_text(0x91).substr(21, 9), c.list);
+        run_until(clock.now() + kSecond);
+        expect_text(44, row_of(0), c.run);
     }
 }
 

@@ -19,7 +19,12 @@ void Tap::host_byte(std::uint8_t b, platform::Nanos at, long baud, std::vector<p
 {
     sent.push_back(char(b));
     if (b == '\r') cr_times.push_back(at);
+    const std::size_t before = out.size();
     if (net) net->host_byte(b, at, baud, out);
+    if (b != '\r') return;
+    std::string answer;
+    for (std::size_t i = before; i < out.size(); ++i) answer.push_back(char(out[i].byte));
+    replies.push_back(answer);
 }
 
 void Tap::rts_changed(bool on, platform::Nanos at)
@@ -74,6 +79,7 @@ void ToolsFixture::search(int highest)
     ModulesFound = scan_network(highest, ScanScreen::none) == 0 ? 1 : 0;
     tap.sent.clear();
     tap.cr_times.clear();
+    tap.replies.clear();
 }
 
 sim::Module& ToolsFixture::module_at(int address)
@@ -97,6 +103,7 @@ std::vector<std::string> ToolsFixture::take_commands()
     }
     tap.sent.clear();
     tap.cr_times.clear();
+    tap.replies.clear();
     return out;
 }
 

@@ -19,6 +19,7 @@ public:
     sim::Network* net = nullptr;
     std::string sent;
     std::vector<platform::Nanos> cr_times;  // when each command's CR went out
+    std::vector<std::string> replies;       // what the network answered to each CR, in the same order
     void host_byte(std::uint8_t b, platform::Nanos at, long baud, std::vector<platform::TimedByte>& out) override;
     void rts_changed(bool on, platform::Nanos at) override;
 };

@@ -68,8 +68,10 @@ const std::vector<Row>& rows()
         {"read_configuration short", op_read_config, "$AA2\r", "!0A08060", 0, 3},
         {"read_configuration bad pair", op_read_config, "$AA2\r", "!0A08G600", 0, 3,
          [](const Out& o) {
-             EXPECT_EQ(o.cfg.range_code, 0x08);
-             EXPECT_EQ(o.cfg.baud_code, -1);  // later fields are not parsed
+             // refused whole: not even the pairs before the bad one are taken
+             EXPECT_EQ(o.cfg.address, -1);
+             EXPECT_EQ(o.cfg.range_code, -1);
+             EXPECT_EQ(o.cfg.baud_code, -1);
          }},
         {"read_configuration lower case", op_read_config, "$AA2\r", "!0a080600", 0, 3},
         {"read_configuration silent", op_read_config, "$AA2\r", kSilent, 0, 1},

@@ -124,6 +124,40 @@ TEST_F(LineTest, XoffHoldsTheNextSendUntilXonOrTimeOut)
     }
 }
 
+TEST_F(LineTest, XoffXonWithoutEndFailsTheCommandAfterOneTimeOut)
+{
+    // Held 10 ms, free 1 ms, over and over: every single byte would get out within a time-out of its
+    // own, the command never within one.
+    const Nanos hold = 10 * kMs, gap = kMs;
+    open();
+    Answer a = reply("!0A");
+    a.push_back({0, "\x13"});
+    for (int n = 0; n < 100; ++n) {
+        a.push_back({hold, "\x11"});
+        a.push_back({gap, "\x13"});
+    }
+    a.push_back({hold, "\x11"});  // a far end that stops at last
+    peer.answers.push_back(a);
+    ASSERT_EQ(run("$0AM\r"), "!0A");
+    const Nanos byte_time = platform::wire_time(1, 9600);
+    clock.sleep_until(peer.command_end[0] + kMs + 5 * byte_time);  // the first XOFF has arrived
+    const Nanos started = clock.now();
+    ASSERT_GT(wait_length(), hold + gap + 3 * byte_time);
+    ASSERT_LT(wait_length(), 2 * hold + gap);  // the time-out ends inside the second hold
+
+    EXPECT_EQ(run("$0BM\r"), "$0BM\r");
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
+    EXPECT_EQ(clock.now() - started, wait_length());
+    EXPECT_EQ(peer.commands.size(), 1u);  // the second command never reached its CR
+    EXPECT_LT(peer.received.size(), 10u);
+
+    // Once the far end has stopped, the next command goes through.
+    clock.advance(2000 * kMs);
+    peer.answers.push_back(reply("!0C"));
+    EXPECT_EQ(run("$0CM\r"), "!0C");
+    EXPECT_EQ(Link.CommStatus, CommOk);
+}
+
 TEST_F(LineTest, StrayBytesAreDroppedBeforeASend)
 {
     open();
