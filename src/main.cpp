@@ -3,18 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/hooks.hpp"
 #include "app/no_answer_box.hpp"
 #include "app/port_choice.hpp"
 #include "link/command_mode.hpp"
 #include "link/line.hpp"
-#include "network/hooks.hpp"
 #include "network/scan_mode.hpp"
 #include "platform/printer.hpp"
 #include "platform/terminal_session.hpp"
 #include "platform/trace_port.hpp"
 #include "shell/command_line.hpp"
 #include "shell/startup.hpp"
-#include "tools/hooks.hpp"
 #include "tools/module_log.hpp"
 
 namespace {
@@ -61,8 +60,7 @@ int main(int argc, char** argv) {
     }
     if (cl.command) return run_command_mode(cl);
     if (cl.scan) return scan(cl);
-    install_network_hooks();
-    install_tools_hooks();
+    install_hooks();
     install_no_answer_box();  // the screen's own report of a module that stopped answering
     platform::set_printer_name(cl.printer);
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "network/hooks.hpp"
+#include "app/hooks.hpp"
 #include "network/module_list.hpp"
 #include "screen/network_fixture.hpp"
 #include "shell/keycodes.hpp"

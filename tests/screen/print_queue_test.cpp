@@ -1,5 +1,6 @@
 // The log printed through a real CUPS scheduler: a private cupsd on a UNIX socket in a temporary
 // directory, with raw queues whose backend is a capture script of this test's own.
+// Built only where the CUPS development files are found.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,9 +18,7 @@
 #include <string>
 #include <thread>
 
-#if defined(TAVO_HAVE_CUPS)
 #include <cups/cups.h>
-#endif
 
 #include "network/link_settings.hpp"
 #include "platform/printer.hpp"
@@ -67,9 +66,6 @@ class PrintQueueTest : public ::testing::Test, public screen_test::ScreenFixture
 protected:
     void SetUp() override
     {
-#if !defined(TAVO_HAVE_CUPS)
-        GTEST_SKIP() << "built without libcups";
-#else
         if (::geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root to run its backends";
         if (!fs::exists("/usr/sbin/cupsd")) GTEST_SKIP() << "cupsd is not installed (package cups-daemon)";
         if (std::system("command -v lpadmin >/dev/null 2>&1") != 0)
@@ -89,12 +85,10 @@ protected:
         ModuleCount = 1;
         ModulesFound = 1;
         reset_link_settings();
-#endif
     }
 
     void TearDown() override
     {
-#if defined(TAVO_HAVE_CUPS)
         platform::set_printer_name("");
         cupsSetServer(nullptr);
         ::unsetenv("CUPS_SERVER");
@@ -112,7 +106,6 @@ protected:
         clear_module_table();
         ModuleCount = 0;
         ModulesFound = 0;
-#endif
     }
 
     void start_scheduler()

@@ -1,4 +1,4 @@
-#include "tools/hooks.hpp"
+#include "app/hooks.hpp"
 
 #include "display/run_display.hpp"
 #include "shell/subsystems.hpp"

@@ -1,4 +1,4 @@
-#include "network/hooks.hpp"
+#include "app/hooks.hpp"
 
 #include "network/comport_panel.hpp"
 #include "network/module_list.hpp"

@@ -1,0 +1,7 @@
+#include "app/hooks.hpp"
+
+void install_hooks()
+{
+    install_network_hooks();
+    install_tools_hooks();
+}

@@ -1,3 +1,0 @@
-#pragma once
-// Puts the terminal, the run display and the module log into the main menu's hooks.
-void install_tools_hooks();
