@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/port_choice.hpp"
+#include "app/setup_hooks.hpp"
 #include "link/command_mode.hpp"
 #include "link/line.hpp"
 #include "network/hooks.hpp"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     if (cl.scan) return scan(cl);
     install_network_hooks();
     install_tools_hooks();
+    install_setup_hooks();
     platform::set_printer_name(cl.printer);
 
     std::string why;
