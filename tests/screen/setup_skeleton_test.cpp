@@ -148,7 +148,7 @@ TEST(SetupHexText, Table)
 {
     const struct { const char* text; unsigned value; } cases[] = {
         {"12G", 0x120}, {"ff", 0xFF}, {"1A2b", 0x1A2B}, {"", 0}, {"G1", 0x00},
-        {"12345", 0x2345}, {"7", 0x7}, {"F-", 0xF0},
+        {"12345", 0x2345}, {"7", 0x7}, {"F-", 0xF0}, {"1G2", 0x100}, {"A-B-", 0xA000},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_hex_text(c.text), c.value) << c.text;
 }
