@@ -74,6 +74,19 @@ std::string reading_text(int result, double value, int format)
     }
 }
 
+// The alarm status into the module's record, the input into di; false, with both left, on failure.
+bool read_alarm_status(int address, int& di)
+{
+    int in = 0, dout = 0, on = 0, latch = 0;
+    if (read_alarm_and_dio(address, in, dout, on, latch) != 1) return false;
+    ModuleRecord& r = module_record(address);
+    r.do_status = std::int16_t(dout);
+    r.alarm_enabled = std::int16_t(on);
+    r.alarm_latch = std::int16_t(latch);
+    di = in;
+    return true;
+}
+
 void reading_cycle(ReadingState& s)
 {
     const int a = SelectedAddress;
@@ -98,13 +111,7 @@ void reading_cycle(ReadingState& s)
     }
     {
         ScopedTimeout wait(8);
-        int di = 0, dout = 0, on = 0, latch = 0;
-        if (read_alarm_and_dio(a, di, dout, on, latch) == 1) {
-            r.do_status = std::int16_t(dout);
-            r.alarm_enabled = std::int16_t(on);
-            r.alarm_latch = std::int16_t(latch);
-            s.di = di;
-        }
+        read_alarm_status(a, s.di);
         std::string text;
         if (read_alarm_limit(a, text, LimitSide::high) == 1) s.high_text = text;
         if (read_alarm_limit(a, text, LimitSide::low) == 1) s.low_text = text;
@@ -198,12 +205,8 @@ void edit_digital_outputs()
     ModuleRecord& r = module_record(a);
     {
         ScopedTimeout wait(8);
-        int di = 0, dout = 0, on = 0, latch = 0;
-        if (read_alarm_and_dio(a, di, dout, on, latch) == 1) {
-            r.do_status = std::int16_t(dout);
-            r.alarm_enabled = std::int16_t(on);
-            r.alarm_latch = std::int16_t(latch);
-        } else {
+        int di = 0;
+        if (!read_alarm_status(a, di)) {
             white_on_blue();
             put_at(38, 8, " comm error ");
         }
