@@ -7,5 +7,8 @@ void install_network_hooks();
 // The terminal, the run display and the module log.
 void install_tools_hooks();
 
+// The Setup entry.
+void install_setup_hooks();
+
 // Every subsystem's entries; each subsystem adds its own install here.
 void install_hooks();

@@ -1,0 +1,270 @@
+#include "setup/analog_input_setup.hpp"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "link/alarm_commands.hpp"
+#include "link/general_commands.hpp"
+#include "link/link_state.hpp"
+#include "platform/console.hpp"
+#include "setup/address_field.hpp"
+#include "setup/config_write.hpp"
+#include "setup/pick_lists.hpp"
+#include "setup/setting_panels.hpp"
+#include "setup/setup_helpers.hpp"
+#include "setup/setup_texts.hpp"
+#include "shell/editors.hpp"
+#include "shell/field_page.hpp"
+#include "shell/keycodes.hpp"
+#include "shell/setup_skeleton.hpp"
+#include "shell/timing.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+constexpr int kValueColumn = 18;
+
+bool thermocouple(int range_code) { return range_code > 0x0D; }
+
+void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
+void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
+void yellow(int x, int y, const char* text)
+{
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(x, y, text);
+}
+
+// What the reading cycle keeps from one pass to the next.
+struct ReadingState {
+    int di = 0;
+    long count = 0;
+    bool burnt_out = false;
+    std::string high_text, low_text;
+};
+
+void draw_labels()
+{
+    const ModuleRecord& r = module_record(SelectedAddress);
+    yellow(3, 7, " Reading:");
+    if (thermocouple(r.range_code)) yellow(3, 8, " BurnOut:");
+    yellow(29, 7, "DI      :");
+    yellow(29, 8, "Counter :");
+    yellow(54, 7, "DO0:");
+    yellow(54, 8, "DO1:");
+    set_colours(Colour::LightGrey, Colour::Blue, 0);
+    put_at(3, 9, std::string(76, '\xC4').c_str());
+    show_setting_panel(SelectedAddress);
+    show_alarm_panel(SelectedAddress);
+}
+
+std::string reading_text(int result, double value, int format)
+{
+    switch (result) {
+    case -2: return "under limit  ";
+    case -3: return "over limit   ";
+    case 1:
+        if (format == 2) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%04X HEX     ", unsigned(std::uint16_t(int(value))));
+            return text;
+        }
+        return format_reading(value);
+    default: return "comm error   ";
+    }
+}
+
+// The alarm status into the module's record, the input into di; false, with both left, on failure.
+bool read_alarm_status(int address, int& di)
+{
+    int in = 0, dout = 0, on = 0, latch = 0;
+    if (read_alarm_and_dio(address, in, dout, on, latch) != 1) return false;
+    ModuleRecord& r = module_record(address);
+    r.do_status = std::int16_t(dout);
+    r.alarm_enabled = std::int16_t(on);
+    r.alarm_latch = std::int16_t(latch);
+    di = in;
+    return true;
+}
+
+void reading_cycle(ReadingState& s)
+{
+    const int a = SelectedAddress;
+    ModuleRecord& r = module_record(a);
+    double value = 0;
+    int result = 0;
+    {
+        ScopedTimeout wait(5);
+        result = read_analog_input(a, r.data_format, value);
+        delay_units(10);
+        if (thermocouple(r.range_code)) {
+            bool burnt = false;
+            if (read_burnout_status(a, burnt) == 1) s.burnt_out = burnt;
+        }
+    }
+    white_on_blue();
+    put_at(13, 7, reading_text(result, value, r.data_format).c_str());
+    if (thermocouple(r.range_code)) {
+        if (s.burnt_out) white_on_red();
+        put_at(13, 8, s.burnt_out ? "Burn-Out" : "Normal  ");
+        white_on_blue();
+    }
+    {
+        ScopedTimeout wait(8);
+        read_alarm_status(a, s.di);
+        std::string text;
+        if (read_alarm_limit(a, text, LimitSide::high) == 1) s.high_text = text;
+        if (read_alarm_limit(a, text, LimitSide::low) == 1) s.low_text = text;
+        long count = 0;
+        if (read_event_counter(a, count) == 1) s.count = count;
+    }
+    char text[32];
+    white_on_blue();
+    std::snprintf(text, sizeof text, "%1d            ", s.di);
+    put_at(39, 7, text);
+    std::snprintf(text, sizeof text, "%05u       ", unsigned(std::uint16_t(s.count)));
+    put_at(39, 8, text);
+    const int do0 = r.do_status & 1, do1 = (r.do_status >> 1) & 1;
+    std::snprintf(text, sizeof text, "%1d     ", do0);
+    put_at(59, 7, text);
+    std::snprintf(text, sizeof text, "%1d     ", do1);
+    put_at(59, 8, text);
+    const char* blank = "         ";
+    if (r.alarm_enabled) {
+        if (do0) white_on_red();
+        put_at(64, 7, do0 ? "LO Alarm " : blank);
+        white_on_blue();
+        if (do1) white_on_red();
+        put_at(64, 8, do1 ? "HI Alarm " : blank);
+        white_on_blue();
+    } else {
+        put_at(64, 7, blank);
+        put_at(64, 8, blank);
+    }
+}
+
+std::string title_of(const ModuleRecord& r)
+{
+    if (r.model_code == model::M6832) return "TAVO-6832 Setup Program";
+    return std::string("TAVO-") + r.name + " Setup Program";
+}
+
+void draw_value(int y, bool current, const char* text)
+{
+    if (current) white_on_red();
+    else white_on_blue();
+    put_at(kValueColumn, y, text);
+}
+
+FieldMove pick_move(int kind)
+{
+    switch (pick_field_key(kind)) {
+    case 1: return FieldMove::Next;
+    case 0: return FieldMove::Previous;
+    default: return FieldMove::Leave;
+    }
+}
+
+}  // namespace
+
+void edit_input_module_setting()
+{
+    OldAddress = NewAddress = SelectedAddress;
+    show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
+    ModuleRecord& copy = SetupWorkingCopy;
+    std::array<Field, 5> fields{{
+        {[](bool current) {
+             char text[24];
+             std::snprintf(text, sizeof text, current ? "%3d(%02Xh)  " : "%3d(%02Xh)   ", NewAddress, NewAddress);
+             draw_value(11, current, text);
+         },
+         [] {
+             white_on_red();
+             switch (edit_address_field(NewAddress, kValueColumn, 11, 3)) {
+             case 0: return FieldMove::Next;
+             case 1: return FieldMove::Last;
+             default: return FieldMove::Leave;
+             }
+         }},
+        {[&copy](bool current) { draw_value(12, current, input_range_text(copy.range_code)); },
+         [] { return pick_move(pick::Range); }},
+        {[&copy](bool current) { draw_value(13, current, text_at(TextList(kFormatTexts).first(3), copy.data_format)); },
+         [] { return pick_move(pick::DataFormat); }},
+        {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
+         [] { return pick_move(pick::Baud); }},
+        {[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
+         [] { return pick_move(pick::Checksum); }},
+    }};
+    run_field_page(fields);
+    if (write_module_configuration() == 1) OldAddress = NewAddress;
+}
+
+void edit_digital_outputs()
+{
+    const int a = SelectedAddress;
+    ModuleRecord& r = module_record(a);
+    {
+        ScopedTimeout wait(8);
+        int di = 0;
+        if (!read_alarm_status(a, di)) {
+            white_on_blue();
+            put_at(38, 8, " comm error ");
+        }
+    }
+    if (SetupWorkingCopy.alarm_enabled) {
+        // The outputs belong to the alarm while it is on.
+        platform::console().put_char('\a');
+        platform::console().put_char('\a');
+        return;
+    }
+    show_status_lines("<UP/DOWN> channel select   <SPACE> change DO status", "<ESC> exit");
+    int bits = r.do_status & 3;
+    int current = 0;
+    auto draw = [&](int output, bool highlighted) {
+        if (highlighted) white_on_red();
+        else white_on_blue();
+        const char digit[2] = {char('0' + ((bits >> output) & 1)), 0};
+        put_at(59, 7 + output, digit);
+    };
+    for (;;) {
+        draw(current, true);
+        const KeyCode k = read_key();
+        if (k == key::Space) {
+            bits ^= 1 << current;
+            ScopedTimeout wait(current == 0 ? 4 : 8);
+            set_digital_output(a, bits);
+        } else if (k == key::Down || k == key::Up) {
+            draw(current, false);
+            current = k == key::Down ? 1 - current : 0;
+        } else if (k == key::Esc) {
+            draw(current, false);
+            r.do_status = std::int16_t(bits);
+            return;
+        }
+    }
+}
+
+void analog_input_setup()
+{
+    ReadingState state;
+    SetupProgram program;
+    program.title = title_of(module_record(SelectedAddress));
+    program.firmware_version = [](std::string& version) {
+        ScopedTimeout wait(4);
+        return read_firmware_version(SelectedAddress, version) == 1;
+    };
+    program.draw_labels = draw_labels;
+    program.reading_cycle = [&state] { reading_cycle(state); };
+    program.tabs = {
+        {"Module setting", 2,
+         [] {
+             edit_input_module_setting();
+             SelectedAddress = OldAddress;
+             show_setting_panel(SelectedAddress);
+         }},
+        {"Output data", 20, edit_digital_outputs},
+        {"Alarm/Counter setting", 35, {}},
+    };
+    program.data_entry = show_data_entry_screen;
+    run_setup_program(program);
+}

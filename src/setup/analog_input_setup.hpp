@@ -1,0 +1,9 @@
+#pragma once
+// The setup program of the single-channel analog input modules (6831, 6832).
+
+// Runs the program for the module at SelectedAddress until Esc in its tab menu.
+void analog_input_setup();
+// "Module setting": address, input range, data format, baud rate and checksum, then the write.
+void edit_input_module_setting();
+// "Output data": the two digital outputs, refused while the alarm owns them.
+void edit_digital_outputs();

@@ -1,0 +1,61 @@
+#pragma once
+// The pick-list fields of the setup pages: one table of lists by field kind and model (box, items, the
+// index a value shows at, the value an index stores), run by the one pick list of the shell.
+#include "shell/module_table.hpp"
+#include "shell/toolkit.hpp"
+#include "setup/setup_texts.hpp"
+
+// Field kinds of the lists held here; the family lists (RTD, output, eight-channel, display, logger)
+// come with their programs.
+namespace pick {
+constexpr int DataFormat = 1;
+constexpr int Baud = 2;
+constexpr int Checksum = 3;
+constexpr int Range = 4;
+constexpr int YesNo = 5;          // into the caller's flag
+constexpr int SecondYesNo = 6;    // the same, a second flag with its own box
+constexpr int AlarmMode = 7;
+constexpr int ChannelFormat = 9;  // data format of the eight-channel modules
+constexpr int GateTime = 16;
+constexpr int GateLevel = 17;
+constexpr int CounterAlarm = 22;  // one bit of the caller's flags
+constexpr int SlotFormat = 101;
+constexpr int BaseBaud = 104;
+}  // namespace pick
+
+// What a list stores into beside the working copy.
+struct PickContext {
+    int* flag = nullptr;  // kinds 5, 6 and 22
+    int bit = 0;          // kind 22: the bit of *flag
+    int slot = 0;         // kind 101: the base unit's slot
+};
+
+constexpr ModelCode kAnyModel = 0;
+
+struct PickListRow {
+    int kind;
+    ModelCode model;  // kAnyModel: every model without a row of its own
+    BoxLook box;
+    TextList items;   // empty: the field has no list for this model
+    int (*index_of)(const ModuleRecord& copy, const PickContext& context);
+    void (*store)(ModuleRecord& copy, int index, const PickContext& context);
+    bool needs_init = false;  // only with the INIT* terminal grounded
+};
+
+// The row of a kind for a model; null when the kind has none here.
+const PickListRow* find_pick_row(int kind, ModelCode model);
+
+// Opens the list of a field kind over SetupWorkingCopy (its model chooses the row). The INIT* rule
+// first where the row asks for it. 1 when a choice was stored, 0 otherwise.
+int open_pick_list(int kind, const PickContext& context = {});
+
+// Waits on a pick-list field with the cursor on: Enter opens the list and gives 1, Right or Down 1,
+// Up or Left 0, Esc -1; other keys are ignored.
+int pick_field_key(int kind, const PickContext& context = {});
+
+// The INIT* rule: true when the working copy's module answers at 00; else two bells and the notice.
+bool init_terminal_grounded();
+
+// The generic list: `count` items in a box, from `start`. 1 with the index in `result` after Enter,
+// 0 after Esc.
+int pick_from_list(int start, int& result, int count, const char* const* items, const BoxLook& box);

@@ -1,0 +1,58 @@
+#include "setup/setup_entry.hpp"
+
+#include "link/link_state.hpp"
+#include "link/transaction.hpp"
+#include "network/module_list.hpp"
+#include "setup/analog_input_setup.hpp"
+#include "shell/main_menu.hpp"
+#include "shell/module_table.hpp"
+#include "shell/setup_skeleton.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+struct SetupDispatch {
+    ModelCode model;
+    void (*program)();
+};
+
+// The models whose setup program is built; every other model returns to the chooser at once.
+constexpr SetupDispatch kPrograms[] = {
+    {model::M6831, analog_input_setup},
+    {model::M6832, analog_input_setup},
+};
+
+constexpr int kSetupMenuEntry = 2;
+
+}  // namespace
+
+void dispatch_setup_program()
+{
+    const ModelCode m = module_record(SelectedAddress).model_code;
+    for (const SetupDispatch& d : kPrograms)
+        if (d.model == m) {
+            d.program();
+            return;
+        }
+}
+
+int setup_module()
+{
+    static int line = 0;
+    // The checksum flag follows the module being set up, and is the menu's own again afterwards.
+    ScopedChecksum keep(Link.UseChecksum);
+    for (;;) {
+        // A rebuilt list may have fewer lines than the last choice was made on.
+        const int on_page = ModuleCount - ListPage * kListPageSize;
+        if (line >= on_page) line = on_page > 0 ? on_page - 1 : 0;
+        const int address = choose_module(line);
+        if (address < 0) return -1;
+        SelectedAddress = address;
+        select_module_checksum(address);
+        dispatch_setup_program();
+        draw_main_screen();
+        draw_list_headings();
+        draw_list_page(ListPage);
+        draw_menu_bar(kSetupMenuEntry);
+    }
+}

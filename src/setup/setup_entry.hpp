@@ -1,0 +1,7 @@
+#pragma once
+// The Setup entry of the main menu and the dispatch to the setup program of a module's model.
+
+// Module chooser, setup program, main screen again, until Esc in the chooser (-1).
+int setup_module();
+// Starts the setup program of SelectedAddress's model; models without one return at once.
+void dispatch_setup_program();

@@ -1,0 +1,14 @@
+#pragma once
+// Small pieces the setup programs share: the data-entry line behind F10, hexadecimal text, and the
+// four-way key reader.
+#include <cstdint>
+
+// Rows 24 and 25: three words typed and discarded; nothing is stored or sent.
+void show_data_entry_screen();
+
+// Hexadecimal digits of either case into 16 bits: every character shifts the value by four bits, and
+// from the first character that is not a digit on each counts as 0 ("12G" reads 0x120).
+std::uint16_t parse_hex_text(const char* text);
+
+// 2 Enter, -1 Esc, 0 Up, 1 Down; other keys are ignored.
+int read_four_way_key();

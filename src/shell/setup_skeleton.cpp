@@ -1,0 +1,112 @@
+#include "shell/setup_skeleton.hpp"
+
+#include <string>
+
+#include "shell/colours.hpp"
+#include "shell/editors.hpp"
+#include "shell/keycodes.hpp"
+#include "shell/toolkit.hpp"
+
+int SelectedAddress = 0;
+ModuleRecord SetupWorkingCopy;
+
+namespace {
+
+constexpr int kTabRow = 3;
+
+void draw_tab(const SetupTab& tab, bool current)
+{
+    if (current) set_colours(Colour::White, Colour::Red, 1);
+    else set_colours(Colour::White, Colour::Cyan, 0);
+    put_at(tab.column, kTabRow, tab.label);
+}
+
+void draw_rule(int y)
+{
+    const std::string rule(80, '\xC4');
+    put_at(1, y, rule.c_str());
+}
+
+void not_available()
+{
+    message_box(20, 15, "This function is not available yet", "Press any key to continue");
+}
+
+}  // namespace
+
+void reset_setup_state()
+{
+    SelectedAddress = 0;
+    SetupWorkingCopy = ModuleRecord{};
+}
+
+void draw_setup_screen(const SetupProgram& program)
+{
+    SetupWorkingCopy = module_record(SelectedAddress);
+
+    set_colours(Colour::Yellow, Colour::Cyan, 0);
+    fill_rect(1, 1, 80, 25);
+    put_at(25, 1, program.title.c_str());
+    if (std::string version; program.firmware_version && program.firmware_version(version)) {
+        set_colours(Colour::Yellow, Colour::Cyan, 0);
+        put_at(60, 1, ("Firmware Ver. " + version).c_str());
+    }
+    set_colours(Colour::Brown, Colour::Cyan, 0);
+    draw_rule(2);
+    draw_rule(4);
+    set_colours(Colour::White, Colour::Blue, 0);
+    fill_rect(2, 6, 79, 21);
+    set_colours(Colour::LightGrey, Colour::Blue, 0);
+    draw_frame(2, 6, 79, 21, int(Frame::Double));
+    if (program.draw_labels) program.draw_labels();
+}
+
+void draw_setup_tabs(const SetupProgram& program, int current)
+{
+    for (int i = 0; i < int(program.tabs.size()); ++i) draw_tab(program.tabs[std::size_t(i)], i == current);
+}
+
+int run_setup_menu(const SetupProgram& program, int& current)
+{
+    const int count = int(program.tabs.size());
+    if (count == 0) return 0;
+    if (current < 0 || current >= count) current = 0;
+    draw_setup_screen(program);
+    draw_setup_tabs(program, current);
+    show_status_lines(program.help1, program.help2);
+
+    // Live readings until the first key, which counts; from then on the screen waits on the keys alone.
+    bool first = false;
+    if (program.reading_cycle) {
+        while (!key_pressed()) program.reading_cycle();
+        first = true;
+    }
+
+    for (;;) {
+        const KeyCode k = first ? take_key() : read_key();
+        first = false;
+        if (k == key::Left || k == key::Right) {
+            draw_tab(program.tabs[std::size_t(current)], false);
+            current = k == key::Left ? (current + count - 1) % count : (current + 1) % count;
+            draw_tab(program.tabs[std::size_t(current)], true);
+        } else if (k == key::Enter) {
+            const SetupTab& tab = program.tabs[std::size_t(current)];
+            if (tab.page) tab.page();
+            else not_available();
+            draw_tab(tab, false);
+            return 1;
+        } else if (k == key::Esc) {
+            return 0;
+        } else if (k == key::F10) {
+            if (program.data_entry) program.data_entry();
+            return 1;
+        }
+    }
+}
+
+void run_setup_program(const SetupProgram& program)
+{
+    int current = 0;
+    while (run_setup_menu(program, current) != 0) {
+    }
+}

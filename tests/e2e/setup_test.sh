@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Setup in the real program against tavo-sim on a pty: a 6832 chosen in the module list, its setup
+# program, a range change in the Module setting page written with y, and the list showing the new range.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+net="$E2E_TMP/setup.net"
+{
+    echo "model=6832 address=0x01 range=0x08 value=2.5 firmware=B3.2"
+    echo "model=6831 address=0x05 range=0x04"
+} >"$net"
+
+sim_out="$E2E_TMP/sim.out"
+"$TAVO_SIM" --pty "$E2E_TMP/ttySIM" --network "$net" >"$sim_out" 2>&1 &
+sim_pid=$!
+trap 'kill $sim_pid 2>/dev/null; e2e_cleanup' EXIT
+for _ in $(seq 50); do grep -q ready "$sim_out" && break; sleep 0.1; done
+grep -q ready "$sim_out" || e2e_fail "tavo-sim --pty did not start: $(cat "$sim_out")"
+
+e2e_start "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM"
+e2e_wait_text "( Press any key to start )" 21
+e2e_keys Space
+# The start-up scan of every address takes about half a minute.
+e2e_wait_text "Configure a selected module" 25 90
+e2e_row 6 | grep -qF "+/-10V" || e2e_fail "the 6832 is not on the first line: $(e2e_row 6)"
+
+e2e_keys u
+e2e_wait_text "<UP/DOWN> module select" 23
+e2e_keys Enter
+e2e_wait_text "TAVO-6832 Setup Program" 1
+e2e_wait_text "Firmware Ver. B3.2" 1
+e2e_wait_text "Alarm/Counter setting" 3
+e2e_wait_text " 2.500 V" 7
+e2e_keys Enter
+e2e_wait_text "<UP/DOWN> item select   <ENTER> confirm" 24
+e2e_keys Down
+sleep 0.3
+e2e_keys Enter
+e2e_wait_text "<UP/DOWN> item select     <ENTER> confirm" 24
+e2e_keys Down
+sleep 0.3
+e2e_keys Enter
+e2e_wait_text "+/-5V" 12
+e2e_keys Escape
+e2e_wait_text "Write setting to EEPROM of the module (Y/N)?" 17
+e2e_row 11 | grep -qF "Input range : +/-5V" || e2e_fail "confirmation: $(e2e_row 11)"
+e2e_keys y
+e2e_wait_text "Now Configuration is processing" 7
+# The module's EEPROM write takes 7.2 s before the read-back.
+e2e_wait_text "Configuration is successful" 17 20
+e2e_keys Space
+e2e_wait_text "TAVO-6832 Setup Program" 1
+e2e_wait_text "+/-5V" 12
+e2e_keys Escape
+e2e_wait_text "<UP/DOWN> module select" 23
+e2e_row 6 | grep -qF "+/-5V" || e2e_fail "the list does not show the new range: $(e2e_row 6)"
+e2e_row 7 | grep -qF "  5(05H)" || e2e_fail "the 6831 left its line: $(e2e_row 7)"
+e2e_keys Escape
+e2e_wait_text "Configure a selected module" 25
+sleep 0.5  # the menu reads its key once the screen is drawn
+e2e_quit_program
+e2e_pass "setup range change"

@@ -1,0 +1,52 @@
+#pragma once
+// Setup pages against a simulated network on the virtual clock: the network searched as the menu
+// leaves it, one module chosen, its working copy taken as the setup skeleton takes it.
+#include <string>
+#include <vector>
+
+#include "link/transaction.hpp"
+#include "screen/tools_fixture.hpp"
+#include "shell/module_table.hpp"
+#include "shell/setup_skeleton.hpp"
+#include "shell/toolkit.hpp"
+
+namespace setup_test {
+
+class SetupTest : public tools_test::ToolsTest {
+protected:
+    ~SetupTest() override { reset_setup_state(); }
+
+    void choose(const std::string& network, int address)
+    {
+        use_network(network);
+        search();
+        SelectedAddress = address;
+        select_module_checksum(address);
+        SetupWorkingCopy = module_record(address);
+        draw_main_screen();
+    }
+
+    // The most recent frame that showed the text at (x, y); null when none did.
+    const screen_test::Frame* frame_with(int x, int y, const std::string& text) const
+    {
+        for (auto it = backend.frames.rbegin(); it != backend.frames.rend(); ++it)
+            if (it->text(y, x, x + int(text.size()) - 1) == text) return &*it;
+        return nullptr;
+    }
+
+    static std::vector<int> listed()
+    {
+        std::vector<int> out;
+        for (int n = 0; n < ModuleCount; ++n) out.push_back(list_address(n));
+        return out;
+    }
+
+    static int count_starting(const std::vector<std::string>& commands, char start)
+    {
+        int n = 0;
+        for (const auto& c : commands) n += !c.empty() && c[0] == start;
+        return n;
+    }
+};
+
+}  // namespace setup_test

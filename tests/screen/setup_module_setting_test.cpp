@@ -1,0 +1,208 @@
+// The module-setting page and the configuration write against the simulated network: the command on
+// the wire, the read-back, the module table and the list afterwards, and every way the write is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sim_port.hpp"
+#include "screen/setup_fixture.hpp"
+#include "setup/address_field.hpp"
+#include "setup/analog_input_setup.hpp"
+#include "setup/config_write.hpp"
+#include "shell/keycodes.hpp"
+
+namespace {
+
+using setup_test::SetupTest;
+using Commands = std::vector<std::string>;
+
+constexpr const char* kTwoModules =
+    "model=6832 address=0x0A range=0x08 value=1.5\n"
+    "model=6831 address=0x05 range=0x04 value=0.5\n"
+    "model=6832 address=0xFF range=0x0D\n";
+
+TEST_F(SetupTest, RangeChangeIsWrittenAsTheConfigurationCommandAndReadBack)
+{
+    choose(kTwoModules, 0x0A);
+    // Address field -> range; the list opens on +/-10V, Down to +/-5V, Enter; then leave and confirm.
+    press({key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y', ' '});
+    edit_input_module_setting();
+
+    EXPECT_EQ(take_commands(), (Commands{"%0A0A090600", "$0A2"}));
+    EXPECT_EQ(module_record(0x0A).range_code, 0x09);
+    EXPECT_EQ(module_at(0x0A).range, 0x09);
+    EXPECT_EQ(OldAddress, 0x0A);
+    EXPECT_TRUE(frame_with(22, 17, "Configuration is successful"));
+    EXPECT_EQ(listed(), (std::vector<int>{0x05, 0x0A, 0xFF}));
+}
+
+TEST_F(SetupTest, ConfirmationBoxCellsAndColours)
+{
+    choose(kTwoModules, 0x0A);
+    press({key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'n'});
+    edit_input_module_setting();
+    const screen_test::Frame* f = frame_with(12, 17, "Write setting to EEPROM of the module (Y/N)?");
+    ASSERT_TRUE(f) << screen_text();
+    const struct { int y; const char* label; const char* value; } rows[] = {
+        {10, "Address     :", " 10(0a)"},
+        {11, "Input range :", "+/-5V   "},
+        {12, "Data format :", "Engineering unit"},
+        {13, "Baudrate    :", "9600  "},
+        {14, "Checksum    :", "Disable"},
+    };
+    for (const auto& r : rows) {
+        expect_text(*f, 12, r.y, r.label);
+        expect_colours(*f, 12, 24, r.y, 14, 1);
+        expect_text(*f, 26, r.y, r.value);
+        expect_colours(*f, 26, 25 + int(std::string(r.value).size()), r.y, 15, 1);
+    }
+    expect_colours(*f, 12, 55, 17, 14, 1);
+    // Single frame in light grey on blue over columns 10..59, rows 8..20; the shadow beyond it.
+    EXPECT_EQ(f->cell(10, 8).ch, 0xDA);
+    EXPECT_EQ(f->cell(59, 8).ch, 0xBF);
+    EXPECT_EQ(f->cell(10, 20).ch, 0xC0);
+    EXPECT_EQ(f->cell(59, 20).ch, 0xD9);
+    expect_colours(*f, 10, 59, 8, 7, 1);
+    EXPECT_EQ((f->attr(60, 9) >> 4) & 7, 0);
+    EXPECT_EQ((f->attr(11, 21) >> 4) & 7, 0);
+    // n: nothing written, no message, the module as it was.
+    EXPECT_EQ(take_commands(), Commands{});
+    EXPECT_EQ(module_record(0x0A).range_code, 0x08);
+}
+
+TEST_F(SetupTest, AddressChangeMovesTheModuleAndRebuildsTheList)
+{
+    choose(kTwoModules, 0x05);
+    press({'7', key::Enter, key::Esc, 'y', ' '});
+    edit_input_module_setting();
+
+    EXPECT_EQ(take_commands(), (Commands{"%0507040600", "$072"}));
+    EXPECT_EQ(module_record(0x05).present, 0);
+    EXPECT_EQ(module_record(0x05).model_code, 0);
+    EXPECT_EQ(module_record(0x07).present, 1);
+    EXPECT_EQ(module_record(0x07).model_code, 31);
+    EXPECT_EQ(OldAddress, 0x07);
+    EXPECT_EQ(listed(), (std::vector<int>{0x07, 0x0A, 0xFF}));
+    EXPECT_EQ(ModuleCount, 3);
+    EXPECT_EQ(module_at(0x07).address, 0x07);
+}
+
+TEST_F(SetupTest, TakenAddressIsRefusedBeforeAnythingIsSent)
+{
+    struct Case { const char* typed; bool refused; Commands sent; };
+    const Case cases[] = {
+        {"10", true, {}},                                   // the 6832's address
+        {"255", true, {}},                                  // the last address is a module too
+        {"5", false, {"%0505040600", "$052"}},              // its own address is no conflict
+    };
+    for (const Case& c : cases) {
+        choose(kTwoModules, 0x05);
+        type(c.typed);
+        press({key::Enter, key::Esc, 'y', ' '});
+        edit_input_module_setting();
+        EXPECT_EQ(take_commands(), c.sent) << c.typed;
+        EXPECT_EQ(frame_with(18, 17, "The new address ID is duplicated") != nullptr, c.refused) << c.typed;
+        EXPECT_EQ(module_record(0x05).present, 1) << c.typed;
+        EXPECT_EQ(keys.remaining(), 0u) << c.typed;
+        backend.frames.clear();
+    }
+}
+
+TEST_F(SetupTest, AddressAbove255RingsAndDownKeepsTheOldAddress)
+{
+    choose(kTwoModules, 0x05);
+    type("300");
+    press({key::Enter});          // bell, not taken; on to the range field
+    press({key::Up});             // range -> address
+    type("9");
+    press({key::Down, key::Esc, 'n'});  // Down after typing keeps the address
+    edit_input_module_setting();
+    EXPECT_EQ(backend.bells, 1);
+    EXPECT_EQ(NewAddress, 0x05);
+}
+
+TEST_F(SetupTest, InitGroundedWritesToZeroAndOpensRateAndChecksumLists)
+{
+    choose("model=6831 address=0x12 range=0x05 init=on\n", 0x12);
+    ASSERT_EQ(module_record(0x12).answers_at_00, 1);
+    // Down to the baud field; 9600 -> 19200; checksum Disable -> Enable; back on the address, leave.
+    press({key::Down, key::Down, key::Down, key::Enter, key::Down, key::Enter, key::Enter, key::Down, key::Enter,
+           key::Esc, 'y', ' '});
+    edit_input_module_setting();
+
+    EXPECT_EQ(take_commands(), (Commands{"%0012050740", "$002"}));
+    const ModuleRecord& r = module_record(0x12);
+    EXPECT_EQ(r.baud_code, 7);
+    EXPECT_EQ(r.checksum, 1);
+    EXPECT_EQ(r.answers_at_00, 1);
+    EXPECT_EQ(listed(), (std::vector<int>{0x12}));
+    EXPECT_EQ(backend.bells, 0);
+}
+
+TEST_F(SetupTest, InitOpenRefusesRateAndChecksumWithTwoBells)
+{
+    for (int field : {3, 4}) {
+        choose(kTwoModules, 0x0A);
+        for (int i = 0; i < field; ++i) press(key::Down);
+        press({key::Enter, ' ', key::Esc, 'n'});
+        const int bells = backend.bells;
+        edit_input_module_setting();
+        EXPECT_EQ(backend.bells - bells, 2) << field;
+        const screen_test::Frame* f = frame_with(22, 17, "Init* terminal not grounded");
+        ASSERT_TRUE(f) << field;
+        expect_text(*f, 22, 19, "Press any key to continue");
+        expect_colours(*f, 22, 48, 17, 15, 4);
+        EXPECT_EQ(SetupWorkingCopy.baud_code, 6) << field;
+        EXPECT_EQ(SetupWorkingCopy.checksum, 0) << field;
+        EXPECT_EQ(take_commands(), Commands{}) << field;
+        backend.frames.clear();
+    }
+}
+
+TEST_F(SetupTest, UnacknowledgedCommandIsAFailureAndLeavesTheTable)
+{
+    choose(kTwoModules, 0x0A);
+    module_at(0x0A).faults.no_reply = true;
+    const ModuleRecord before = module_record(0x0A);
+    press({key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y', ' '});
+    edit_input_module_setting();
+
+    EXPECT_EQ(take_commands(), (Commands{"%0A0A090600"}));  // no read-back after a refusal
+    EXPECT_TRUE(frame_with(22, 17, "Configuration failure"));
+    EXPECT_EQ(module_record(0x0A).range_code, before.range_code);
+    EXPECT_EQ(OldAddress, 0x0A);
+    EXPECT_EQ(listed(), (std::vector<int>{0x05, 0x0A, 0xFF}));
+}
+
+TEST_F(SetupTest, SilentReadBackEndsInABoundedFailure)
+{
+    // The module acknowledges, then writes its EEPROM for a minute: longer than the program waits.
+    choose("model=6832 address=0x0A range=0x08 busy_ms=60000\n", 0x0A);
+    press({key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y'});
+    const platform::Nanos start = clock.now();
+    keys.push_at(start + 30'000'000'000LL, ' ');  // the failure box's key, long after the repeat gave up
+    edit_input_module_setting();
+
+    const Commands sent = take_commands();
+    ASSERT_EQ(sent.size(), std::size_t(1 + kReadBackTries));
+    EXPECT_EQ(sent[0], "%0A0A090600");
+    for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_EQ(sent[i], "$0A2");
+    EXPECT_TRUE(frame_with(22, 17, "Configuration failure"));
+    EXPECT_EQ(module_record(0x0A).range_code, 0x08);
+    EXPECT_EQ(OldAddress, 0x0A);
+}
+
+TEST_F(SetupTest, EscDuringTheReadBackAbandonsIt)
+{
+    choose("model=6832 address=0x0A range=0x08 busy_ms=60000\n", 0x0A);
+    press({key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y'});
+    keys.push_at(clock.now() + 8'000'000'000LL, key::Esc);  // after the mandated wait, during the reads
+    edit_input_module_setting();
+    const Commands sent = take_commands();
+    EXPECT_GT(sent.size(), 1u);
+    EXPECT_LT(sent.size(), std::size_t(1 + kReadBackTries));
+    EXPECT_EQ(module_record(0x0A).range_code, 0x08);
+}
+
+}  // namespace
