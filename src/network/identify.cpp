@@ -19,7 +19,7 @@
 
 namespace {
 
-bool single_alarm_model(int model) { return model == 31 || model == 32 || model == 34; }
+bool single_alarm_model(int model) { return model == model::M6831 || model == model::M6832 || model == model::M6834D; }
 
 void set_name(ModuleRecord& r, const char* name)
 {
@@ -33,7 +33,7 @@ void take_model_from_name(ModuleRecord& r)
     const std::string_view name(r.name, strnlen(r.name, sizeof r.name));
     const int code = model_code_of(name);
     r.model_code = std::int16_t(code < 0 ? 0 : code);
-    if (r.model_code == 38) r.has_logger = name.size() >= 5 && name[4] == 'M';
+    if (r.model_code == model::M6838) r.has_logger = name.size() >= 5 && name[4] == 'M';
 }
 
 // What a present but refused module must not leave behind: it is not in the list.
@@ -84,7 +84,7 @@ void read_alarm_fields(int address, ModuleRecord& r, int limit_timeout)
         r.do_status = std::int16_t(dout);
     }
     const ScopedTimeout limit_wait(limit_timeout);
-    if (r.model_code == 90) {
+    if (r.model_code == model::M6890) {
         counter_read_alarm_limits(address, r);
         return;
     }
@@ -96,16 +96,16 @@ void read_alarm_fields(int address, ModuleRecord& r, int limit_timeout)
 // The display module's scaling and the counter's settings.
 void read_display_and_counter(int address, ModuleRecord& r, int format)
 {
-    if (r.model_code == 34) display_read_record(address, r);
-    if (r.model_code == 90) counter_read_record(address, r, std::uint8_t(format));
+    if (r.model_code == model::M6834D) display_read_record(address, r);
+    if (r.model_code == model::M6890) counter_read_record(address, r, std::uint8_t(format));
 }
 
 // The alarm reads that follow every identification.
 void read_alarm_family(int address, ModuleRecord& r, int limit_timeout)
 {
     if (single_alarm_model(r.model_code)) read_alarm_fields(address, r, limit_timeout);
-    if (r.model_code == 36) gauge_read_record(address, r);
-    if (r.model_code == 90 && r.range_code == 0x50) read_alarm_fields(address, r, limit_timeout);
+    if (r.model_code == model::M6836) gauge_read_record(address, r);
+    if (r.model_code == model::M6890 && r.range_code == 0x50) read_alarm_fields(address, r, limit_timeout);
 }
 
 // The configuration of an INIT* module as the probe found it (record of its own address).
@@ -191,12 +191,12 @@ Probe probe_at(int a, ModuleRecord& r)
         if (!name_is_accepted(std::string_view(r.name, strnlen(r.name, sizeof r.name)))) return Probe::refused;
         take_model_from_name(r);
         r.present = 1;
-        if (r.model_code == 44) {
+        if (r.model_code == model::M6844) {
             read_output_channels(a, r);
             // No configuration read tells this module's checksum setting: the name read just
             // answered under it.
             r.checksum = std::int16_t(Link.UseChecksum);
-        } else if (r.model_code == 100) {
+        } else if (r.model_code == model::M7800) {
             read_base_unit(a, r);
         } else {
             ModuleConfiguration c;
@@ -209,7 +209,7 @@ Probe probe_at(int a, ModuleRecord& r)
         name_from_range(a);
         take_model_from_name(r);
         r.present = 1;
-        if (r.model_code == 44) read_output_channels(a, r);
+        if (r.model_code == model::M6844) read_output_channels(a, r);
     }
     // The family reads go with the flag the module answered under; each sets its own count.
     read_display_and_counter(a, r, format);
