@@ -38,6 +38,8 @@ public:
     }
     bool byte_waiting() override { return stream_.waiting(); }
     int read_byte(Nanos deadline) override { return stream_.read(deadline); }
+    bool gone() const override { return stream_.hung_up(); }
+    std::string gone_reason() const override { return stream_.hangup_reason(); }
     void set_rts(bool) override {}
     // The kernel sends the bytes in microseconds, but the server's UART needs their byte times at the
     // line rate: the reply's time-out must not start before the command has left the server, or a

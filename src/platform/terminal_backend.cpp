@@ -117,6 +117,15 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
     screen_ = newterm(term, out_fp_, in_fp_);
     if (!screen_) return fail(std::string("unknown terminal type \"") + term + "\"");
     set_term(screen_);
+    // A terminal that cannot place its cursor would run the screens blind and take the shell's keys.
+    if (!cap("cup")) {
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+        tcsetattr(out_fd_, TCSANOW, &safe.saved);
+        return fail(std::string("the terminal type \"") + term +
+                    "\" cannot place the cursor: a full-screen terminal is needed (TERM=xterm, for example)");
+    }
 
     cbreak();
     noecho();

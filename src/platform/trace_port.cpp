@@ -81,6 +81,8 @@ public:
     }
 
     bool byte_waiting() override { return inner_->byte_waiting(); }
+    bool gone() const override { return inner_->gone(); }
+    std::string gone_reason() const override { return inner_->gone_reason(); }
 
     int read_byte(Nanos deadline) override
     {
