@@ -7,7 +7,7 @@
 #include <string>
 
 #include "link/line.hpp"
-#include "network/hooks.hpp"
+#include "app/hooks.hpp"
 #include "network/link_settings.hpp"
 #include "network/module_list.hpp"
 #include "network/search.hpp"
