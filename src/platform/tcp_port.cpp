@@ -13,6 +13,7 @@
 
 #include "platform/fd_stream.hpp"
 #include "platform/port_paths.hpp"
+#include "platform/printable.hpp"
 
 namespace platform {
 
@@ -106,7 +107,8 @@ std::unique_ptr<SerialPort> open_tcp_port(const std::string& path, long baud, st
     std::string host;
     int port = 0;
     if (!parse_tcp_path(path, host, port, why)) return nullptr;
-    const std::string where = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
+    const std::string shown_host = printable(host);
+    const std::string where = (host.find(':') != std::string::npos ? "[" + shown_host + "]" : shown_host) + ":" +
                               std::to_string(port);
 
     addrinfo hints{};
@@ -115,7 +117,7 @@ std::unique_ptr<SerialPort> open_tcp_port(const std::string& path, long baud, st
     addrinfo* found = nullptr;
     const int gai = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
     if (gai != 0) {
-        why = "unknown host " + host + " (" + gai_strerror(gai) + ")";
+        why = "unknown host " + shown_host + " (" + gai_strerror(gai) + ")";
         return nullptr;
     }
     const Nanos deadline = clock().now() + Nanos(kTcpConnectSeconds) * 1'000'000'000;
