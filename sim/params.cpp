@@ -32,7 +32,7 @@ std::string bad_value(const std::string& key, const std::string& value)
     std::string why = "bad value '" + value + "' for '" + key + "'";
     double v = 0;
     if (platform::whole_decimal_number(value, v, kLargestReal) == platform::NumberRead::out_of_range)
-        return why + " (beyond +/-9999999)";
+        return why + " (too large)";
     char* end = nullptr;
     const double any = std::strtod(value.c_str(), &end);
     if (!value.empty() && *end == '\0' && !std::isfinite(any)) return why + " (not a finite number)";

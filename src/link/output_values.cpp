@@ -73,11 +73,11 @@ float step_percent(float v, int key, int range)
     return v;
 }
 
-// The nearest count, held just outside 0..0xFFF so that NaN or a huge value converts safely.
+// The nearest count, held within 0..0xFFF before the conversion: NaN or a huge value converts safely.
 int count_of(float value)
 {
-    if (!(value > -1)) return -1;
-    if (value > 0x1000) return 0x1000;
+    if (!(value > 0)) return 0;
+    if (value > 0xFFF) return 0xFFF;
     return int(std::lround(value));
 }
 
