@@ -57,6 +57,16 @@ protected:
 
 std::string text_of(double v) { return std::to_string(v); }
 
+// A read of two limits as a parser of the table: both values as text.
+std::function<int(std::string&)> two_fields(int (*read)(int, float&, float&)) {
+    return [read](std::string& s) {
+        float lo = -7, hi = -7;
+        const int r = read(0x0A, lo, hi);  // the fixture's address
+        s = text_of(lo) + " " + text_of(hi);
+        return r;
+    };
+}
+
 TEST_F(ReplyNumbers, EveryDecimalFieldRefusesWhatIsNoFiniteNumber) {
     const Parser parsers[] = {
         {"read_analog_input", ">", "", 0, -1,
@@ -75,22 +85,11 @@ TEST_F(ReplyNumbers, EveryDecimalFieldRefusesWhatIsNoFiniteNumber) {
          [](std::string& s) { s = "kept"; return read_alarm_limit(kAddress, s, LimitSide::high); }, "kept"},
         {"gauge_read_output", "!0A", "", 7, 0,
          [](std::string& s) { s = "kept"; return gauge_read_output(kAddress, s); }, "kept"},
-        {"read_module_limits low", "!0A", "+10.000", 7, 0,
-         [](std::string& s) {
-             float lo = -7, hi = -7;
-             int r = read_module_limits(kAddress, lo, hi);
-             s = text_of(lo) + " " + text_of(hi);
-             return r;
-         },
+        {"read_module_limits low", "!0A", "+10.000", 7, 0, two_fields(read_module_limits), text_of(-7) + " " + text_of(-7)},
+        {"read_scaling_range high", "!0A+0.0000", "", 7, 0, two_fields(read_scaling_range),
          text_of(-7) + " " + text_of(-7)},
-        {"read_scaling_range high", "!0A+0.0000", "", 7, 0,
-         [](std::string& s) {
-             float lo = -7, hi = -7;
-             int r = read_scaling_range(kAddress, lo, hi);
-             s = text_of(lo) + " " + text_of(hi);
-             return r;
-         },
-         text_of(-7) + " " + text_of(-7)},
+        {"slot_read_alarm_limit", "!0A", "", 0, 0,
+         [](std::string& s) { s = "kept"; return slot_read_alarm_limit(kAddress, 0, 5, 'H', s); }, "kept"},
         {"read_output_value", "!0A", "", 0, 0,
          [](std::string& s) { s = "kept"; return read_output_value(kAddress, s); }, "kept"},
         {"read_output_readback", "!0A", "", 0, 0,
@@ -115,8 +114,9 @@ TEST_F(ReplyNumbers, EveryDecimalFieldRefusesWhatIsNoFiniteNumber) {
     }
     // A whole reading takes no hexadecimal float either; an output value of three hex digits is one.
     EXPECT_EQ(answer(parsers[0], "0x1p3").status, CommBadReply);
-    EXPECT_EQ(answer(parsers[8], "7FF").result, 1);
-    EXPECT_EQ(answer(parsers[8], "fea").result, 1);
+    // parsers[9] is read_output_value
+    EXPECT_EQ(answer(parsers[9], "7FF").result, 1);
+    EXPECT_EQ(answer(parsers[9], "fea").result, 1);
 }
 
 // The reads that fill a module's record at the search: a limit of "nan" or "inf" leaves its field as
