@@ -7,6 +7,7 @@
 #include "display/run_display.hpp"
 #include "display/run_rules.hpp"
 #include "link/code_tables.hpp"
+#include "link/output_values.hpp"
 #include "shell/module_table.hpp"
 #include "shell/toolkit.hpp"
 
@@ -111,11 +112,11 @@ void output_value_rule(const RunRow& row, int address, bool ok, const std::strin
     }
     switch (r.data_format) {
     case 0:
-        row.text(kValueColumn, format_run_value(address, std::atof(text.c_str())));
+        row.text(kValueColumn, format_run_value(address, output_text_value(text.c_str(), r.data_format)));
         row.text(28, unit_of(r));
         break;
     case 1:
-        row.text(kValueColumn, format_run_value(address, std::atof(text.c_str())));
+        row.text(kValueColumn, format_run_value(address, output_text_value(text.c_str(), r.data_format)));
         row.text(28, "%  ");
         break;
     case 2: {

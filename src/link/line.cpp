@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/serial_port.hpp"
+#include "platform/printable.hpp"
 #include "platform/sim_port.hpp"
 #include "platform/trace_port.hpp"
 #include "shell/timing.hpp"
@@ -141,10 +142,10 @@ int open_line_now(int port, long baud, int parity, int data_bits, int stop_bits)
 
     std::string why;
     auto p = platform::open_port(path, baud, why);
-    if (!p) return refuse(path + ": " + (why.empty() ? std::string("cannot be opened") : why));
+    if (!p) return refuse(platform::printable(path) + ": " + (why.empty() ? std::string("cannot be opened") : why));
     Link.Port = platform::traced(std::move(p));
     Link.PortIndex = port;
-    platform::trace_event("open " + name + " (" + path + "): " + Link.Port->describe() + ", 8N1");
+    platform::trace_event("open " + name + " (" + platform::printable(path) + "): " + Link.Port->describe() + ", 8N1");
     for (const std::string& note : Link.Port->open_notes()) platform::trace_event("  " + note);
 
     // Whatever the line held before the open is stale; a line that never stops sending is no line.

@@ -1,6 +1,5 @@
 #include "network/identify.hpp"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "link/transaction.hpp"
+#include "link/value_fields.hpp"
 #include "network/base_unit_reads.hpp"
 #include "shell/module_table.hpp"
 
@@ -56,7 +56,6 @@ void read_output_channels(int address, ModuleRecord& r)
     r.range_code = r.ao_range[0][0];
 }
 
-double decimal_text(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 // A counter's state digit, read as the run display reads it. The 6890 (no display: led_config -1)
 // has one enable bit per counter and no latch, so a digit of 2 or 3 is not "latch" or a bad reply;
@@ -89,8 +88,8 @@ void read_alarm_fields(int address, ModuleRecord& r, int limit_timeout)
         return;
     }
     std::string text;
-    if (read_alarm_limit(address, text, LimitSide::high)) r.high_alarm = float(decimal_text(text));
-    if (read_alarm_limit(address, text, LimitSide::low)) r.low_alarm = float(decimal_text(text));
+    if (read_alarm_limit(address, text, LimitSide::high)) r.high_alarm = float(read_decimal_text(text.c_str()));
+    if (read_alarm_limit(address, text, LimitSide::low)) r.low_alarm = float(read_decimal_text(text.c_str()));
 }
 
 // The display module's scaling and the counter's settings.

@@ -1,4 +1,5 @@
 #include "platform/port_paths.hpp"
+#include "platform/printable.hpp"
 
 namespace platform {
 
@@ -56,12 +57,12 @@ bool parse_server_path(const std::string& path, const std::string& scheme, std::
         return false;
     }
     if (p.empty() || p.size() > 5 || p.find_first_not_of("0123456789") != std::string::npos) {
-        why = "bad port \"" + p + "\", expected 1 to 65535";
+        why = "bad port \"" + printable(p) + "\", expected 1 to 65535";
         return false;
     }
     const int n = std::stoi(p);
     if (n < 1 || n > 65535) {
-        why = "bad port \"" + p + "\", expected 1 to 65535";
+        why = "bad port \"" + printable(p) + "\", expected 1 to 65535";
         return false;
     }
     host = h;

@@ -13,6 +13,7 @@
 
 #include "platform/fd_stream.hpp"
 #include "platform/port_paths.hpp"
+#include "platform/printable.hpp"
 
 namespace platform {
 
@@ -114,7 +115,8 @@ int connect_server(const std::string& path, const std::string& scheme, std::stri
     std::string host;
     int port = 0;
     if (!parse_server_path(path, scheme, host, port, why)) return -1;
-    where = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+    const std::string shown_host = printable(host);
+    where = (host.find(':') != std::string::npos ? "[" + shown_host + "]" : shown_host) + ":" + std::to_string(port);
 
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -122,7 +124,7 @@ int connect_server(const std::string& path, const std::string& scheme, std::stri
     addrinfo* found = nullptr;
     const int gai = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
     if (gai != 0) {
-        why = "unknown host " + host + " (" + gai_strerror(gai) + ")";
+        why = "unknown host " + shown_host + " (" + gai_strerror(gai) + ")";
         return -1;
     }
     const Nanos deadline = clock().now() + Nanos(kTcpConnectSeconds) * 1'000'000'000;

@@ -21,6 +21,7 @@
 
 #include "platform/exit_guard.hpp"
 #include "platform/fd_stream.hpp"
+#include "platform/printable.hpp"
 
 namespace platform {
 
@@ -61,7 +62,7 @@ std::string lock_holder(const std::string& path)
         std::string who = " (pid " + std::to_string(pid);
         std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
         std::string name;
-        if (std::getline(comm, name) && !name.empty()) who += ", " + name;
+        if (std::getline(comm, name) && !name.empty()) who += ", " + printable(name);
         return who + ")";
     }
     return "";
@@ -133,7 +134,7 @@ public:
     void set_rts(bool on) override;
     bool drain(Nanos deadline) override;
     long baud() const override { return baud_; }
-    std::string describe() const override { return "termios " + path_ + " " + std::to_string(baud_) + " 8N1"; }
+    std::string describe() const override { return "termios " + printable(path_) + " " + std::to_string(baud_) + " 8N1"; }
     std::vector<std::string> open_notes() const override
     {
         auto notes = notes_;

@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/printable.hpp"
+
 namespace platform {
 
 namespace {
@@ -161,24 +163,6 @@ std::unique_ptr<SerialPort> traced(std::unique_ptr<SerialPort> port)
 {
     if (!port || !tracing()) return port;
     return std::make_unique<TracePort>(std::move(port));
-}
-
-std::string printable(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = std::uint8_t(ch);
-        if (b >= 0x20 && b < 0x7F && b != '<') {
-            out.push_back(ch);
-        } else {
-            // '<' is escaped too, so that a byte written <0D> can never be mistaken for a real one.
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "<%02X>", b);
-            out += buf;
-        }
-    }
-    return out;
 }
 
 }  // namespace platform

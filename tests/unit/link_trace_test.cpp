@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/printable.hpp"
+
 using namespace linktest;
 
 namespace {
