@@ -9,6 +9,7 @@
 #include "link/analog_output_commands.hpp"
 #include "link/base_unit_commands.hpp"
 #include "link/calibration_commands.hpp"
+#include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/output_values.hpp"
 #include "link/repeat.hpp"
@@ -34,6 +35,8 @@ struct OutputTrim {
     bool screen_first = false;  // the base unit's card: the screen opens before the output is driven
     std::string point_text;     // "" : nothing can be driven (data format 3)
     std::function<int(const std::string&)> drive;
+    // A module that writes the new value to its EEPROM is silent for a while: answers again, or false.
+    std::function<bool()> settled;
     int step_timeout = 8;
     std::function<int(const char*)> step;
     std::function<int()> calibrate;
@@ -73,7 +76,8 @@ bool drive_to_point(const OutputTrim& t)
     RepeatPlan plan;
     plan.tries = kDriveTries;
     const ScopedTimeout wait(kDriveTimeout);
-    return repeat_until_answer(plan, [&] { return t.drive(t.point_text) == 1; }) == RepeatResult::accepted;
+    if (repeat_until_answer(plan, [&] { return t.drive(t.point_text) == 1; }) != RepeatResult::accepted) return false;
+    return !t.settled || t.settled();
 }
 
 void open_trim_screen(ScreenBox& box, const OutputTrim& t)
@@ -194,6 +198,16 @@ void gauge_point_calibration(const ModuleRecord& r, int address, OutputPoint poi
     const int range = r.range_code;
     t.drive = [address, range](const std::string& text) {
         return gauge_set_value(address, text.c_str(), range, kGaugeOutput);
+    };
+    t.settled = [&r, address] {
+        RepeatPlan plan;
+        plan.tries = kSettlePolls;
+        const ScopedTimeout wait(2);
+        const int at = r.answers_at_00 ? 0 : address;
+        return repeat_until_answer(plan, [at] {
+                   ModuleConfiguration c;
+                   return read_configuration(at, c) == 1;
+               }) == RepeatResult::accepted;
     };
     t.step = [address](const char* s) { return gauge_trim_output(address, s); };
     t.calibrate = [address, low] {

@@ -17,6 +17,8 @@ void slot_point_calibration(const ModuleRecord& record, int address, int slot, O
 // Tries at driving the output to the point before "Module does not answer".
 constexpr int kDriveTries = 10;
 constexpr int kDriveTimeout = 160;
+// Polls of the 6836's configuration while it stores the value it was driven to.
+constexpr int kSettlePolls = 400;
 
 // The lines the output screens share.
 constexpr const char* kAttachLine = "Attach meter to output terminal of the module";
