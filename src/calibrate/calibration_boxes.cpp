@@ -1,5 +1,6 @@
 #include "calibrate/calibration_boxes.hpp"
 
+#include "platform/console.hpp"
 #include "shell/editors.hpp"
 
 namespace {
@@ -56,4 +57,10 @@ void red_notice(int height, const char* const* lines, const int* rows, int count
     for (int i = 0; i < count; ++i) put_at(22, rows[i], lines[i]);
     read_key();
     close_box(box);
+}
+
+void ring_twice()
+{
+    platform::console().put_char('\a');
+    platform::console().put_char('\a');
 }

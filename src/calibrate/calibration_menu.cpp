@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <span>
 
+#include "calibrate/calibration_boxes.hpp"
 #include "calibrate/cold_junction.hpp"
 #include "calibrate/output_trim.hpp"
 #include "calibrate/startup_value.hpp"
@@ -125,12 +126,6 @@ std::string slot_item_text(const ModuleRecord& r, int slot)
     return b;
 }
 
-void bells()
-{
-    platform::console().put_char('\a');
-    platform::console().put_char('\a');
-}
-
 PickListLook menu_look(int left, int top, int width, int count)
 {
     PickListLook look;
@@ -192,7 +187,7 @@ void slot_calibration_menu(int slot, int address)
     const ModuleRecord& live = module_record(address);
     const Items items = slot_items(live, slot);
     if (items.empty()) {
-        bells();
+        ring_twice();
         return;
     }
     run_menu(menu_look(50, 3, 22, int(items.size())), texts_of(items), [&](int i) {
@@ -205,7 +200,7 @@ void calibration_menu(int address)
 {
     const ModuleRecord& live = module_record(address);
     if (!has_calibration_menu(live)) {
-        bells();
+        ring_twice();
         return;
     }
     const std::vector<std::string> texts = calibration_items(live);

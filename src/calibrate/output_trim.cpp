@@ -22,10 +22,7 @@
 
 namespace {
 
-struct Line {
-    int y;
-    std::string text;
-};
+using Line = ScreenLine;
 
 // One member of the family: its screen, how the output reaches the point, and its commands.
 struct OutputTrim {
@@ -60,12 +57,6 @@ std::string current_point_text(OutputPoint p, int format)
     static const char* const k20mA[] = {"20.000", "+100.00", "FFF"};
     if (format < 0 || format > 2) return "";
     return p == OutputPoint::mA4 ? k4mA[format] : k20mA[format];
-}
-
-void bells()
-{
-    platform::console().put_char('\a');
-    platform::console().put_char('\a');
 }
 
 // Drives the output to the point until the module acknowledges; false when it never did or the
@@ -147,7 +138,7 @@ int select_channel(int left, int top, int count)
 void output_point_calibration(const ModuleRecord& r, int address, OutputPoint point)
 {
     if (r.range_code == kRange0to10V) {
-        bells();  // a voltage range has no current points
+        ring_twice();  // a voltage range has no current points
         return;
     }
     const bool low = point == OutputPoint::mA4;
@@ -167,7 +158,7 @@ void channel_point_calibration(const ModuleRecord& r, int address, int channel, 
 {
     const int range = r.channel_range()[channel];
     if (range == kRange0to10V) {
-        bells();
+        ring_twice();
         return;
     }
     const bool low = point == OutputPoint::mA4;
@@ -222,7 +213,7 @@ void slot_point_calibration(const ModuleRecord& r, int address, int slot, Output
     if (channel < 0) return;
     const int range = r.ao_range[slot][channel];
     if (range == kRange0to10V) {
-        bells();
+        ring_twice();
         return;
     }
     const bool low = point == OutputPoint::mA4;

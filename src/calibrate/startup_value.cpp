@@ -23,10 +23,7 @@
 
 namespace {
 
-struct Line {
-    int y;
-    std::string text;
-};
+using Line = ScreenLine;
 
 // One member of the family: its screen rows, how it reads, shows, steps and sets the value, and the
 // command that keeps it.

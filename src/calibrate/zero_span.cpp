@@ -19,10 +19,7 @@
 
 namespace {
 
-struct Line {
-    int y;
-    std::string text;
-};
+using Line = ScreenLine;
 
 // One member of the family: its screen, its command and how the module's return is awaited.
 struct InputCalibration {
