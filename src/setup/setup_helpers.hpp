@@ -10,5 +10,9 @@ void show_data_entry_screen();
 // from the first character that is not a digit on each counts as 0 ("12G" reads 0x120).
 std::uint16_t parse_hex_text(const char* text);
 
+// "Write setting to EEPROM of the module (Y/N)?" in yellow on blue at (x, y), then keys until y or n
+// (either case), a bell for every other key. True for y.
+bool ask_eeprom_write(int x, int y);
+
 // 2 Enter, -1 Esc, 0 Up, 1 Down; other keys are ignored.
 int read_four_way_key();
