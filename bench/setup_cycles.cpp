@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "line_meter.hpp"
 #include "pty_counter.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
@@ -45,26 +46,6 @@ const ModelRow kModels[] = {
      display_module_program, 10},
 };
 
-// Counts what crosses the wire, both ways.
-class Meter final : public platform::LinePeer {
-public:
-    sim::Network* net = nullptr;
-    long host_bytes = 0, module_bytes = 0, commands = 0;
-    void host_byte(std::uint8_t b, platform::Nanos at, long baud, std::vector<platform::TimedByte>& out) override
-    {
-        ++host_bytes;
-        commands += b == '\r';
-        const std::size_t before = out.size();
-        if (net) net->host_byte(b, at, baud, out);
-        module_bytes += long(out.size() - before);
-    }
-    void rts_changed(bool on, platform::Nanos at) override
-    {
-        if (net) net->rts_changed(on, at);
-    }
-    void reset() { host_bytes = module_bytes = commands = 0; }
-};
-
 // The program's screen as its tab menu shows it before the readings.
 void draw_program(const SetupProgram& p)
 {
@@ -95,7 +76,7 @@ int main()
     const platform::Nanos unit = platform::Nanos(LoopsPerTick / 5) * platform::kPollNanos;
     setenv("LC_ALL", "C.UTF-8", 1);
 
-    Meter meter;
+    bench::Meter meter;
     platform::set_port_opener([&](const std::string&, long baud, std::string&) {
         return platform::make_sim_port(meter, baud);
     });

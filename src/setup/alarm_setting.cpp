@@ -46,15 +46,6 @@ const char* mode_text(const ModuleRecord& r)
     return r.alarm_enabled == 0 ? "Disable  " : r.alarm_latch ? "Latch    " : "Momentary";
 }
 
-FieldMove move_of(int result)
-{
-    switch (result) {
-    case 1: return FieldMove::Next;
-    case 0: return FieldMove::Previous;
-    default: return FieldMove::Leave;
-    }
-}
-
 // A limit field: format_limit while not current; typed as a number from its "%.4f" text.
 Field limit_field(int y, float& limit)
 {
@@ -76,7 +67,7 @@ Field limit_field(int y, float& limit)
                 const int result = edit_number_text(text, kValueColumn, y, kLimitWidth);
                 // Esc keeps the text as it was, and that is read back too.
                 limit = float(read_decimal_text(text));
-                return move_of(result);
+                return field_move(result);
             }};
 }
 
@@ -86,7 +77,7 @@ Field yes_no_field(int y, int kind, int& flag)
                 colours(current);
                 put_at(kValueColumn, y, flag ? "Yes" : "No ");
             },
-            [kind, &flag] { return move_of(pick_field_key(kind, PickContext{&flag})); }};
+            [kind, &flag] { return field_move(pick_field_key(kind, PickContext{&flag})); }};
 }
 
 enum class Step { done, failed, abandoned };
@@ -196,7 +187,7 @@ void edit_alarm_setting()
              colours(current);
              put_at(kValueColumn, 11, mode_text(copy));
          },
-         [] { return move_of(pick_field_key(pick::AlarmMode)); }},
+         [] { return field_move(pick_field_key(pick::AlarmMode)); }},
         limit_field(12, copy.high_alarm),
         limit_field(13, copy.low_alarm),
         yes_no_field(14, pick::YesNo, ClearLatchRequest),

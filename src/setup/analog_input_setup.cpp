@@ -100,14 +100,7 @@ void draw_value(int y, bool current, const char* text)
     put_at(kValueColumn, y, text);
 }
 
-FieldMove pick_move(int kind)
-{
-    switch (pick_field_key(kind)) {
-    case 1: return FieldMove::Next;
-    case 0: return FieldMove::Previous;
-    default: return FieldMove::Leave;
-    }
-}
+FieldMove pick_move(int kind) { return field_move(pick_field_key(kind)); }
 
 }  // namespace
 

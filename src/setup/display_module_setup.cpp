@@ -118,15 +118,6 @@ void draw_value(int y, bool current, const char* text)
     put_at(kValueColumn, y, text);
 }
 
-FieldMove move_of(int result)
-{
-    switch (result) {
-    case 1: return FieldMove::Next;
-    case 0: return FieldMove::Previous;
-    default: return FieldMove::Leave;
-    }
-}
-
 // The format list: three formats, and the linear mapping as a fourth line only while it is the
 // module's format (it is set with the scaling, not chosen here).
 void open_format_list()
@@ -243,12 +234,12 @@ void edit_display_module_setting()
              }
          }},
         {[&copy](bool current) { draw_value(12, current, range_text(copy)); },
-         [] { return move_of(pick_field_key(pick::DisplayRange)); }},
-        {[&copy](bool current) { draw_value(13, current, format_text(copy)); }, [] { return move_of(format_field_key()); }},
+         [] { return field_move(pick_field_key(pick::DisplayRange)); }},
+        {[&copy](bool current) { draw_value(13, current, format_text(copy)); }, [] { return field_move(format_field_key()); }},
         {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
-         [] { return move_of(pick_field_key(pick::Baud)); }},
+         [] { return field_move(pick_field_key(pick::Baud)); }},
         {[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
-         [] { return move_of(pick_field_key(pick::Checksum)); }},
+         [] { return field_move(pick_field_key(pick::Checksum)); }},
     }};
     run_field_page(fields);
     if (write_display_module_configuration() == 1) OldAddress = NewAddress;

@@ -58,15 +58,6 @@ void show_all(const Scaling& s)
     for (int i = 0; i < 4; ++i) show_value(1 + i, false, s.text[i]);
 }
 
-FieldMove move_of(int result)
-{
-    switch (result) {
-    case 1: return FieldMove::Next;
-    case 0: return FieldMove::Previous;
-    default: return FieldMove::Leave;
-    }
-}
-
 // Space flips the flag in place; Enter or Down 1, Up 0, Esc -1.
 int enable_field_key(Scaling& s)
 {
@@ -127,14 +118,14 @@ int edit_linear_scaling(int address)
 
     std::array<Field, 5> fields;
     fields[0] = {[&s](bool current) { show_value(0, current, s.enable ? "Enable " : "Disable"); },
-                 [&s] { return move_of(enable_field_key(s)); }};
+                 [&s] { return field_move(enable_field_key(s)); }};
     for (int i = 0; i < 4; ++i) {
         fields[std::size_t(1 + i)] = {[&s, i](bool current) { show_value(1 + i, current, s.text[i]); },
                                       [&s, i] {
                                           value_colours(true);
                                           const int r = edit_number_text(s.text[i], kValueColumn, 7 + i, kTypedWidth);
                                           s.limit[i] = float(read_decimal_text(s.text[i]));
-                                          return move_of(r);
+                                          return field_move(r);
                                       }};
     }
     run_field_page(fields);

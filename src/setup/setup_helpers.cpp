@@ -28,6 +28,15 @@ void show_data_entry_screen()
     cursor_off();
 }
 
+FieldMove field_move(int result)
+{
+    switch (result) {
+    case 1: return FieldMove::Next;
+    case 0: return FieldMove::Previous;
+    default: return FieldMove::Leave;
+    }
+}
+
 bool ask_eeprom_write(int x, int y)
 {
     set_colours(Colour::Yellow, Colour::Blue, 0);
