@@ -8,6 +8,7 @@
 #include "link/transaction.hpp"
 #include "platform/console.hpp"
 #include "setup/address_field.hpp"
+#include "setup/setup_helpers.hpp"
 #include "setup/setup_texts.hpp"
 #include "shell/editors.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -78,20 +79,23 @@ void draw_confirmation(const ModuleRecord& r)
     value(26, y + 1, r.checksum == 1 ? "Enable" : "Disable");
 }
 
-// Yes or no to the EEPROM question; every other key rings.
-bool confirmed()
-{
-    set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(12, 17, "Write setting to EEPROM of the module (Y/N)?");
-    for (;;) {
-        const int k = read_key();
-        if (k == 'y' || k == 'Y') return true;
-        if (k == 'n' || k == 'N') return false;
-        platform::console().put_char('\a');
-    }
-}
-
 }  // namespace
+
+RepeatResult read_configuration_back(int from, const char* fail_line1, int x, int y)
+{
+    RepeatPlan plan;
+    plan.tries = kReadBackTries;
+    plan.pause_units = kReadBackPauseUnits;
+    plan.fail_line1 = fail_line1;
+    plan.fail_line2 = kPressAnyKey;
+    plan.box_x = x;
+    plan.box_y = y;
+    ScopedTimeout wait(2);
+    return repeat_until_answer(plan, [from] {
+        ModuleConfiguration c;
+        return read_configuration(from, c) == 1;
+    });
+}
 
 int configuration_wait_units(int range_code) { return range_code <= 0x14 ? 6000 : 2000; }
 
@@ -122,11 +126,19 @@ void rebuild_module_list()
 
 int write_module_configuration()
 {
-    const ModuleRecord& copy = SetupWorkingCopy;
+    ConfigurationWrite write;
+    write.confirm_box = kConfirmBox;
+    write.draw_confirmation = draw_confirmation;
+    return write_configuration(write);
+}
+
+int write_configuration(const ConfigurationWrite& write)
+{
+    ModuleRecord& copy = SetupWorkingCopy;
     ScreenBox box;
-    open_box(box, kConfirmBox);
-    draw_confirmation(copy);
-    const bool yes = confirmed();
+    open_box(box, write.confirm_box);
+    if (write.draw_confirmation) write.draw_confirmation(copy);
+    const bool yes = ask_eeprom_write(12, 17);
     close_box(box);
     if (!yes) return 0;
 
@@ -153,32 +165,26 @@ int write_module_configuration()
     put_at(12, 7, "Now Configuration is processing");
     put_at(12, 9, "Please wait a moment.... ");
     platform::console().flush();  // the wait below does not look at the keyboard
-    delay_units(configuration_wait_units(copy.range_code));
+    delay_units(write.wait_units(copy.range_code));
 
     // The module is silent while it writes its EEPROM; it must answer at its new place before the table
     // believes the new configuration.
-    RepeatPlan plan;
-    plan.tries = kReadBackTries;
-    plan.pause_units = kReadBackPauseUnits;
-    plan.fail_line1 = nullptr;
-    RepeatResult read_back;
-    {
-        ScopedTimeout wait(2);
-        read_back = repeat_until_answer(plan, [&] {
-            ModuleConfiguration c;
-            return read_configuration(at_00 ? 0 : NewAddress, c) == 1;
-        });
-    }
-    close_box(box);
+    const RepeatResult read_back = read_configuration_back(at_00 ? 0 : NewAddress, "Configuration failure");
     if (read_back != RepeatResult::accepted) {
-        if (read_back == RepeatResult::exhausted) report_no_answer("Configuration failure", kPressAnyKey, 20, 15);
+        close_box(box);
         return 0;
     }
-    message_box(20, 15, "Configuration is successful", kPressAnyKey);
 
     module_record(NewAddress) = copy;
     if (NewAddress != OldAddress) module_record(OldAddress) = ModuleRecord{};
     rebuild_module_list();
     select_module_checksum(NewAddress);
+    if (write.after_read_back) {
+        // Addressed through the new record, so a module in its INIT* state is still asked at 00.
+        write.after_read_back(NewAddress, module_record(NewAddress));
+        copy = module_record(NewAddress);
+    }
+    close_box(box);
+    message_box(20, 15, "Configuration is successful", kPressAnyKey);
     return 1;
 }

@@ -2,11 +2,16 @@
 // Writing the working copy's configuration to the module's EEPROM.
 #include "link/repeat.hpp"
 #include "shell/module_table.hpp"
+#include "shell/toolkit.hpp"
 
 // The read-back after the mandated wait: a module that accepted the command but is still silent gets
 // about six seconds more (25 reads of TimeoutCount 2, 288 ms apart), then the write is reported failed.
 constexpr int kReadBackTries = 25;
 constexpr int kReadBackPauseUnits = 200;
+
+// The configuration read from `from` (TimeoutCount 2) until the module answers, within the bound above
+// and Esc. When the tries run out, fail_line1 / "Press any key to continue" is shown at (x, y).
+RepeatResult read_configuration_back(int from, const char* fail_line1, int x = 20, int y = 15);
 
 // The module's busy time after the command: 6000 delay units for the input ranges up to 0x14, 2000
 // for every other range.
@@ -20,6 +25,18 @@ int configuration_format_byte(const ModuleRecord& copy);
 // in its INIT* state) as NewAddress. On success the module table takes the copy at NewAddress, the
 // old address is cleared when it changed, and the module list is rebuilt. 1 after a write, else 0.
 int write_module_configuration();
+
+// What a model's configuration write has of its own: the confirmation box and its lines, the module's
+// busy time after the command, and what is read into the module's record (the table has taken the
+// copy by then) once the module answers again.
+struct ConfigurationWrite {
+    BoxLook confirm_box;
+    void (*draw_confirmation)(const ModuleRecord& copy) = nullptr;
+    int (*wait_units)(int range_code) = configuration_wait_units;
+    void (*after_read_back)(int address, ModuleRecord& record) = nullptr;
+};
+// write_module_configuration with a model's own pieces.
+int write_configuration(const ConfigurationWrite& write);
 
 // The module list from the table: the INIT* modules first, then every other present module, each in
 // address order. Sets ModuleCount and keeps ListPage on a page that exists.
