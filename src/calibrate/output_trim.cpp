@@ -126,15 +126,6 @@ int live_format(int address) { return module_record(address).data_format; }
 
 }  // namespace
 
-int select_channel(int left, int top, int count)
-{
-    static const char* const kChannels[] = {"Channel 0", "Channel 1", "Channel 2", "Channel 3"};
-    if (count < 1) return -1;
-    PickListLook look;  // the setup screens' list: key help on the status rows, light grey on red
-    look.box = BoxLook{.left = left, .top = top, .width = 10, .height = count + 1};
-    return run_pick_list(look, PickItems(kChannels, std::size_t(count > 4 ? 4 : count)), 0);
-}
-
 void output_point_calibration(const ModuleRecord& r, int address, OutputPoint point)
 {
     if (r.range_code == kRange0to10V) {

@@ -1,12 +1,11 @@
 #pragma once
 // Output trim calibration at fixed points: the output is driven to the point, the user trims it with
 // the arrow keys against a meter, and Enter makes the module store the trimmed output as that point.
+#include "shell/channel_choice.hpp"
+
 struct ModuleRecord;
 
 enum class OutputPoint { mA4, mA20, volts0, volts10 };
-
-// The chosen channel 0..count - 1, or -1 on Esc.
-int select_channel(int left, int top, int count);
 
 void output_point_calibration(const ModuleRecord& record, int address, OutputPoint point);  // 6841
 void channel_point_calibration(const ModuleRecord& record, int address, int channel, OutputPoint point);  // 6844

@@ -72,6 +72,36 @@ void gate_time_store(ModuleRecord& r, int i, const PickContext&) { r.frequency_g
 int gate_level_index(const ModuleRecord& r, const PickContext&) { return r.gate_level; }
 void gate_level_store(ModuleRecord& r, int i, const PickContext&) { r.gate_level = std::int16_t(i); }
 
+bool output_range(int r) { return r >= 0x30 && r <= 0x32; }
+int output_range_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 0x30; }
+void output_range_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 0x30); }
+
+// The slew rates of an output: volts per second on 0 to 10 V, else milliamperes; none for a range
+// that is no output range.
+TextList slew_items(int range)
+{
+    if (!output_range(range)) return {};
+    return range == 0x32 ? all(kVoltageSlewRates) : all(kCurrentSlewRates);
+}
+// The slew code of a channel configuration byte is bits 2-5; the rest of the byte is kept.
+int slew_of(std::uint8_t config) { return (config >> 2) & 0x0F; }
+void store_slew(std::uint8_t& config, int code) { config = std::uint8_t((config & 0xC3) | (code << 2)); }
+
+TextList slew_6841_items(const ModuleRecord& r, const PickContext&) { return slew_items(r.range_code); }
+int slew_6841_index(const ModuleRecord& r, const PickContext&) { return r.slew_code; }
+void slew_6841_store(ModuleRecord& r, int i, const PickContext&) { r.slew_code = std::int16_t(i); }
+TextList slew_6844_items(const ModuleRecord& r, const PickContext& c) { return slew_items(r.channel_range()[c.channel & 3]); }
+int slew_6844_index(const ModuleRecord& r, const PickContext& c) { return slew_of(r.channel_config()[c.channel & 3]); }
+void slew_6844_store(ModuleRecord& r, int i, const PickContext& c) { store_slew(r.channel_config()[c.channel & 3], i); }
+// The base unit: only a slot that holds an output card has slew rates.
+TextList slew_7800_items(const ModuleRecord& r, const PickContext& c)
+{
+    if (r.slot_type[c.slot & 3] != 0x44) return {};
+    return slew_items(r.ao_range[c.slot & 3][c.channel & 3]);
+}
+int slew_7800_index(const ModuleRecord& r, const PickContext& c) { return slew_of(r.ao_config[c.slot & 3][c.channel & 3]); }
+void slew_7800_store(ModuleRecord& r, int i, const PickContext& c) { store_slew(r.ao_config[c.slot & 3][c.channel & 3], i); }
+
 using namespace model;
 
 const PickListRow kPickLists[] = {
@@ -97,6 +127,10 @@ const PickListRow kPickLists[] = {
     {pick::GateTime, kAnyModel, box(21, 13, 17, 3), all(kGateTimeTexts), gate_time_index, gate_time_store},
     {pick::GateLevel, kAnyModel, box(21, 13, 17, 4), all(kGateLevelTexts), gate_level_index, gate_level_store},
     {pick::CounterAlarm, kAnyModel, box(55, 12, 11, 4), all(kEnableTexts), bit_index, bit_store},
+    {pick::OutputRange, kAnyModel, box(25, 13, 12, 4), all(kOutputRanges), output_range_index, output_range_store},
+    {pick::SlewRate, M6841, box(30, 5, 20, 13), TextList{}, slew_6841_index, slew_6841_store, false, slew_6841_items},
+    {pick::SlewRate, M6844, box(30, 5, 20, 13), TextList{}, slew_6844_index, slew_6844_store, false, slew_6844_items},
+    {pick::SlewRate, M7800, box(30, 5, 20, 13), TextList{}, slew_7800_index, slew_7800_store, false, slew_7800_items},
 };
 
 void bell() { platform::console().put_char('\a'); }
@@ -126,11 +160,13 @@ bool init_terminal_grounded()
 int open_pick_list(int kind, const PickContext& context)
 {
     const PickListRow* row = find_pick_row(kind, SetupWorkingCopy.model_code);
-    if (!row || row->items.empty()) return 0;
+    if (!row) return 0;
+    const TextList items = row->items_of ? row->items_of(SetupWorkingCopy, context) : row->items;
+    if (items.empty()) return 0;
     if (row->needs_init && !init_terminal_grounded()) return 0;
     PickListLook look;
     look.box = row->box;
-    const int chosen = run_pick_list(look, row->items, row->index_of(SetupWorkingCopy, context));
+    const int chosen = run_pick_list(look, items, row->index_of(SetupWorkingCopy, context));
     if (chosen < 0) return 0;
     row->store(SetupWorkingCopy, chosen, context);
     return 1;

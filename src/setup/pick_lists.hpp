@@ -16,11 +16,13 @@ constexpr int YesNo = 5;          // into the caller's flag
 constexpr int SecondYesNo = 6;    // the same, a second flag with its own box
 constexpr int AlarmMode = 7;
 constexpr int ChannelFormat = 9;  // data format of the eight-channel modules
+constexpr int OutputRange = 11;   // 0x30..0x32 of the working copy's range_code
 constexpr int DisplayRange = 14;  // the 6834D's input ranges
 constexpr int GateTime = 16;
 constexpr int GateLevel = 17;
 constexpr int CounterAlarm = 22;  // one bit of the caller's flags
 constexpr int SlotFormat = 101;
+constexpr int SlewRate = 103;     // 6841, a 6844 channel, a 7844 card's channel
 constexpr int BaseBaud = 104;
 }  // namespace pick
 
@@ -28,7 +30,8 @@ constexpr int BaseBaud = 104;
 struct PickContext {
     int* flag = nullptr;  // kinds 5, 6 and 22
     int bit = 0;          // kind 22: the bit of *flag
-    int slot = 0;         // kind 101: the base unit's slot
+    int slot = 0;         // kinds 101 and 103: the base unit's slot
+    int channel = 0;      // kind 103: the output channel of a 6844 or of a 7844 card
 };
 
 constexpr ModelCode kAnyModel = 0;
@@ -41,6 +44,8 @@ struct PickListRow {
     int (*index_of)(const ModuleRecord& copy, const PickContext& context);
     void (*store)(ModuleRecord& copy, int index, const PickContext& context);
     bool needs_init = false;  // only with the INIT* terminal grounded
+    // Set where the items follow the record (the slew rates by the output's range); empty: no list.
+    TextList (*items_of)(const ModuleRecord& copy, const PickContext& context) = nullptr;
 };
 
 // The row of a kind for a model; null when the kind has none here.

@@ -5,6 +5,8 @@
 #include "network/module_list.hpp"
 #include "setup/analog_input_setup.hpp"
 #include "setup/display_module_setup.hpp"
+#include "setup/analog_output_setup.hpp"
+#include "setup/four_channel_output_setup.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -22,6 +24,8 @@ constexpr SetupDispatch kPrograms[] = {
     {model::M6831, analog_input_setup},
     {model::M6832, analog_input_setup},
     {model::M6834D, display_module_setup},
+    {model::M6841, analog_output_setup},
+    {model::M6844, four_channel_output_setup},
 };
 
 constexpr int kSetupMenuEntry = 2;
