@@ -16,10 +16,15 @@ constexpr int YesNo = 5;          // into the caller's flag
 constexpr int SecondYesNo = 6;    // the same, a second flag with its own box
 constexpr int AlarmMode = 7;
 constexpr int ChannelFormat = 9;  // data format of the eight-channel modules
+constexpr int Range6837 = 12;       // the eight-channel modules' ranges and integration times
+constexpr int Integration6837 = 13;
 constexpr int GateTime = 16;
 constexpr int GateLevel = 17;
+constexpr int Range6838 = 18;
+constexpr int Integration6838 = 19;
 constexpr int CounterAlarm = 22;  // one bit of the caller's flags
 constexpr int SlotFormat = 101;
+constexpr int SlotIntegration = 102;  // an input slot of the base unit
 constexpr int BaseBaud = 104;
 }  // namespace pick
 
@@ -40,6 +45,7 @@ struct PickListRow {
     int (*index_of)(const ModuleRecord& copy, const PickContext& context);
     void (*store)(ModuleRecord& copy, int index, const PickContext& context);
     bool needs_init = false;  // only with the INIT* terminal grounded
+    BoxLook (*box_at)(const PickContext& context) = nullptr;  // a box that moves with the slot
 };
 
 // The row of a kind for a model; null when the kind has none here.

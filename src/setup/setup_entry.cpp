@@ -4,6 +4,8 @@
 #include "link/transaction.hpp"
 #include "network/module_list.hpp"
 #include "setup/analog_input_setup.hpp"
+#include "setup/multichannel_setup.hpp"
+#include "setup/strain_gauge_setup.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -20,6 +22,9 @@ struct SetupDispatch {
 constexpr SetupDispatch kPrograms[] = {
     {model::M6831, analog_input_setup},
     {model::M6832, analog_input_setup},
+    {model::M6837, multichannel_input_setup},
+    {model::M6838, multichannel_input_setup},
+    {model::M6836, strain_gauge_setup},
 };
 
 constexpr int kSetupMenuEntry = 2;
