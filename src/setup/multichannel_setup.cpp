@@ -141,15 +141,6 @@ void draw_value(int y, bool current, const char* text)
     put_at(kValueColumn, y, text);
 }
 
-FieldMove pick_move(int kind)
-{
-    switch (pick_field_key(kind)) {
-    case 1: return FieldMove::Next;
-    case 0: return FieldMove::Previous;
-    default: return FieldMove::Leave;
-    }
-}
-
 // "Module setting": address, range, integration time, baud rate and checksum, then the write.
 void edit_module_setting()
 {
@@ -172,13 +163,13 @@ void edit_module_setting()
              }
          }},
         {[&copy](bool current) { draw_value(12, current, input_range_text(copy.range_code)); },
-         [m] { return pick_move(m.range_list); }},
+         [m] { return pick_field_move(m.range_list); }},
         {[&copy](bool current) { draw_value(13, current, text_at(TextList(kIntegrationTexts), copy.integration_time)); },
-         [m] { return pick_move(m.integration_list); }},
+         [m] { return pick_field_move(m.integration_list); }},
         {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
-         [] { return pick_move(pick::Baud); }},
+         [] { return pick_field_move(pick::Baud); }},
         {[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
-         [] { return pick_move(pick::Checksum); }},
+         [] { return pick_field_move(pick::Checksum); }},
     }};
     run_field_page(fields);
     if (write_module_configuration() == 1) OldAddress = NewAddress;

@@ -182,6 +182,15 @@ int pick_field_key(int kind, const PickContext& context)
     }
 }
 
+FieldMove pick_field_move(int kind, const PickContext& context)
+{
+    switch (pick_field_key(kind, context)) {
+    case 1: return FieldMove::Next;
+    case 0: return FieldMove::Previous;
+    default: return FieldMove::Leave;
+    }
+}
+
 int pick_from_list(int start, int& result, int count, const char* const* items, const BoxLook& box_look)
 {
     PickListLook look;

@@ -1,6 +1,7 @@
 #pragma once
 // The pick-list fields of the setup pages: one table of lists by field kind and model (box, items, the
 // index a value shows at, the value an index stores), run by the one pick list of the shell.
+#include "shell/field_page.hpp"
 #include "shell/module_table.hpp"
 #include "shell/toolkit.hpp"
 #include "setup/setup_texts.hpp"
@@ -58,6 +59,9 @@ int open_pick_list(int kind, const PickContext& context = {});
 // Waits on a pick-list field with the cursor on: Enter opens the list and gives 1, Right or Down 1,
 // Up or Left 0, Esc -1; other keys are ignored.
 int pick_field_key(int kind, const PickContext& context = {});
+
+// pick_field_key as a field page's move: Next, Previous, or Leave after Esc.
+FieldMove pick_field_move(int kind, const PickContext& context = {});
 
 // The INIT* rule: true when the working copy's module answers at 00; else two bells and the notice.
 bool init_terminal_grounded();

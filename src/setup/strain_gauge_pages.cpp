@@ -38,15 +38,6 @@ bool read_status()
     return true;
 }
 
-FieldMove pick_move(int kind, const PickContext& context = {})
-{
-    switch (pick_field_key(kind, context)) {
-    case 1: return FieldMove::Next;
-    case 0: return FieldMove::Previous;
-    default: return FieldMove::Leave;
-    }
-}
-
 // A limit typed in place; the text is the new limit on every exit, Esc included (it is then unchanged).
 FieldMove edit_limit(float& limit, int y)
 {
@@ -189,10 +180,10 @@ void edit_gauge_alarm()
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
     const PickContext request{&GaugeClearLatch};
     std::array<Field, 4> fields{{
-        {[](bool current) { draw_gauge_alarm_item(0, current); }, [] { return pick_move(pick::AlarmMode); }},
+        {[](bool current) { draw_gauge_alarm_item(0, current); }, [] { return pick_field_move(pick::AlarmMode); }},
         {[](bool current) { draw_gauge_alarm_item(1, current); }, [&c] { return edit_limit(c.high_alarm, 12); }},
         {[](bool current) { draw_gauge_alarm_item(2, current); }, [&c] { return edit_limit(c.low_alarm, 13); }},
-        {[](bool current) { draw_gauge_alarm_item(3, current); }, [&request] { return pick_move(pick::YesNo, request); }},
+        {[](bool current) { draw_gauge_alarm_item(3, current); }, [&request] { return pick_field_move(pick::YesNo, request); }},
     }};
     run_field_page(fields);
     if (ask_to_write()) write_alarm();
