@@ -48,6 +48,22 @@ void range_6836_store(ModuleRecord& r, int i, const PickContext&) { r.range_code
 int range_6890_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 0x50; }
 void range_6890_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 0x50); }
 
+int integration_index(const ModuleRecord& r, const PickContext&) { return r.integration_time; }
+void integration_store(ModuleRecord& r, int i, const PickContext&) { r.integration_time = std::int16_t(i); }
+// A base-unit input slot keeps its integration time in bit 7 of its configuration byte.
+int slot_integration_index(const ModuleRecord& r, const PickContext& c) { return (r.slot_format[c.slot & 3] >> 7) & 1; }
+void slot_integration_store(ModuleRecord& r, int i, const PickContext& c)
+{
+    std::uint8_t& f = r.slot_format[c.slot & 3];
+    f = std::uint8_t(i == 1 ? (f | 0x80) : (f & 0x7F));
+}
+// The slots sit two by two; the list opens under the slot's integration-time line.
+BoxLook slot_integration_box(const PickContext& c)
+{
+    const int s = c.slot & 3;
+    return box(20 + 40 * (s % 2), 9 + 10 * (s / 2), 14, 3);
+}
+
 int alarm_index(const ModuleRecord& r, const PickContext&) { return r.alarm_enabled ? 1 + r.alarm_latch : 0; }
 void alarm_store(ModuleRecord& r, int i, const PickContext&)
 {
@@ -121,6 +137,12 @@ const PickListRow kPickLists[] = {
     {pick::Range, M6836, box(21, 13, 15, 6), all(k6836Ranges), range_6836_index, range_6836_store},
     {pick::Range, M6890, box(21, 13, 17, 3), all(kCounterKinds), range_6890_index, range_6890_store},
     {pick::DisplayRange, kAnyModel, box(21, 13, 17, 7), all(k6832Ranges), range_6832_index, range_6832_store},
+    {pick::Range6837, kAnyModel, box(25, 13, 10, 7), all(k6832Ranges), range_6832_index, range_6832_store},
+    {pick::Range6838, kAnyModel, box(25, 9, 16, 15), all(k6831Ranges), range_6831_index, range_6831_store},
+    {pick::Integration6837, kAnyModel, box(28, 17, 14, 3), all(kIntegrationTexts), integration_index, integration_store},
+    {pick::Integration6838, kAnyModel, box(28, 17, 14, 3), all(kIntegrationTexts), integration_index, integration_store},
+    {pick::SlotIntegration, kAnyModel, box(20, 9, 14, 3), all(kIntegrationTexts), slot_integration_index,
+     slot_integration_store, false, slot_integration_box},
     {pick::AlarmMode, kAnyModel, box(55, 12, 11, 4), all(kAlarmModeTexts), alarm_index, alarm_store},
     {pick::YesNo, kAnyModel, box(50, 17, 4, 3), all(kYesNoTexts), flag_index, flag_store},
     {pick::SecondYesNo, kAnyModel, box(55, 17, 4, 3), all(kYesNoTexts), flag_index, flag_store},
@@ -165,7 +187,7 @@ int open_pick_list(int kind, const PickContext& context)
     if (items.empty()) return 0;
     if (row->needs_init && !init_terminal_grounded()) return 0;
     PickListLook look;
-    look.box = row->box;
+    look.box = row->box_at ? row->box_at(context) : row->box;
     const int chosen = run_pick_list(look, items, row->index_of(SetupWorkingCopy, context));
     if (chosen < 0) return 0;
     row->store(SetupWorkingCopy, chosen, context);
@@ -194,6 +216,15 @@ int pick_field_key(int kind, const PickContext& context)
             cursor_off();
             return -1;
         }
+    }
+}
+
+FieldMove pick_field_move(int kind, const PickContext& context)
+{
+    switch (pick_field_key(kind, context)) {
+    case 1: return FieldMove::Next;
+    case 0: return FieldMove::Previous;
+    default: return FieldMove::Leave;
     }
 }
 

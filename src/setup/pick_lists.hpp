@@ -1,6 +1,7 @@
 #pragma once
 // The pick-list fields of the setup pages: one table of lists by field kind and model (box, items, the
 // index a value shows at, the value an index stores), run by the one pick list of the shell.
+#include "shell/field_page.hpp"
 #include "shell/module_table.hpp"
 #include "shell/toolkit.hpp"
 #include "setup/setup_texts.hpp"
@@ -17,11 +18,16 @@ constexpr int SecondYesNo = 6;    // the same, a second flag with its own box
 constexpr int AlarmMode = 7;
 constexpr int ChannelFormat = 9;  // data format of the eight-channel modules
 constexpr int OutputRange = 11;   // 0x30..0x32 of the working copy's range_code
+constexpr int Range6837 = 12;     // the eight-channel modules' ranges and integration times
+constexpr int Integration6837 = 13;
 constexpr int DisplayRange = 14;  // the 6834D's input ranges
 constexpr int GateTime = 16;
 constexpr int GateLevel = 17;
+constexpr int Range6838 = 18;
+constexpr int Integration6838 = 19;
 constexpr int CounterAlarm = 22;  // one bit of the caller's flags
 constexpr int SlotFormat = 101;
+constexpr int SlotIntegration = 102;  // an input slot of the base unit
 constexpr int SlewRate = 103;     // 6841, a 6844 channel, a 7844 card's channel
 constexpr int BaseBaud = 104;
 }  // namespace pick
@@ -46,6 +52,7 @@ struct PickListRow {
     bool needs_init = false;  // only with the INIT* terminal grounded
     // Set where the items follow the record (the slew rates by the output's range); empty: no list.
     TextList (*items_of)(const ModuleRecord& copy, const PickContext& context) = nullptr;
+    BoxLook (*box_at)(const PickContext& context) = nullptr;  // a box that moves with the slot
 };
 
 // The row of a kind for a model; null when the kind has none here.
@@ -58,6 +65,9 @@ int open_pick_list(int kind, const PickContext& context = {});
 // Waits on a pick-list field with the cursor on: Enter opens the list and gives 1, Right or Down 1,
 // Up or Left 0, Esc -1; other keys are ignored.
 int pick_field_key(int kind, const PickContext& context = {});
+
+// pick_field_key as a field page's move: Next, Previous, or Leave after Esc.
+FieldMove pick_field_move(int kind, const PickContext& context = {});
 
 // The INIT* rule: true when the working copy's module answers at 00; else two bells and the notice.
 bool init_terminal_grounded();

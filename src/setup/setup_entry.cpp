@@ -7,6 +7,8 @@
 #include "setup/display_module_setup.hpp"
 #include "setup/analog_output_setup.hpp"
 #include "setup/four_channel_output_setup.hpp"
+#include "setup/multichannel_setup.hpp"
+#include "setup/strain_gauge_setup.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -26,6 +28,9 @@ constexpr SetupDispatch kPrograms[] = {
     {model::M6834D, display_module_setup},
     {model::M6841, analog_output_setup},
     {model::M6844, four_channel_output_setup},
+    {model::M6837, multichannel_input_setup},
+    {model::M6838, multichannel_input_setup},
+    {model::M6836, strain_gauge_setup},
 };
 
 constexpr int kSetupMenuEntry = 2;

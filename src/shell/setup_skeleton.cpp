@@ -74,6 +74,7 @@ int run_setup_menu(const SetupProgram& program, int& current)
     draw_setup_screen(program);
     draw_setup_tabs(program, current);
     show_status_lines(program.help1, program.help2);
+    if (program.ready && !program.ready()) return 0;
 
     // Live readings until the first key, which counts; from then on the screen waits on the keys alone.
     bool first = false;

@@ -24,6 +24,8 @@ struct SetupProgram {
     std::function<bool(std::string&)> firmware_version;
     std::function<void()> draw_labels;              // the model's labels and panels in the work area
     std::function<void()> reading_cycle;            // one pass of the live readings
+    // Before the readings of every pass; false ends the program (what the readings need is not there).
+    std::function<bool()> ready;
     std::vector<SetupTab> tabs;                     // the first is "Module setting" at column 2
     const char* help1 = "<LEFT/RIGHT> menu select   <ENTER> confirm";
     const char* help2 = "<ESC> exit";

@@ -208,3 +208,22 @@ e2e_fail() {
 }
 
 e2e_pass() { echo "PASS${1:+: $1}"; exit 0; }
+
+# e2e_serve_network FILE: tavo-sim serving the network file on the pty $E2E_TMP/ttySIM until the
+# test ends. e2e_start_on_network: the program on that pty, through its start-up scan to the menu.
+e2e_serve_network() {
+    local out="$E2E_TMP/sim.out"
+    "$TAVO_SIM" --pty "$E2E_TMP/ttySIM" --network "$1" >"$out" 2>&1 &
+    E2E_SIM_PID=$!
+    trap 'kill $E2E_SIM_PID 2>/dev/null; e2e_cleanup' EXIT
+    for _ in $(seq 50); do grep -q ready "$out" && break; sleep 0.1; done
+    grep -q ready "$out" || e2e_fail "tavo-sim --pty did not start: $(cat "$out")"
+}
+
+e2e_start_on_network() {
+    e2e_start "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM"
+    e2e_wait_text "( Press any key to start )" 21
+    e2e_keys Space
+    # The scan of every address takes about half a minute.
+    e2e_wait_text "Configure a selected module" 25 90
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The pages of the 6836's menu behind "Output data" and "Alarm setting".
+
+// The four digital outputs; DO0 and DO1 stay as they are while the alarm drives them.
+void edit_gauge_outputs();
+// Alarm mode, limits and the clear request, then the write to the module on y.
+void edit_gauge_alarm();
