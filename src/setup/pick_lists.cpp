@@ -142,7 +142,7 @@ const PickListRow kPickLists[] = {
     {pick::Integration6837, kAnyModel, box(28, 17, 14, 3), all(kIntegrationTexts), integration_index, integration_store},
     {pick::Integration6838, kAnyModel, box(28, 17, 14, 3), all(kIntegrationTexts), integration_index, integration_store},
     {pick::SlotIntegration, kAnyModel, box(20, 9, 14, 3), all(kIntegrationTexts), slot_integration_index,
-     slot_integration_store, false, slot_integration_box},
+     slot_integration_store, false, nullptr, slot_integration_box},
     {pick::AlarmMode, kAnyModel, box(55, 12, 11, 4), all(kAlarmModeTexts), alarm_index, alarm_store},
     {pick::YesNo, kAnyModel, box(50, 17, 4, 3), all(kYesNoTexts), flag_index, flag_store},
     {pick::SecondYesNo, kAnyModel, box(55, 17, 4, 3), all(kYesNoTexts), flag_index, flag_store},
