@@ -58,22 +58,6 @@ void draw_labels()
     show_alarm_panel(SelectedAddress);
 }
 
-std::string reading_text(int result, double value, int format)
-{
-    switch (result) {
-    case -2: return "under limit  ";
-    case -3: return "over limit   ";
-    case 1:
-        if (format == 2) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%04X HEX     ", unsigned(std::uint16_t(int(value))));
-            return text;
-        }
-        return format_reading(value);
-    default: return "comm error   ";
-    }
-}
-
 // The alarm status into the module's record, the input into di; false, with both left, on failure.
 bool read_alarm_status(int address, int& di)
 {
@@ -103,7 +87,7 @@ void reading_cycle(ReadingState& s)
         }
     }
     white_on_blue();
-    put_at(13, 7, reading_text(result, value, r.data_format).c_str());
+    put_at(13, 7, reading_field_text(result, value, r.data_format).c_str());
     if (thermocouple(r.range_code)) {
         if (s.burnt_out) white_on_red();
         put_at(13, 8, s.burnt_out ? "Burn-Out" : "Normal  ");

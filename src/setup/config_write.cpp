@@ -120,19 +120,32 @@ void rebuild_module_list()
     if (ListPage >= list_page_count()) ListPage = list_page_count() > 0 ? list_page_count() - 1 : 0;
 }
 
-int write_module_configuration()
+ConfigurationWriteLook module_write_look()
+{
+    return ConfigurationWriteLook{.confirm_box = kConfirmBox,
+                                  .draw_confirmation = draw_confirmation,
+                                  .duplicate_x = 16,
+                                  .duplicate_y = 15,
+                                  .processing_box = kProcessingBox,
+                                  .processing_text = "Now Configuration is processing",
+                                  .format_byte = configuration_format_byte};
+}
+
+int write_module_configuration() { return write_configuration(module_write_look()); }
+
+int write_configuration(const ConfigurationWriteLook& look)
 {
     const ModuleRecord& copy = SetupWorkingCopy;
     ScreenBox box;
-    open_box(box, kConfirmBox);
-    draw_confirmation(copy);
+    open_box(box, look.confirm_box);
+    look.draw_confirmation(copy);
     const bool yes = confirmed();
     close_box(box);
     if (!yes) return 0;
 
     // Two modules at one address would answer every command at once: refuse before anything is sent.
     if (NewAddress != OldAddress && module_record(NewAddress).present == 1) {
-        message_box(16, 15, "The new address ID is duplicated", kPressAnyKey);
+        message_box(look.duplicate_x, look.duplicate_y, "The new address ID is duplicated", kPressAnyKey);
         return 0;
     }
 
@@ -141,16 +154,16 @@ int write_module_configuration()
     {
         ScopedTimeout wait(80);
         sent = set_configuration(at_00 ? 0 : OldAddress, NewAddress, copy.range_code, copy.baud_code,
-                                 configuration_format_byte(copy));
+                                 look.format_byte(copy));
     }
     if (sent != 1) {
         message_box(20, 15, "Configuration failure", kPressAnyKey);
         return 0;
     }
 
-    open_box(box, kProcessingBox);
+    open_box(box, look.processing_box);
     set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(12, 7, "Now Configuration is processing");
+    put_at(12, 7, look.processing_text);
     put_at(12, 9, "Please wait a moment.... ");
     platform::console().flush();  // the wait below does not look at the keyboard
     delay_units(configuration_wait_units(copy.range_code));

@@ -4,6 +4,8 @@
 #include "link/transaction.hpp"
 #include "network/module_list.hpp"
 #include "setup/analog_input_setup.hpp"
+#include "setup/digital_setup.hpp"
+#include "setup/rtd_setup.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -20,6 +22,13 @@ struct SetupDispatch {
 constexpr SetupDispatch kPrograms[] = {
     {model::M6831, analog_input_setup},
     {model::M6832, analog_input_setup},
+    {model::M6833, rtd_input_setup},
+    {model::M6870, digital_module_setup},
+    {model::M6878, digital_module_setup},
+    {model::M6872, digital_module_setup},
+    {model::M6871, digital_module_setup},
+    {model::M6873, digital_module_setup},
+    {model::M6876, digital_module_setup},
 };
 
 constexpr int kSetupMenuEntry = 2;
