@@ -208,3 +208,13 @@ e2e_fail() {
 }
 
 e2e_pass() { echo "PASS${1:+: $1}"; exit 0; }
+
+# e2e_sim_pty NETFILE: tavo-sim serving NETFILE on the pty $E2E_TMP/ttySIM, stopped when the script ends.
+e2e_sim_pty() {
+    local out="$E2E_TMP/sim.out"
+    "$TAVO_SIM" --pty "$E2E_TMP/ttySIM" --network "$1" >"$out" 2>&1 &
+    E2E_SIM_PID=$!
+    trap 'kill $E2E_SIM_PID 2>/dev/null; e2e_cleanup' EXIT
+    for _ in $(seq 50); do grep -q ready "$out" && break; sleep 0.1; done
+    grep -q ready "$out" || e2e_fail "tavo-sim --pty did not start: $(cat "$out")"
+}
