@@ -24,7 +24,7 @@ std::optional<std::string> Module::analog_command(char start, const std::string&
 {
     if (traits.channels == 0) return std::nullopt;
     auto field = [&](int channel) {
-        double v = input_value(channel, now);
+        double v = input_calibration.reading(range, input_value(channel, now));
         if (traits.thermocouple && burnout && thermocouple_range(range))
             v = std::numeric_limits<double>::infinity();  // an open thermocouple reads over range
         return data_field(range, format & 3, v);
@@ -54,6 +54,9 @@ std::optional<std::string> Module::analog_command(char start, const std::string&
     }
     if (traits.channels > 1 && body == "6") return ack() + hex2(channel_mask);
     if (traits.calibration && (body == "0" || body == "1")) {
+        const double signal = input_value(0, now);
+        if (body == "1") input_calibration.zero(range, signal);
+        else input_calibration.span(range, signal);
         start_busy(now, calibrate_time);  // silent until the calibration is done
         return ack();
     }

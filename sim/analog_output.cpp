@@ -142,7 +142,7 @@ void AnalogOutput::configure(const Params& params)
     Params rest;
     std::map<OutputChannel*, double> outputs_given;  // applied after the ranges and start-up values
     auto bad = [](const std::string& key, const std::string& value) {
-        throw std::runtime_error("bad value '" + value + "' for '" + key + "'");
+        throw std::runtime_error(bad_value(key, value));
     };
     for (const auto& [key, value] : params) {
         std::vector<OutputChannel*> targets;

@@ -148,7 +148,7 @@ void BaseUnit::configure(const Params& params)
         if (value == "none") type = 0;
         else if (value.size() == 4 && value[0] == '7' && value[1] == '8') type = parse_integer("0x" + value.substr(2), 0, 255);
         else type = parse_integer(value, 0, 255);
-        if (!type) throw std::runtime_error("bad value '" + value + "' for '" + key + "'");
+        if (!type) throw std::runtime_error(bad_value(key, value));
         insert_card(s, static_cast<std::uint8_t>(*type));
     }
     for (const auto& [key, value] : params) {
@@ -179,7 +179,7 @@ void BaseUnit::configure_slot(int s, const std::string& field, const std::string
 {
     Card& c = slots[std::size_t(s)];
     const std::string key = "slot" + std::to_string(s) + "." + field;
-    auto bad = [&] { throw std::runtime_error("bad value '" + value + "' for '" + key + "'"); };
+    auto bad = [&] { throw std::runtime_error(bad_value(key, value)); };
     auto not_here = [&] { throw std::runtime_error("setting '" + key + "' does not apply to that card"); };
     auto integer = [&](long lo, long hi) {
         auto v = parse_integer(value, lo, hi);

@@ -38,6 +38,7 @@ struct Card {
     double cjc_offset = 0;             // degC, 7838
     int zero_calibrations = 0;
     int span_calibrations = 0;
+    InputCalibration calibration;      // zero and span taken from the signal on channel 0
     // analog output card (7844)
     std::array<OutputChannel, 4> outputs{};
     // digital cards

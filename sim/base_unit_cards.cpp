@@ -54,7 +54,7 @@ std::optional<std::string> BaseUnit::input_card(Card& card, int slot, char start
         if (j < 0 || j >= n) return refusal();
         if (start == '#') {
             if (rest.size() != 2 || !((card.channel_mask >> j) & 1)) return refusal();
-            return ">" + data_field(card.range, card.config & 3, slot_input(slot, j, now));
+            return ">" + data_field(card.range, card.config & 3, card.calibration.reading(card.range, slot_input(slot, j, now)));
         }
         return slot_alarm_command(card, slot, j, rest.substr(2), now);
     }
@@ -81,6 +81,9 @@ std::optional<std::string> BaseUnit::input_card(Card& card, int slot, char start
     }
     if (rest == "1" || rest == "0") {
         ++(rest == "1" ? card.zero_calibrations : card.span_calibrations);
+        const double signal = slot_input(slot, 0, now);
+        if (rest == "1") card.calibration.zero(card.range, signal);
+        else card.calibration.span(card.range, signal);
         start_busy(now, calibrate_time);
         return ack();
     }

@@ -85,7 +85,7 @@ inline bool take(Params& p, const char* key, std::string& out) {
 }
 
 [[noreturn]] inline void bad_setting(const char* key, const std::string& value) {
-    throw std::runtime_error(std::string("bad value '") + value + "' for '" + key + "'");
+    throw std::runtime_error(bad_value(key, value));
 }
 
 inline bool take_integer(Params& p, const char* key, long lo, long hi, long& out) {

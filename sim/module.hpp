@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "input_calibration.hpp"
 #include "platform/clock.hpp"
 
 namespace sim {
@@ -91,6 +92,7 @@ public:
     Nanos counter_since = 0;
     bool burnout = false;
     double cjc_offset = 0;         // added to the cold-junction temperature, in degC
+    InputCalibration input_calibration;  // taken by zero $AA1 and span $AA0 from the signal on channel 0
     std::uint16_t outputs = 0;     // digital outputs, bit n = output n
     std::optional<std::uint16_t> input_pattern;  // fixed digital inputs; unset: one input walks
 

@@ -10,7 +10,7 @@ namespace sim {
 namespace {
 [[noreturn]] void bad(const std::string& key, const std::string& value)
 {
-    throw std::runtime_error("bad value '" + value + "' for '" + key + "'");
+    throw std::runtime_error(bad_value(key, value));
 }
 
 std::optional<double> signal_value(const std::string& v)

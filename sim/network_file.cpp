@@ -1,10 +1,13 @@
 #include "network_file.hpp"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "params.hpp"
+#include "platform/printable.hpp"
 
 namespace sim {
 
@@ -40,11 +43,6 @@ std::optional<std::string> take(Params& p, const std::string& key)
     return v;
 }
 
-std::string bad(const std::string& key, const std::string& value)
-{
-    return "bad value '" + value + "' for '" + key + "'";
-}
-
 }  // namespace
 
 std::unique_ptr<Module> build_module(const Params& given, std::string& why)
@@ -62,33 +60,33 @@ std::unique_ptr<Module> build_module(const Params& given, std::string& why)
     }
     if (auto v = take(p, "address")) {
         auto a = parse_integer(*v, 0, 255);
-        if (!a) return why = bad("address", *v), nullptr;
+        if (!a) return why = bad_value("address", *v), nullptr;
         m->address = static_cast<std::uint8_t>(*a);
     }
     if (auto v = take(p, "range")) {
         auto r = parse_integer(*v, 0, 255);
-        if (!r) return why = bad("range", *v), nullptr;
+        if (!r) return why = bad_value("range", *v), nullptr;
         m->range = static_cast<std::uint8_t>(*r);
     }
     if (auto v = take(p, "baud")) {
         auto rate = parse_integer(*v, 0, 115200);
         int code = rate ? baud_code_of(*rate) : -1;
-        if (code < 0) return why = bad("baud", *v) + " (1200 to 115200)", nullptr;
+        if (code < 0) return why = bad_value("baud", *v) + " (1200 to 115200)", nullptr;
         m->baud_code = static_cast<std::uint8_t>(code);
     }
     if (auto v = take(p, "format")) {
         auto f = parse_integer(*v, 0, 255);
-        if (!f) return why = bad("format", *v), nullptr;
+        if (!f) return why = bad_value("format", *v), nullptr;
         m->format = static_cast<std::uint8_t>(*f);
     }
     if (auto v = take(p, "checksum")) {
         auto on = parse_on_off(*v);
-        if (!on) return why = bad("checksum", *v), nullptr;
+        if (!on) return why = bad_value("checksum", *v), nullptr;
         m->format = static_cast<std::uint8_t>(*on ? m->format | 0x40 : m->format & ~0x40);
     }
     if (auto v = take(p, "init")) {
         auto on = parse_on_off(*v);
-        if (!on) return why = bad("init", *v), nullptr;
+        if (!on) return why = bad_value("init", *v), nullptr;
         m->init_state = *on;
     }
     if (auto v = take(p, "firmware")) m->firmware = *v;
@@ -119,14 +117,16 @@ std::unique_ptr<Network> parse_network(const std::string& text, std::string& why
     for (int n = 1; std::getline(lines, line); ++n) {
         Params settings;
         std::string reason;
+        // A reason quotes the line's own words: shown escaped, so that a byte of the file cannot
+        // reach the terminal that prints it.
         if (!split_settings(line, settings, reason)) {
-            why = "line " + std::to_string(n) + ": " + reason;
+            why = "line " + std::to_string(n) + ": " + platform::printable(reason);
             return nullptr;
         }
         if (settings.empty()) continue;
         auto m = build_module(settings, reason);
         if (!m || !net->add(std::move(m), reason)) {
-            why = "line " + std::to_string(n) + ": " + reason;
+            why = "line " + std::to_string(n) + ": " + platform::printable(reason);
             return nullptr;
         }
     }
@@ -135,15 +135,22 @@ std::unique_ptr<Network> parse_network(const std::string& text, std::string& why
 
 std::unique_ptr<Network> load_network(const std::string& path, std::string& why)
 {
-    std::ifstream in(path);
-    if (!in) {
-        why = path + ": cannot be read";
+    const std::string shown = platform::printable(path);
+    // A directory opens as a stream that reads nothing: it would pass for an empty network.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        why = shown + ": is a directory, not a network file";
         return nullptr;
     }
+    std::ifstream in(path);
     std::stringstream text;
-    text << in.rdbuf();
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        why = shown + ": cannot be read";
+        return nullptr;
+    }
     auto net = parse_network(text.str(), why);
-    if (!net) why = path + ": " + why;
+    if (!net) why = shown + ": " + why;
     return net;
 }
 

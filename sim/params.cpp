@@ -1,7 +1,10 @@
 #include "params.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/number_text.hpp"
 
 namespace sim {
 
@@ -10,6 +13,7 @@ std::optional<long> parse_integer(const std::string& text, long lo, long hi)
     if (text.empty()) return std::nullopt;
     bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const char* begin = text.c_str() + (hex ? 2 : 0);
+    if (hex && !std::isxdigit(static_cast<unsigned char>(*begin))) return std::nullopt;  // "0x-5" is no number
     char* end = nullptr;
     long v = std::strtol(begin, &end, hex ? 16 : 10);
     if (end == begin || *end != '\0' || v < lo || v > hi) return std::nullopt;
@@ -18,11 +22,21 @@ std::optional<long> parse_integer(const std::string& text, long lo, long hi)
 
 std::optional<double> parse_real(const std::string& text)
 {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0') return std::nullopt;
+    double v = 0;
+    if (platform::whole_decimal_number(text, v, kLargestReal) != platform::NumberRead::ok) return std::nullopt;
     return v;
+}
+
+std::string bad_value(const std::string& key, const std::string& value)
+{
+    std::string why = "bad value '" + value + "' for '" + key + "'";
+    double v = 0;
+    if (platform::whole_decimal_number(value, v, kLargestReal) == platform::NumberRead::out_of_range)
+        return why + " (too large)";
+    char* end = nullptr;
+    const double any = std::strtod(value.c_str(), &end);
+    if (!value.empty() && *end == '\0' && !std::isfinite(any)) return why + " (not a finite number)";
+    return why;
 }
 
 std::optional<bool> parse_on_off(const std::string& text)

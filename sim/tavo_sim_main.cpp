@@ -20,6 +20,7 @@
 #include "default_network.hpp"
 #include "line_server.hpp"
 #include "network_file.hpp"
+#include "platform/printable.hpp"
 
 namespace {
 
@@ -43,7 +44,8 @@ void install_stop_handlers()
 
 int usage(const char* why)
 {
-    if (why) std::fprintf(stderr, "tavo-sim: %s\n", why);
+    // why may quote an argument: shown escaped, as every outside text.
+    if (why) std::fprintf(stderr, "tavo-sim: %s\n", platform::printable(why).c_str());
     std::fprintf(stderr,
                  "usage: tavo-sim --pty PATH [--network FILE]\n"
                  "       tavo-sim --tcp PORT [--baud N] [--network FILE]\n"
@@ -73,16 +75,16 @@ int serve_pty(sim::Network& net, const std::string& path)
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
-            std::fprintf(stderr, "tavo-sim: %s exists and is not a link\n", path.c_str());
+            std::fprintf(stderr, "tavo-sim: %s exists and is not a link\n", platform::printable(path).c_str());
             return 1;
         }
         ::unlink(path.c_str());
     }
     if (::symlink(slave.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "tavo-sim: cannot link %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "tavo-sim: cannot link %s: %s\n", platform::printable(path).c_str(), std::strerror(errno));
         return 1;
     }
-    std::printf("ready pty %s -> %s (%zu modules)\n", path.c_str(), slave.c_str(), net.size());
+    std::printf("ready pty %s -> %s (%zu modules)\n", platform::printable(path).c_str(), slave.c_str(), net.size());
     std::fflush(stdout);
     // The master reports the termios of the slave: the rate the program set.
     auto rate = [master] {

@@ -9,6 +9,7 @@
 #include "link/command_mode.hpp"
 #include "link/line.hpp"
 #include "network/scan_mode.hpp"
+#include "platform/printable.hpp"
 #include "platform/printer.hpp"
 #include "platform/terminal_session.hpp"
 #include "platform/trace_port.hpp"
@@ -24,13 +25,14 @@ int scan(const CommandLine& cl) {
     if (!cl.output_file.empty()) {
         out = std::fopen(cl.output_file.c_str(), "wb");
         if (!out) {
-            std::fprintf(stderr, "tavo-util: cannot write '%s': %s\n", cl.output_file.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "tavo-util: cannot write '%s': %s\n", platform::printable(cl.output_file).c_str(),
+                         std::strerror(errno));
             return 2;
         }
     }
     int status = run_scan_mode(cl, out, stderr, write_module_log);
     if (out != stdout && std::fclose(out) != 0 && status == 0) {
-        std::fprintf(stderr, "tavo-util: cannot write '%s'\n", cl.output_file.c_str());
+        std::fprintf(stderr, "tavo-util: cannot write '%s'\n", platform::printable(cl.output_file).c_str());
         status = 2;
     }
     return status;
@@ -41,7 +43,8 @@ int scan(const CommandLine& cl) {
 int main(int argc, char** argv) {
     ParseResult pr = parse_command_line(argc, argv);
     if (!pr.ok) {
-        std::fprintf(stderr, "tavo-util: %s\n%s", pr.error.c_str(), usage_text());
+        // The error quotes the argument as given: shown escaped, as every outside text.
+        std::fprintf(stderr, "tavo-util: %s\n%s", platform::printable(pr.error).c_str(), usage_text());
         return 2;
     }
     const CommandLine& cl = pr.cl;
@@ -55,7 +58,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!cl.trace_file.empty() && !platform::set_trace_file(cl.trace_file)) {
-        std::fprintf(stderr, "tavo-util: cannot write the trace file '%s'\n", cl.trace_file.c_str());
+        std::fprintf(stderr, "tavo-util: cannot write the trace file '%s'\n",
+                     platform::printable(cl.trace_file).c_str());
         return 2;
     }
     if (cl.command) return run_command_mode(cl);

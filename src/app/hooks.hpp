@@ -9,6 +9,8 @@ void install_tools_hooks();
 
 // The Setup entry.
 void install_setup_hooks();
+// The Calibrate entry.
+void install_calibrate_hooks();
 
 // Every subsystem's entries; each subsystem adds its own install here.
 void install_hooks();

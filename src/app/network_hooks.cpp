@@ -1,6 +1,7 @@
 #include "app/hooks.hpp"
 
 #include "network/comport_panel.hpp"
+#include "network/line_notice.hpp"
 #include "network/module_list.hpp"
 #include "network/search.hpp"
 #include "shell/module_table.hpp"
@@ -21,4 +22,6 @@ void install_network_hooks()
     };
     Hooks.draw_list_headings = [] { draw_list_headings(); };
     Hooks.draw_list_page = [] { draw_list_page(ListPage); };
+    Hooks.main_screen_note = [] { return main_screen_note(); };
+    install_line_notice();
 }

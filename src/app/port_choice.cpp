@@ -6,6 +6,7 @@
 #include "network.hpp"
 #include "network_file.hpp"
 #include "platform/port_paths.hpp"
+#include "platform/rfc2217_port.hpp"
 #include "platform/sim_port.hpp"
 #include "platform/tcp_port.hpp"
 #include "platform/termios_port.hpp"
@@ -30,6 +31,7 @@ std::unique_ptr<platform::SerialPort> open_any(const std::string& path, long bau
         return platform::make_sim_port(*net, baud);
     }
     case platform::PortKind::Tcp: return platform::open_tcp_port(path, baud, why);
+    case platform::PortKind::Rfc2217: return platform::open_rfc2217_port(path, baud, why);
     case platform::PortKind::Termios: break;
     }
     return platform::open_termios_port(path, baud, why);

@@ -158,7 +158,7 @@ void output_module(const RunRow& row, int address, const ModuleRecord& r)
 {
     const auto timeout = row_timeout(20);
     std::string text;
-    const int result = r.model_code == 41 ? read_output_readback(address, text) : read_channel_output(address, 0, text);
+    const int result = r.model_code == model::M6841 ? read_output_readback(address, text) : read_channel_output(address, 0, text);
     output_value_rule(row, address, result == 1, text);
 }
 
@@ -208,7 +208,7 @@ void analog_input(const RunRow& row, int address, const ModuleRecord& r)
     const auto timeout = row_timeout(20);
     double value = 0;
     int result;
-    if (r.model_code == 36) {
+    if (r.model_code == model::M6836) {
         float reading = 0;
         result = gauge_read_input(address, reading, r.data_format);
         value = reading;
@@ -216,10 +216,10 @@ void analog_input(const RunRow& row, int address, const ModuleRecord& r)
         result = read_analog_input(address, r.data_format, value);
     }
     analog_value_rule(row, address, result, value, kValueColumn);
-    if (r.model_code != 31 && r.model_code != 32 && r.model_code != 36) return;
-    const AlarmState a = r.model_code == 36 ? read_gauge_alarm(address, 20) : read_alarm(address, 20);
+    if (r.model_code != model::M6831 && r.model_code != model::M6832 && r.model_code != model::M6836) return;
+    const AlarmState a = r.model_code == model::M6836 ? read_gauge_alarm(address, 20) : read_alarm(address, 20);
     alarm_rule(row, a, "LOW ", "HIGH");
-    if (r.model_code != 36) event_counter(row, address, 20, a.di);
+    if (r.model_code != model::M6836) event_counter(row, address, 20, a.di);
 }
 
 }  // namespace
@@ -229,18 +229,18 @@ void start_run_rows() { CarriedCount = Link.TimeoutCount; }
 bool fill_run_columns(const RunRow& row, int address)
 {
     const ModuleRecord& r = module_record(address);
-    if (r.model_code == 100) {
+    if (r.model_code == model::M7800) {
         const std::uint8_t type = r.slot_type[0];
         const bool reads = type == kCard7837 || type == kCard7838 || type == kCard7833 || type == kCard7844 ||
                            type == kCard7878;
         base_unit(row, address, r);
         return reads;
     }
-    if (r.model_code == 37 || r.model_code == 38) multi_channel(row, address, r);
+    if (r.model_code == model::M6837 || r.model_code == model::M6838) multi_channel(row, address, r);
     else if (r.range_code == 0x40) digital_module(row, address);
-    else if (r.model_code == 41 || r.model_code == 44) output_module(row, address, r);
-    else if (r.model_code == 34) display_module(row, address, r);
-    else if (r.model_code == 90) counter_module(row, address, r);
+    else if (r.model_code == model::M6841 || r.model_code == model::M6844) output_module(row, address, r);
+    else if (r.model_code == model::M6834D) display_module(row, address, r);
+    else if (r.model_code == model::M6890) counter_module(row, address, r);
     else analog_input(row, address, r);
     return true;
 }

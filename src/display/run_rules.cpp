@@ -7,6 +7,7 @@
 #include "display/run_display.hpp"
 #include "display/run_rules.hpp"
 #include "link/code_tables.hpp"
+#include "link/output_values.hpp"
 #include "shell/module_table.hpp"
 #include "shell/toolkit.hpp"
 
@@ -57,9 +58,9 @@ void RunRow::alarm(int x, const std::string& s) const
 std::string format_run_value(int address, double value)
 {
     const ModuleRecord& r = module_record(address);
-    if (r.model_code == 34 && r.scaling_on == 1) return formatted("%9.4f    ", value);
+    if (r.model_code == model::M6834D && r.scaling_on == 1) return formatted("%9.4f    ", value);
     switch (r.data_format) {
-    case 0: return formatted(engineering_format(r.model_code == 100 ? r.slot_range[0] : r.range_code), value);
+    case 0: return formatted(engineering_format(r.model_code == model::M7800 ? r.slot_range[0] : r.range_code), value);
     case 1: return formatted("%8.2f      ", value);
     case 3: return formatted(r.range_code > 0x29 ? "%8.3f      " : "%8.2f      ", value);
     default: return "";
@@ -111,11 +112,11 @@ void output_value_rule(const RunRow& row, int address, bool ok, const std::strin
     }
     switch (r.data_format) {
     case 0:
-        row.text(kValueColumn, format_run_value(address, std::atof(text.c_str())));
+        row.text(kValueColumn, format_run_value(address, output_text_value(text.c_str(), r.data_format)));
         row.text(28, unit_of(r));
         break;
     case 1:
-        row.text(kValueColumn, format_run_value(address, std::atof(text.c_str())));
+        row.text(kValueColumn, format_run_value(address, output_text_value(text.c_str(), r.data_format)));
         row.text(28, "%  ");
         break;
     case 2: {

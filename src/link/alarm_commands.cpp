@@ -1,8 +1,5 @@
 #include "link/alarm_commands.hpp"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "link/code_tables.hpp"
 #include "link/command_helpers.hpp"
 #include "link/line.hpp"
@@ -51,7 +48,9 @@ int set_alarm_mode(int address, int mode)
 
 int set_alarm_limit(int address, const char* value_text, int range_code, LimitSide side)
 {
-    const double value = std::atof(value_text);
+    Link.CommStatus = CommOk;
+    double value = 0;
+    if (!value_text || !read_decimal_prefix(value_text, value)) return 0;  // no number: nothing is sent
     std::string field;
     if (module_record(address).scaling_on == 1) {
         field = scaled_limit_field(value);
@@ -71,6 +70,11 @@ int read_alarm_limit(int address, std::string& text, LimitSide side)
 {
     char buf[kCommandBuffer];
     if (!cmd::run_checked(address, '@', side == LimitSide::high ? "RH" : "RL", buf, 10)) return 0;
+    double value;
+    if (!read_decimal_prefix(buf + 3, value)) {
+        Link.CommStatus = CommBadReply;  // "+nan   " or "1e39" is no limit
+        return 0;
+    }
     text.assign(buf + 3, 7);
     return 1;
 }

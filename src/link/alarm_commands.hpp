@@ -11,9 +11,11 @@ int read_alarm_and_dio(int address, int& di, int& dout, int& alarm_on, int& latc
 int set_alarm_mode(int address, int mode);
 // @AAHI or @AALO and the value field of the number in value_text -> !AA, sent with TimeoutCount 5 (the
 // caller's count is back afterwards). The field follows the range's decimal places, or the scaled form when
-// the module's record has scaling on. 0 without sending when the value does not fit.
+// the module's record has scaling on. 0 without sending when the value does not fit or the text holds
+// no finite number.
 int set_alarm_limit(int address, const char* value_text, int range_code, LimitSide side);
-// @AARH or @AARL -> !AA and seven characters.
+// @AARH or @AARL -> !AA and seven characters that begin with a finite decimal number (CommStatus 3
+// for "nan", "inf", "1e39" or no number).
 int read_alarm_limit(int address, std::string& text, LimitSide side);
 // @AACA -> !AA.
 int clear_latched_alarm(int address);

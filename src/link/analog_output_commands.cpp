@@ -5,6 +5,7 @@
 #include "link/command_helpers.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "platform/number_text.hpp"
 #include "shell/module_table.hpp"
 
 namespace {
@@ -13,12 +14,31 @@ bool valid_channel(int channel) { return channel >= 0 && channel <= 3; }
 
 using cmd::pair_text;
 
+// A value text as one of the three formats begins: a finite decimal number, or three hexadecimal
+// digits. "nan", "inf", "1e39" or nothing at all is no value.
+bool value_text_usable(const char* text)
+{
+    switch (platform::decimal_prefix(text).status) {
+    case platform::NumberRead::ok: return true;
+    case platform::NumberRead::out_of_range: return false;
+    case platform::NumberRead::none: break;
+    }
+    for (int k = 0; k < 3; ++k)
+        if (hex_digit_value(text[k]) < 0) return false;
+    return true;
+}
+
 // "!" and a valid address pair: the text after them is the value.
 int read_value(int address, std::string_view body, std::string& text)
 {
     char buf[kCommandBuffer];
-    if (!cmd::run(address, '$', body, buf)) return 0;
-    return cmd::text_after_address(buf, text);
+    if (!cmd::run(address, '$', body, buf) || !cmd::address_ack(buf)) return 0;
+    if (!value_text_usable(buf + 3)) {
+        Link.CommStatus = CommBadReply;
+        return 0;
+    }
+    text = buf + 3;
+    return 1;
 }
 
 

@@ -5,6 +5,7 @@
 #include "link/base_unit_commands.hpp"
 #include "link/base_unit_detail.hpp"
 #include "link/transaction.hpp"
+#include "link/value_fields.hpp"
 
 using namespace base_detail;
 
@@ -58,7 +59,13 @@ int slot_read_alarm_limit(int address, int slot, int channel, char h, std::strin
     char buf[kCommandBuffer];
     if (!cmd::run(address, '$', channel_body(slot, channel, "R" + side(h, "U")), buf)) return 0;
     if (!cmd::starts_with(buf, '!')) return 0;
-    text = std::strlen(buf) >= 3 ? buf + 3 : "";
+    const char* limit = std::strlen(buf) >= 3 ? buf + 3 : "";
+    double value;
+    if (!read_decimal_prefix(limit, value)) {
+        note_wrong_form();  // "nan", "inf" or "1e39" is no limit
+        return 0;
+    }
+    text = limit;
     return 1;
 }
 

@@ -114,7 +114,8 @@ int slot_read_alarm_mode(int address, int slot, int channel, char h, int& mode);
 int slot_set_alarm_mode(int address, int slot, int channel, char h, int mode);
 // $AASiCjAhEE (on) or ...ED (off) -> acknowledge rule.
 int slot_enable_alarm(int address, int slot, int channel, char h, int on);
-// $AASiCjRhU -> "!": 1 and the text after "!" and the address pair.
+// $AASiCjRhU -> "!": 1 and the text after "!" and the address pair, which must begin with a finite
+// decimal number (CommStatus 3 otherwise).
 int slot_read_alarm_limit(int address, int slot, int channel, char h, std::string& text);
 // $AASiCjAhU and the limit text -> acknowledge rule.
 int slot_set_alarm_limit(int address, int slot, int channel, char h, const std::string& text);

@@ -6,6 +6,7 @@
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "platform/printable.hpp"
 #include "platform/trace_port.hpp"
 #include "shell/timing.hpp"
 
@@ -24,7 +25,7 @@ int run_command_mode(const CommandLine& cl, std::FILE* out, std::FILE* err)
         return 2;
     }
     if (!cl.trace_file.empty() && !platform::tracing() && !platform::set_trace_file(cl.trace_file)) {
-        std::fprintf(err, "tavo-util: cannot write the trace file %s: %s\n", cl.trace_file.c_str(),
+        std::fprintf(err, "tavo-util: cannot write the trace file %s: %s\n", platform::printable(cl.trace_file).c_str(),
                      std::strerror(errno));
         return 2;
     }
@@ -32,7 +33,8 @@ int run_command_mode(const CommandLine& cl, std::FILE* out, std::FILE* err)
     calibrate_loop_speed();
     ComPaths = cl.com_paths;
     if (!open_line_8n1(0, cl.baud)) {
-        std::fprintf(err, "tavo-util: cannot open COM1 (%s): %s\n", ComPaths[0].c_str(), LastOpenError.c_str());
+        std::fprintf(err, "tavo-util: cannot open COM1 (%s): %s\n", platform::printable(ComPaths[0]).c_str(),
+                     LastOpenError.c_str());
         return 2;
     }
 

@@ -250,7 +250,8 @@ bool counter_led_field(double value, char* out7) {
 int set_led_value(int address, const char* value_text) {
     Link.CommStatus = CommOk;
     char field[10];
-    if (!counter_led_field(read_decimal_text(value_text), field)) return 0;
+    double v = 0;
+    if (!value_text || !read_decimal_prefix(value_text, v) || !counter_led_field(v, field)) return 0;
     char body[12];
     std::snprintf(body, sizeof body, "9%s", field);
     return cmd::acknowledged(address, '$', body);

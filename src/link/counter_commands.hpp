@@ -38,7 +38,8 @@ int set_filter_state(int address, int digit);
 int read_input_signal(int address, int& digit);                                    // $AAB
 int set_input_signal(int address, int digit);
 int read_led_config(int address, int& digit);                                      // $AA8 (6890D)
-// $AA9 with the six-character field of the text's number; 0 without sending below 0 or above 99999.
+// $AA9 with the six-character field of the text's number; 0 without sending below 0, above 99999
+// or for a text that holds no finite number.
 int set_led_value(int address, const char* value_text);
 
 // The six-character display field: integer digits, point, fraction digits, five digits in all.

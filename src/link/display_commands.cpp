@@ -32,7 +32,6 @@ int read_two_fields(int address, const char* body, float& low, float& high) {
         std::memcpy(field, buf + 10, 7);
         ok = read_decimal_prefix(field, b);
     }
-    ok = ok && std::isfinite(float(a)) && std::isfinite(float(b));  // "+1e3080" is no limit
     if (!ok) {
         Link.CommStatus = CommBadReply;
         return 0;
@@ -119,9 +118,9 @@ int set_scaling_range(int address, float low, float high) {
 
 int set_display_value(int address, const char* value_text) {
     Link.CommStatus = CommOk;
-    const double v = read_decimal_text(value_text);
+    double v = 0;
     char field[10];
-    if (!scaled_value_field(v, v, field)) return 0;
+    if (!value_text || !read_decimal_prefix(value_text, v) || !scaled_value_field(v, v, field)) return 0;
     char body[12];
     std::snprintf(body, sizeof body, "9%s", field);
     return cmd::acknowledged(address, '$', body);

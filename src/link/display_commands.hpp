@@ -15,7 +15,8 @@ int set_display_mode(int address, int digit);              // $AA8d
 int set_module_limits(int address, float low, float high);
 // $AA7 with both fields in the digits of the larger magnitude; 0 without sending above 19999.
 int set_scaling_range(int address, float low, float high);
-// $AA9 with the field of the text's number; 0 without sending when its magnitude exceeds 19999.
+// $AA9 with the field of the text's number; 0 without sending when its magnitude exceeds
+// 19999 or the text holds no finite number.
 int set_display_value(int address, const char* value_text);
 
 // Digit split and largest magnitude of the module input by range code 0x08..0x0D; false otherwise.

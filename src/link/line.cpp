@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/serial_port.hpp"
+#include "platform/printable.hpp"
 #include "platform/sim_port.hpp"
 #include "platform/trace_port.hpp"
 #include "shell/timing.hpp"
@@ -54,9 +55,71 @@ bool wait_for_xon(platform::Nanos deadline)
     return false;
 }
 
+// A line that went away: where it was, so that it can be opened again, and when to try next.
+struct LostLine {
+    bool lost = false;
+    int port = -1;
+    long baud = 0;
+    platform::Nanos next_try = 0;
+};
+LostLine Lost;
+LineNotice Notice;
+// A device that is still away is looked for this often, not on every command.
+constexpr platform::Nanos kReopenInterval = 1'000'000'000;
+
+int open_line_now(int port, long baud, int parity, int data_bits, int stop_bits);
+
+void tell(const std::string& why)
+{
+    if (Notice) Notice(Lost.port, why);
+}
+
+// Before a command: a port that said it is gone is closed (its settings put back, its lock let go);
+// a lost line is opened again when a try is due. False while there is no line.
+bool line_ready()
+{
+    const platform::Nanos now = platform::clock().now();
+    if (Link.Port && Link.Port->gone()) {
+        const std::string why = Link.Port->gone_reason();
+        Lost = LostLine{true, Link.PortIndex, Link.Port->baud(), now};
+        platform::trace_event(com_name(Lost.port) + " is gone: " + why);
+        close_line();
+        LastOpenError = why;
+    }
+    if (Link.Port || !Lost.lost) return Link.Port != nullptr;
+    if (now < Lost.next_try) return false;
+    Lost.next_try = now + kReopenInterval;
+    {
+        const ScopedTimeout echo_test(kStartTimeoutCount);  // not the long count of a slow command
+        if (open_line_now(Lost.port, Lost.baud, 0, 8, 1)) {
+            Lost.lost = false;
+            tell("");
+            return true;
+        }
+    }
+    tell(LastOpenError);
+    return false;
+}
+
 }  // namespace
 
+void set_line_notice(LineNotice notice) { Notice = std::move(notice); }
+
+bool line_is_lost() { return Lost.lost; }
+
 int open_line(int port, long baud, int parity, int data_bits, int stop_bits)
+{
+    // An open asked for replaces the line that was lost.
+    if (Lost.lost) {
+        tell("");
+        Lost = LostLine{};
+    }
+    return open_line_now(port, baud, parity, data_bits, stop_bits);
+}
+
+namespace {
+
+int open_line_now(int port, long baud, int parity, int data_bits, int stop_bits)
 {
     close_line();
     LastOpenError.clear();
@@ -79,10 +142,10 @@ int open_line(int port, long baud, int parity, int data_bits, int stop_bits)
 
     std::string why;
     auto p = platform::open_port(path, baud, why);
-    if (!p) return refuse(path + ": " + (why.empty() ? std::string("cannot be opened") : why));
+    if (!p) return refuse(platform::printable(path) + ": " + (why.empty() ? std::string("cannot be opened") : why));
     Link.Port = platform::traced(std::move(p));
     Link.PortIndex = port;
-    platform::trace_event("open " + name + " (" + path + "): " + Link.Port->describe() + ", 8N1");
+    platform::trace_event("open " + name + " (" + platform::printable(path) + "): " + Link.Port->describe() + ", 8N1");
     for (const std::string& note : Link.Port->open_notes()) platform::trace_event("  " + note);
 
     // Whatever the line held before the open is stale; a line that never stops sending is no line.
@@ -110,6 +173,8 @@ int open_line(int port, long baud, int parity, int data_bits, int stop_bits)
     return 1;
 }
 
+}  // namespace
+
 int open_line_8n1(int port, long baud) { return open_line(port, baud, 0, 8, 1); }
 
 void close_line()
@@ -130,6 +195,8 @@ void reset_link_state()
     Link = LinkState{};
     ComPaths = kStartPaths;
     LastOpenError.clear();
+    Lost = LostLine{};
+    Notice = {};
 }
 
 int send_byte_raw(std::uint8_t b)
@@ -209,7 +276,10 @@ int receive_line(char* buffer)
 
 int send_command(const char* text)
 {
-    if (!Link.Port) {
+    if (!line_ready()) {
+        // A lost line costs a command the time a silent one does, so that screens that poll
+        // without end wait between their tries.
+        if (Lost.lost) platform::clock().sleep_until(wait_deadline(Link.TimeoutCount));
         Link.LinkTimedOut = 1;
         return 0;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "link/link_state.hpp"
@@ -26,3 +27,12 @@ std::uint8_t receive_byte();
 // buffer of at least 81 bytes; 1 and a NUL-terminated line, or 0 on time-out.
 int receive_line(char* buffer);
 int send_command(const char* text);
+
+// A port that reports itself gone (a USB adapter pulled, a pty peer or a device server that went
+// away) is closed at once and opened again before a later command, at most once a second. The
+// notice hears of it: the port index and why it is gone, at each failed try; an empty reason once
+// it is back.
+using LineNotice = std::function<void(int port, const std::string& why)>;
+void set_line_notice(LineNotice notice);
+// The line went and has not come back yet.
+bool line_is_lost();

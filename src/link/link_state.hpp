@@ -35,26 +35,20 @@ extern LinkState Link;
 // device paths of COM1..COM4 and the reason of the last failed open.
 void reset_link_state();
 
-// The wait count for the commands of one scope; the count before it comes back when the scope ends.
-class ScopedTimeout {
+// One link value for the commands of one scope; the value before it comes back when the scope ends.
+template <int LinkState::*Field>
+class ScopedLinkValue {
 public:
-    explicit ScopedTimeout(int count) : saved_(Link.TimeoutCount) { Link.TimeoutCount = count; }
-    ~ScopedTimeout() { Link.TimeoutCount = saved_; }
-    ScopedTimeout(const ScopedTimeout&) = delete;
-    ScopedTimeout& operator=(const ScopedTimeout&) = delete;
+    explicit ScopedLinkValue(int value) : saved_(Link.*Field) { Link.*Field = value; }
+    ~ScopedLinkValue() { Link.*Field = saved_; }
+    ScopedLinkValue(const ScopedLinkValue&) = delete;
+    ScopedLinkValue& operator=(const ScopedLinkValue&) = delete;
 
 private:
     int saved_;
 };
 
-// The checksum flag for the commands of one scope (a screen that talks to one module).
-class ScopedChecksum {
-public:
-    explicit ScopedChecksum(int flag) : saved_(Link.UseChecksum) { Link.UseChecksum = flag; }
-    ~ScopedChecksum() { Link.UseChecksum = saved_; }
-    ScopedChecksum(const ScopedChecksum&) = delete;
-    ScopedChecksum& operator=(const ScopedChecksum&) = delete;
-
-private:
-    int saved_;
-};
+// The wait count of a command sequence.
+using ScopedTimeout = ScopedLinkValue<&LinkState::TimeoutCount>;
+// The checksum flag of a screen that talks to one module.
+using ScopedChecksum = ScopedLinkValue<&LinkState::UseChecksum>;

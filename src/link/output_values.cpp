@@ -73,6 +73,14 @@ float step_percent(float v, int key, int range)
     return v;
 }
 
+// The nearest count, held within 0..0xFFF before the conversion: NaN or a huge value converts safely.
+int count_of(float value)
+{
+    if (!(value > 0)) return 0;
+    if (value > 0xFFF) return 0xFFF;
+    return int(std::lround(value));
+}
+
 int step_count(int c, int key)
 {
     switch (key) {
@@ -112,6 +120,8 @@ std::string format_fixed_value(float value, int int_digits, int decimals)
 
 std::string format_signed_value(float value, int int_digits, int decimals)
 {
+    // NaN, infinity and values beyond the digits have no text; converting them to int is undefined.
+    if (!std::isfinite(value) || !(std::fabs(value) < float_power_of_ten(int_digits))) return "";
     std::string out;
     float v = value;
     if (v < 0) {
@@ -122,17 +132,16 @@ std::string format_signed_value(float value, int int_digits, int decimals)
     }
     for (int k = int_digits - 1; k >= 0; --k) {
         const float p = float_power_of_ten(k);
-        const int digit = int(v / p);
-        if (digit > 9 || digit < 0) return "";  // does not fit the digits
+        const float q = v / p;
+        if (!(q >= 0 && q < 10)) return "";  // does not fit the digits
+        const int digit = int(q);
         out.push_back(char('0' + digit));
         v = v - float(digit) * p;
     }
     out.push_back('.');
     for (int k = 0; k < decimals; ++k) {
         v = v * 10.0f;
-        int digit = int(v);
-        if (digit > 9) digit = 9;
-        if (digit < 0) digit = 0;
+        const int digit = v >= 9 ? 9 : v > 0 ? int(v) : 0;  // held to a digit before the conversion
         out.push_back(char('0' + digit));
         v = v - float(digit);
     }
@@ -155,7 +164,7 @@ std::string output_value_text(float value, int format)
     switch (format) {
     case kFormatEngineering: return format_fixed_value(value, 2, 3);
     case kFormatPercent: return format_signed_value(value, 3, 2);
-    case kFormatHex: return format_hex_value(int(std::lround(value)), 3);
+    case kFormatHex: return format_hex_value(count_of(value), 3);
     }
     return "";
 }
@@ -171,8 +180,7 @@ float output_text_value(const char* text, int format)
         }
         return float(count);
     }
-    const double v = read_decimal_text(text);
-    return std::isfinite(float(v)) ? float(v) : 0.0f;
+    return float(read_decimal_text(text));  // a float holds every number it reads
 }
 
 float step_output_value(float value, int key, int format, int range)
@@ -180,7 +188,7 @@ float step_output_value(float value, int key, int format, int range)
     switch (format) {
     case kFormatEngineering: return step_engineering(value, key, range);
     case kFormatPercent: return step_percent(value, key, range);
-    case kFormatHex: return float(step_count(int(std::lround(value)), key));
+    case kFormatHex: return float(step_count(count_of(value), key));
     }
     return value;
 }

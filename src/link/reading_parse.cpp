@@ -1,14 +1,12 @@
 #include "link/reading_parse.hpp"
 
 #include <cctype>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "link/command_helpers.hpp"
 #include "link/transaction.hpp"
+#include "platform/number_text.hpp"
 
 namespace {
 
@@ -38,16 +36,7 @@ bool four_hex_digits(std::string_view data, double& out)
 
 bool whole_decimal(std::string_view data, double& out)
 {
-    for (char c : data)
-        if (c == '\0' || !std::strchr("+-.0123456789eE ", c)) return false;
-    const std::string text(data);
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(v)) return false;
-    while (*end == ' ') ++end;
-    if (*end != '\0') return false;
-    out = v;
-    return true;
+    return platform::whole_decimal_number(data, out) == platform::NumberRead::ok;
 }
 
 int parse_reading(std::string_view data, int data_format, double& value)

@@ -7,8 +7,8 @@
 // the number: a reply still carrying a failed checksum, "inf", "nan" or a hexadecimal float is none.
 int parse_reading(std::string_view data, int data_format, double& value);
 
-// A finite decimal number filling the whole text (a sign and trailing blanks allowed); false, with
-// out untouched, for anything else.
+// A finite decimal number filling the whole text (a sign and trailing blanks allowed) that a float
+// holds; false, with out untouched, for anything else ("nan", "inf", "1e39", "+" alone).
 bool whole_decimal(std::string_view text, double& out);
 
 // Runs '#' address body and parses the reply as above; -1 (CommStatus 3 unless the exchange failed)

@@ -1,6 +1,5 @@
 #include "link/strain_gauge_commands.hpp"
 
-#include <cmath>
 #include <cstring>
 
 #include "link/alarm_commands.hpp"
@@ -26,7 +25,7 @@ bool upper_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')
 // A value text into a record field; a text that is no finite float leaves the field.
 void store_number(const std::string& text, float& field) {
     double v;
-    if (read_decimal_prefix(text.c_str(), v) && std::isfinite(float(v))) field = float(v);
+    if (read_decimal_prefix(text.c_str(), v)) field = float(v);
 }
 
 }  // namespace
@@ -61,6 +60,11 @@ int gauge_read_output(int address, std::string& text) {
     cmd::run(address, '$', "6", buf);
     cmd::check_ack(buf, 10);
     if (Link.CommStatus != CommOk) return 0;
+    double v;
+    if (!read_decimal_prefix(buf + 3, v)) {
+        Link.CommStatus = CommBadReply;  // an output value that is no number
+        return 0;
+    }
     text.assign(buf + 3, 7);
     return 1;
 }
@@ -81,7 +85,8 @@ bool gauge_value_field(double value, int range_code, int kind, char* out) {
 int gauge_set_value(int address, const char* value_text, int range_code, int kind) {
     Link.CommStatus = CommOk;
     char field[10];
-    if (!gauge_value_field(read_decimal_text(value_text), range_code, kind, field)) return 0;
+    double v = 0;
+    if (!value_text || !read_decimal_prefix(value_text, v) || !gauge_value_field(v, range_code, kind, field)) return 0;
     static constexpr const char* kCommands[] = {"", "7", "HI", "LO"};
     const std::string body = std::string(kCommands[kind]) + field;
     char buf[kCommandBuffer];

@@ -17,12 +17,13 @@ enum GaugeOutputPoint { kGaugeOutputZero = 0, kGaugeOutputFull = 1, kGaugeOutput
 // $AAA (0 V point), $AAB (10 V point) or $AAS (store as start-up value), with TimeoutCount 100.
 int gauge_calibrate_output(int address, int point);
 
-int gauge_read_output(int address, std::string& text);                     // $AA6, 7 characters
+int gauge_read_output(int address, std::string& text);  // $AA6, 7 characters that begin with a number (else 3)
 int gauge_read_alarm_limit(int address, std::string& text, int high);      // @AARH (high 1) / @AARL
 
 enum GaugeValueKind { kGaugeOutput = 1, kGaugeHighLimit = 2, kGaugeLowLimit = 3 };
 // $AA7, @AAHI or @AALO with the value field: 3 decimals for the output, the alarm decimals of the
-// range code for the limits. 0 without sending when the value does not fit. Sent with TimeoutCount 5.
+// range code for the limits. 0 without sending when the value does not fit or the text holds no
+// finite number. Sent with TimeoutCount 5.
 int gauge_set_value(int address, const char* value_text, int range_code, int kind);
 // The seven-character field gauge_set_value sends; false when the value does not fit.
 bool gauge_value_field(double value, int range_code, int kind, char* out);

@@ -1,10 +1,10 @@
 #include "link/value_fields.hpp"
 
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <string>
+
+#include "platform/number_text.hpp"
 
 double truncation_guard(double magnitude) {
     // Four float steps: enough for a value that went through a float and a multiplication.
@@ -77,27 +77,9 @@ int integer_digits_for(double magnitude) {
 bool read_decimal_prefix(const char* text, double& out) {
     out = 0;
     if (!text) return false;
-    const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
-    const char* start = p;
-    if (*p == '+' || *p == '-') ++p;
-    bool digits = false;
-    while (std::isdigit(static_cast<unsigned char>(*p))) ++p, digits = true;
-    if (*p == '.') {
-        ++p;
-        while (std::isdigit(static_cast<unsigned char>(*p))) ++p, digits = true;
-    }
-    if (!digits) return false;
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        if (*q == '+' || *q == '-') ++q;
-        if (std::isdigit(static_cast<unsigned char>(*q))) {
-            while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
-            p = q;
-        }
-    }
-    const std::string number(start, p);
-    out = std::strtod(number.c_str(), nullptr);
+    const platform::DecimalPrefix d = platform::decimal_prefix(text);
+    if (d.status != platform::NumberRead::ok) return false;
+    out = d.value;
     return true;
 }
 

@@ -25,7 +25,8 @@ std::string scaled_limit_field(double value);
 int integer_digits_for(double magnitude);
 
 // The longest leading part of a text that forms a decimal number (blanks, sign, digits, point,
-// exponent), 0 when there is none. No hexadecimal, no "inf" or "nan".
+// exponent), 0 when there is none. No hexadecimal, no "inf" or "nan", and no value beyond what a
+// float holds ("1e39" and 40 digits are none).
 double read_decimal_text(const char* text);
-// The same, with whether any digit was found.
+// The same, with whether such a number was found (false, out 0, otherwise).
 bool read_decimal_prefix(const char* text, double& out);

@@ -9,6 +9,8 @@
 #include "link/line.hpp"
 #include "network/link_settings.hpp"
 #include "platform/console.hpp"
+#include "platform/port_paths.hpp"
+#include "platform/trace_port.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
 #include "shell/keycodes.hpp"
@@ -27,6 +29,21 @@ const char* const kItemHelp[kItems] = {
     "Select the TAVO network timeout count setting",
     "Set the TAVO network pre_defined chars",
 };
+
+// A raw TCP server keeps its own line rate whatever we choose: said once a run, on the help line the
+// panel shows next and in the trace.
+constexpr const char* kRawRateNote = "tcp: the server's own line rate is not changed (rfc2217:HOST:PORT is)";
+bool RawRateNoted = false;
+const char* PendingHelp = nullptr;
+
+void note_rate_change(int old_index)
+{
+    if (RawRateNoted || CurrentLink.baud_index == old_index) return;
+    if (platform::port_kind(ComPaths[std::size_t(CurrentLink.com_port)]) != platform::PortKind::Tcp) return;
+    RawRateNoted = true;
+    PendingHelp = kRawRateNote;
+    platform::trace_event(kRawRateNote);
+}
 
 // An item's value in the form it has when highlighted or left.
 std::string item_value(int item)
@@ -94,11 +111,13 @@ void choose_baud_rate()
     int current = CurrentLink.baud_index - kFirstBaudIndex;
     if (current < 0 || current >= count) current = 6 - kFirstBaudIndex;
     run_pick_list(comport_list_look(5, 8, 9, kItemHelp[1]), texts, current, [](int index) {
+        const int old_index = CurrentLink.baud_index;
         CurrentLink.baud_index = index + kFirstBaudIndex;
         if (!open_current_line()) {
             CurrentLink.com_port = 0;
             open_current_line();
         }
+        note_rate_change(old_index);
         return PickStep::Close;
     });
 }
@@ -135,7 +154,12 @@ Field comport_field(int item, void (*action)())
         }
         write_item(item, current);
         // The time-out and the characters write their help line again as they are left.
-        if (current || item >= 2) show_help_line(kItemHelp[item]);
+        if (current && PendingHelp) {
+            show_help_line(PendingHelp);
+            PendingHelp = nullptr;
+        } else if (current || item >= 2) {
+            show_help_line(kItemHelp[item]);
+        }
     };
     f.edit = [action] {
         const int k = read_key();

@@ -1,6 +1,5 @@
 #include "network/identify.hpp"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -14,12 +13,13 @@
 #include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "link/transaction.hpp"
+#include "link/value_fields.hpp"
 #include "network/base_unit_reads.hpp"
 #include "shell/module_table.hpp"
 
 namespace {
 
-bool single_alarm_model(int model) { return model == 31 || model == 32 || model == 34; }
+bool single_alarm_model(int model) { return model == model::M6831 || model == model::M6832 || model == model::M6834D; }
 
 void set_name(ModuleRecord& r, const char* name)
 {
@@ -33,7 +33,7 @@ void take_model_from_name(ModuleRecord& r)
     const std::string_view name(r.name, strnlen(r.name, sizeof r.name));
     const int code = model_code_of(name);
     r.model_code = std::int16_t(code < 0 ? 0 : code);
-    if (r.model_code == 38) r.has_logger = name.size() >= 5 && name[4] == 'M';
+    if (r.model_code == model::M6838) r.has_logger = name.size() >= 5 && name[4] == 'M';
 }
 
 // What a present but refused module must not leave behind: it is not in the list.
@@ -56,7 +56,6 @@ void read_output_channels(int address, ModuleRecord& r)
     r.range_code = r.ao_range[0][0];
 }
 
-double decimal_text(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 // A counter's state digit, read as the run display reads it. The 6890 (no display: led_config -1)
 // has one enable bit per counter and no latch, so a digit of 2 or 3 is not "latch" or a bad reply;
@@ -84,28 +83,28 @@ void read_alarm_fields(int address, ModuleRecord& r, int limit_timeout)
         r.do_status = std::int16_t(dout);
     }
     const ScopedTimeout limit_wait(limit_timeout);
-    if (r.model_code == 90) {
+    if (r.model_code == model::M6890) {
         counter_read_alarm_limits(address, r);
         return;
     }
     std::string text;
-    if (read_alarm_limit(address, text, LimitSide::high)) r.high_alarm = float(decimal_text(text));
-    if (read_alarm_limit(address, text, LimitSide::low)) r.low_alarm = float(decimal_text(text));
+    if (read_alarm_limit(address, text, LimitSide::high)) r.high_alarm = float(read_decimal_text(text.c_str()));
+    if (read_alarm_limit(address, text, LimitSide::low)) r.low_alarm = float(read_decimal_text(text.c_str()));
 }
 
 // The display module's scaling and the counter's settings.
 void read_display_and_counter(int address, ModuleRecord& r, int format)
 {
-    if (r.model_code == 34) display_read_record(address, r);
-    if (r.model_code == 90) counter_read_record(address, r, std::uint8_t(format));
+    if (r.model_code == model::M6834D) display_read_record(address, r);
+    if (r.model_code == model::M6890) counter_read_record(address, r, std::uint8_t(format));
 }
 
 // The alarm reads that follow every identification.
 void read_alarm_family(int address, ModuleRecord& r, int limit_timeout)
 {
     if (single_alarm_model(r.model_code)) read_alarm_fields(address, r, limit_timeout);
-    if (r.model_code == 36) gauge_read_record(address, r);
-    if (r.model_code == 90 && r.range_code == 0x50) read_alarm_fields(address, r, limit_timeout);
+    if (r.model_code == model::M6836) gauge_read_record(address, r);
+    if (r.model_code == model::M6890 && r.range_code == 0x50) read_alarm_fields(address, r, limit_timeout);
 }
 
 // The configuration of an INIT* module as the probe found it (record of its own address).
@@ -191,12 +190,12 @@ Probe probe_at(int a, ModuleRecord& r)
         if (!name_is_accepted(std::string_view(r.name, strnlen(r.name, sizeof r.name)))) return Probe::refused;
         take_model_from_name(r);
         r.present = 1;
-        if (r.model_code == 44) {
+        if (r.model_code == model::M6844) {
             read_output_channels(a, r);
             // No configuration read tells this module's checksum setting: the name read just
             // answered under it.
             r.checksum = std::int16_t(Link.UseChecksum);
-        } else if (r.model_code == 100) {
+        } else if (r.model_code == model::M7800) {
             read_base_unit(a, r);
         } else {
             ModuleConfiguration c;
@@ -209,7 +208,7 @@ Probe probe_at(int a, ModuleRecord& r)
         name_from_range(a);
         take_model_from_name(r);
         r.present = 1;
-        if (r.model_code == 44) read_output_channels(a, r);
+        if (r.model_code == model::M6844) read_output_channels(a, r);
     }
     // The family reads go with the flag the module answered under; each sets its own count.
     read_display_and_counter(a, r, format);

@@ -20,7 +20,7 @@ void put_piece(std::string& line, std::size_t pos, const std::string& piece)
     for (std::size_t i = 0; i < piece.size() && pos + i < line.size(); ++i) line[pos + i] = piece[i];
 }
 
-bool has_single_alarm(int model) { return model == 31 || model == 32 || model == 34; }
+bool has_single_alarm(int model) { return model == model::M6831 || model == model::M6832 || model == model::M6834D; }
 
 std::string unit_text(const ModuleRecord& r)
 {
@@ -28,7 +28,7 @@ std::string unit_text(const ModuleRecord& r)
     switch (r.data_format) {
     case 1: return "%";
     case 2: return "HEX";
-    case 3: if (r.model_code == 33) return " \xEA "; [[fallthrough]];
+    case 3: if (r.model_code == model::M6833) return " \xEA "; [[fallthrough]];
     default: return range_unit(index);
     }
 }
@@ -47,7 +47,7 @@ std::string format_range_value(int address, double value)
 {
     const ModuleRecord& r = module_record(address);
     const char* format = nullptr;
-    if (r.model_code == 34 && r.scaling_on == 1) {
+    if (r.model_code == model::M6834D && r.scaling_on == 1) {
         format = "%9.4f    ";
     } else {
         switch (r.range_code) {

@@ -8,6 +8,7 @@
 #include "network/link_settings.hpp"
 #include "network/module_list.hpp"
 #include "network/search.hpp"
+#include "platform/printable.hpp"
 #include "shell/module_table.hpp"
 #include "shell/timing.hpp"
 
@@ -57,7 +58,8 @@ int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, const S
         return 2;
     }
     if (!open_current_line()) {
-        std::fprintf(err, "tavo-util: COM1 (%s) cannot be opened: %s\n", cl.com_paths[0].c_str(), LastOpenError.c_str());
+        std::fprintf(err, "tavo-util: COM1 (%s) cannot be opened: %s\n", platform::printable(cl.com_paths[0]).c_str(),
+                     LastOpenError.c_str());
         return 2;
     }
     set_no_answer_reporter([err](const char* line1, const char*, int, int) {
@@ -67,7 +69,8 @@ int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, const S
     set_no_answer_reporter(nullptr);
     close_line();
     if (r != 0) {
-        std::fprintf(err, "tavo-util: no modules found on COM1 (%s) at %ld baud\n", cl.com_paths[0].c_str(), cl.baud);
+        std::fprintf(err, "tavo-util: no modules found on COM1 (%s) at %ld baud\n",
+                     platform::printable(cl.com_paths[0]).c_str(), cl.baud);
         return 1;
     }
     if (report) {

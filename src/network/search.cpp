@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "link/code_tables.hpp"
+#include "link/line.hpp"
 #include "network/identify.hpp"
 #include "network/link_settings.hpp"
 #include "platform/console.hpp"
@@ -10,9 +11,20 @@
 #include "shell/module_table.hpp"
 #include "shell/toolkit.hpp"
 
+int ScanStoppedAt = -1;
+
 namespace {
 
 constexpr const char* kStopHelp = "Press any key to stop scan ..";
+
+// The scan waits for one more key once a key has stopped it; the help line says so.
+void show_stopped_help(int address, int count)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "Scan stopped at address %d, %d module%s found: press any key to go on ..",
+                  address, count, count == 1 ? "" : "s");
+    show_help_line(text);
+}
 
 void draw_startup_screen()
 {
@@ -84,11 +96,14 @@ int scan_network(int highest, ScanScreen screen)
 
     int count = 0;
     int found = 0;
+    ScanStoppedAt = -1;
     if (identify_at_00(found)) list_entry(count++, found);
     for (int a = 1; a <= highest && a < kModuleAddresses; ++a) {
         show_counter(a, screen);
         if (identify_at(a)) list_entry(count++, a);
         if (screen != ScanScreen::none && key_pressed()) {
+            if (a < highest) ScanStoppedAt = a;
+            show_stopped_help(a, count);
             read_key();
             break;
         }
@@ -141,8 +156,17 @@ int interactive_search()
     return scan_network(highest, ScanScreen::interactive) == 0 ? 1 : -1;
 }
 
+std::string main_screen_note()
+{
+    if (!line_is_open() && !LastOpenError.empty())
+        return std::string(com_port_name(CurrentLink.com_port)) + ": " + LastOpenError;
+    if (ScanStoppedAt >= 0) return "Partial list: the scan stopped at address " + std::to_string(ScanStoppedAt);
+    return "";
+}
+
 void reset_network_state()
 {
+    ScanStoppedAt = -1;
     clear_module_list();
     ModuleCount = 0;
     ListPage = 0;

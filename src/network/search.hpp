@@ -1,6 +1,7 @@
 #pragma once
 // The network search: probe address 00, then every address up to the highest, and list the modules
 // found in scan order.
+#include <string>
 
 enum class ScanScreen { startup, interactive, none };
 
@@ -12,6 +13,13 @@ int interactive_search();
 int ask_highest_address();
 // 0 when at least one module was found, -1 otherwise. A key waiting after an address stops the scan.
 int scan_network(int highest, ScanScreen screen);
+
+// The address at which a key stopped the last scan, -1 when it ran to its end.
+extern int ScanStoppedAt;
+
+// What the main screen says of the list and the line beside its key help: why the line would not
+// open, or that the list is partial; empty when there is nothing to say.
+std::string main_screen_note();
 
 // The list, counts and link settings back to their start values (tests).
 void reset_network_state();

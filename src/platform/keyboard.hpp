@@ -15,6 +15,10 @@ public:
     virtual int read_raw() = 0;            // blocks; 0..255, an extended key as 0 then its scan code
     virtual bool wait_key(Nanos deadline) = 0;  // true as soon as a key waits, false at the deadline
     virtual void discard_typeahead() = 0;
+    // The screen cannot be seen (a terminal too small for it): keys typed meanwhile are dropped.
+    virtual bool screen_hidden() { return false; }
+    // Returns once the screen can be seen again.
+    virtual void wait_until_shown() {}
 };
 
 KeySource& keyboard();

@@ -1,4 +1,5 @@
 #include "platform/printer.hpp"
+#include "platform/printable.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -39,10 +40,10 @@ public:
         const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
         bool ok = true;
         if (state && std::atoi(state) == 5) {
-            why = std::string(dest->name) + " is stopped";
+            why = printable(dest->name) + " is stopped";
             ok = false;
         } else if (!accepting || std::strcmp(accepting, "true") != 0) {
-            why = std::string(dest->name) + " is not accepting jobs";
+            why = printable(dest->name) + " is not accepting jobs";
             ok = false;
         }
         cupsFreeDests(1, dest);
@@ -62,12 +63,12 @@ public:
         cupsFreeDests(1, dest);
         job_ = cupsCreateJob(http_, queue_.c_str(), title.c_str(), 0, nullptr);
         if (job_ == 0) {
-            why = cupsLastErrorString();
+            why = printable(cupsLastErrorString());
             disconnect();
             return false;
         }
         if (cupsStartDocument(http_, queue_.c_str(), job_, title.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-            why = cupsLastErrorString();
+            why = printable(cupsLastErrorString());
             abandon_job();
             return false;
         }
@@ -106,7 +107,7 @@ private:
         cupsSetPasswordCB2(no_password, nullptr);
         http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMillis, nullptr);
         if (!http_) {
-            why = std::string("no print scheduler at ") + cupsServer();
+            why = "no print scheduler at " + printable(cupsServer());
             return false;
         }
         httpSetTimeout(http_, kAnswerSeconds, give_up, nullptr);
@@ -123,7 +124,7 @@ private:
     {
         const char* name = PrinterName.empty() ? nullptr : PrinterName.c_str();
         cups_dest_t* dest = cupsGetNamedDest(http_, name, nullptr);
-        if (!dest) why = name ? "no print queue named " + PrinterName : "no default print queue";
+        if (!dest) why = name ? "no print queue named " + printable(PrinterName) : "no default print queue";
         return dest;
     }
 

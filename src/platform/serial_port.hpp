@@ -18,6 +18,10 @@ public:
     virtual bool write_byte(std::uint8_t b, Nanos deadline) = 0;
     virtual bool byte_waiting() = 0;             // never blocks
     virtual int read_byte(Nanos deadline) = 0;   // the byte, or -1 at the deadline
+    // The line reported itself gone (a hang-up, a device unplugged, a connection closed): it stays
+    // silent until it is opened again. What it said, for the user.
+    virtual bool gone() const { return false; }
+    virtual std::string gone_reason() const { return ""; }
     virtual void set_rts(bool on) = 0;           // nothing where the line has no modem control
     virtual bool drain(Nanos deadline) = 0;      // true once the last bit has left
     virtual long baud() const = 0;

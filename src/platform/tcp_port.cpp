@@ -13,6 +13,7 @@
 
 #include "platform/fd_stream.hpp"
 #include "platform/port_paths.hpp"
+#include "platform/printable.hpp"
 
 namespace platform {
 
@@ -38,21 +39,13 @@ public:
     }
     bool byte_waiting() override { return stream_.waiting(); }
     int read_byte(Nanos deadline) override { return stream_.read(deadline); }
+    bool gone() const override { return stream_.hung_up(); }
+    std::string gone_reason() const override { return stream_.hangup_reason(); }
     void set_rts(bool) override {}
     // The kernel sends the bytes in microseconds, but the server's UART needs their byte times at the
     // line rate: the reply's time-out must not start before the command has left the server, or a
     // server that holds received bytes for a while (ser2net's chardelay) loses every longer reply.
-    bool drain(Nanos deadline) override
-    {
-        constexpr Nanos kPerQueuedByte = 20'000;
-        if (stream_.hung_up() || !wait_queue_empty(stream_.fd(), SIOCOUTQNSD, kPerQueuedByte, deadline)) return false;
-        if (line_free_at_ > deadline) {
-            clock().sleep_until(deadline);
-            return false;
-        }
-        clock().sleep_until(line_free_at_);
-        return true;
-    }
+    bool drain(Nanos deadline) override { return drain_server_line(stream_, line_free_at_, deadline); }
     long baud() const override { return baud_; }
     std::string describe() const override { return "tcp " + where_ + " (line rate set by the server)"; }
     std::vector<std::string> open_notes() const override
@@ -71,6 +64,22 @@ private:
     long baud_;
     Nanos line_free_at_ = 0;
 };
+
+}  // namespace
+
+bool drain_server_line(FdStream& stream, Nanos line_free_at, Nanos deadline)
+{
+    constexpr Nanos kPerQueuedByte = 20'000;
+    if (stream.hung_up() || !wait_queue_empty(stream.fd(), SIOCOUTQNSD, kPerQueuedByte, deadline)) return false;
+    if (line_free_at > deadline) {
+        clock().sleep_until(deadline);
+        return false;
+    }
+    clock().sleep_until(line_free_at);
+    return true;
+}
+
+namespace {
 
 // One address, within the deadline: the connected socket, or -1 with errno (ETIMEDOUT at the deadline).
 int connect_one(const addrinfo* ai, Nanos deadline)
@@ -101,13 +110,13 @@ int connect_one(const addrinfo* ai, Nanos deadline)
 
 }  // namespace
 
-std::unique_ptr<SerialPort> open_tcp_port(const std::string& path, long baud, std::string& why)
+int connect_server(const std::string& path, const std::string& scheme, std::string& where, std::string& why)
 {
     std::string host;
     int port = 0;
-    if (!parse_tcp_path(path, host, port, why)) return nullptr;
-    const std::string where = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
-                              std::to_string(port);
+    if (!parse_server_path(path, scheme, host, port, why)) return -1;
+    const std::string shown_host = printable(host);
+    where = (host.find(':') != std::string::npos ? "[" + shown_host + "]" : shown_host) + ":" + std::to_string(port);
 
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -115,8 +124,8 @@ std::unique_ptr<SerialPort> open_tcp_port(const std::string& path, long baud, st
     addrinfo* found = nullptr;
     const int gai = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
     if (gai != 0) {
-        why = "unknown host " + host + " (" + gai_strerror(gai) + ")";
-        return nullptr;
+        why = "unknown host " + shown_host + " (" + gai_strerror(gai) + ")";
+        return -1;
     }
     const Nanos deadline = clock().now() + Nanos(kTcpConnectSeconds) * 1'000'000'000;
     int fd = -1;
@@ -134,8 +143,15 @@ std::unique_ptr<SerialPort> open_tcp_port(const std::string& path, long baud, st
             why = "no answer from " + where + " within " + std::to_string(kTcpConnectSeconds) + " s";
         else
             why = "cannot connect to " + where + ": " + std::strerror(err);
-        return nullptr;
     }
+    return fd;
+}
+
+std::unique_ptr<SerialPort> open_tcp_port(const std::string& path, long baud, std::string& why)
+{
+    std::string where;
+    const int fd = connect_server(path, "tcp", where, why);
+    if (fd < 0) return nullptr;
     return std::make_unique<TcpPort>(fd, where, baud);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/cp437.hpp"
 #include "platform/exit_guard.hpp"
 #include "platform/key_decoder.hpp"
+#include "platform/printable.hpp"
 
 // Last: its macros (move, erase, timeout, ...) must not reach the headers above.
 #include <curses.h>
@@ -80,7 +81,7 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
 
     out_fd_ = ::open(tty_path, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (out_fd_ < 0) {
-        why = std::string("cannot open the terminal ") + tty_path + ": " + std::strerror(errno);
+        why = "cannot open the terminal " + printable(tty_path) + ": " + std::strerror(errno);
         return false;
     }
     auto fail = [&](std::string reason) {
@@ -94,11 +95,11 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
         return false;
     };
     if (!isatty(out_fd_) || tcgetattr(out_fd_, &safe.saved) != 0)
-        return fail(std::string(tty_path) + " is not a terminal");
+        return fail(printable(tty_path) + " is not a terminal");
 
     // Its own open file description, so that non-blocking reads leave curses' writes alone.
     in_fd_ = ::open(tty_path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (in_fd_ < 0) return fail(std::string("cannot read the terminal ") + tty_path + ": " + std::strerror(errno));
+    if (in_fd_ < 0) return fail("cannot read the terminal " + printable(tty_path) + ": " + std::strerror(errno));
 
     out_fp_ = fdopen(out_fd_, "w");
     int in_dup = out_fp_ ? dup(out_fd_) : -1;
@@ -117,6 +118,15 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
     screen_ = newterm(term, out_fp_, in_fp_);
     if (!screen_) return fail(std::string("unknown terminal type \"") + term + "\"");
     set_term(screen_);
+    // A terminal that cannot place its cursor would run the screens blind and take the shell's keys.
+    if (!cap("cup")) {
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+        tcsetattr(out_fd_, TCSANOW, &safe.saved);
+        return fail(std::string("the terminal type \"") + term +
+                    "\" cannot place the cursor: a full-screen terminal is needed (TERM=xterm, for example)");
+    }
 
     cbreak();
     noecho();

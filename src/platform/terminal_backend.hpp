@@ -38,6 +38,8 @@ public:
 
     // The terminal may have a new size (SIGWINCH): take it and draw everything again.
     void handle_resize();
+    // The terminal is too small: the request for a larger window is up instead of the screen.
+    bool hidden() const { return screen_ != nullptr && small_; }
     // The next present sends every cell.
     void request_full_redraw() { full_ = true; }
 

@@ -61,6 +61,7 @@ void TerminalKeySource::stop()
 
 void TerminalKeySource::take(const std::vector<DecodedKey>& keys)
 {
+    if (screen_hidden()) return;
     for (const DecodedKey& k : keys) {
         if (k.extended) {
             raw_.push_back(0);
@@ -121,6 +122,7 @@ void TerminalKeySource::pump(Nanos until)
         while (::read(winch_pipe[0], drain, sizeof drain) > 0) {
         }
         if (on_resize_) on_resize_();
+        if (screen_hidden()) raw_.clear();
     }
     if (fds[0].revents & POLLIN) read_input();
     else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) lost_ = true;
@@ -129,10 +131,17 @@ void TerminalKeySource::pump(Nanos until)
     else resolve_expired_esc();
 }
 
+void TerminalKeySource::end_for_lost_terminal()
+{
+    raise(SIGHUP);
+    std::exit(128 + SIGHUP);  // SIGHUP ignored: end all the same, with every restore step run
+}
+
 bool TerminalKeySource::key_waiting()
 {
     if (before_wait_) before_wait_();
     if (raw_.empty() && !lost_) pump(clock().now());
+    if (raw_.empty() && lost_) end_for_lost_terminal();
     return !raw_.empty();
 }
 
@@ -141,10 +150,7 @@ bool TerminalKeySource::wait_key(Nanos deadline)
     if (before_wait_) before_wait_();
     for (;;) {
         if (!raw_.empty()) return true;
-        if (lost_) {
-            clock().sleep_until(deadline);
-            return false;
-        }
+        if (lost_) end_for_lost_terminal();
         if (clock().now() >= deadline) {
             pump(clock().now());
             return !raw_.empty();
@@ -157,16 +163,21 @@ int TerminalKeySource::read_raw()
 {
     if (before_wait_) before_wait_();
     while (raw_.empty()) {
-        if (lost_) {
-            // Nobody is left to type: end as on a hang-up, with the terminal restored.
-            raise(SIGHUP);
-            std::exit(128 + SIGHUP);
-        }
+        if (lost_) end_for_lost_terminal();
         pump(-1);
     }
     int b = raw_.front();
     raw_.pop_front();
     return b;
+}
+
+void TerminalKeySource::wait_until_shown()
+{
+    if (before_wait_) before_wait_();
+    while (screen_hidden()) {
+        if (lost_) end_for_lost_terminal();
+        pump(-1);
+    }
 }
 
 void TerminalKeySource::discard_typeahead()

@@ -26,13 +26,20 @@ public:
     void set_before_wait(std::function<void()> f) { before_wait_ = std::move(f); }
     // Runs when the terminal changed its size.
     void set_resize_handler(std::function<void()> f) { on_resize_ = std::move(f); }
+    // True while the screen cannot be seen: keys are not passed on then, so none acts on a screen
+    // the user does not see.
+    void set_hidden_check(std::function<bool()> f) { hidden_ = std::move(f); }
 
     bool key_waiting() override;
     int read_raw() override;
     bool wait_key(Nanos deadline) override;
     void discard_typeahead() override;
+    bool screen_hidden() override { return hidden_ && hidden_(); }
+    void wait_until_shown() override;
 
-    // The terminal has gone (hang-up, end of file).
+    // The terminal has gone (hang-up, end of file). Nobody is left to type: every wait or test for a
+    // key then ends the program as a hang-up signal does, whether or not that signal is ignored
+    // (nohup), so the port is given back.
     bool terminal_lost() const { return lost_; }
 
 private:
@@ -41,6 +48,7 @@ private:
     void read_input();
     void take(const std::vector<DecodedKey>& keys);
     void resolve_expired_esc();
+    [[noreturn]] void end_for_lost_terminal();
 
     int fd_;
     KeyDecoder decoder_;
@@ -50,6 +58,7 @@ private:
     bool started_ = false;
     std::function<void()> before_wait_;
     std::function<void()> on_resize_;
+    std::function<bool()> hidden_;
 };
 
 }  // namespace platform

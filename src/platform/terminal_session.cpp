@@ -26,6 +26,7 @@ bool start_terminal(bool mono, std::string& why)
     TerminalBackend* shown = b.get();
     k->set_before_wait([] { console().flush(); });
     k->set_resize_handler([shown] { shown->handle_resize(); });
+    k->set_hidden_check([shown] { return shown->hidden(); });
 
     console().set_backend(shown);
     console().set_text_mode(shown->colour_capable() ? 3 : 2);

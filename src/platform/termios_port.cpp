@@ -21,6 +21,7 @@
 
 #include "platform/exit_guard.hpp"
 #include "platform/fd_stream.hpp"
+#include "platform/printable.hpp"
 
 namespace platform {
 
@@ -61,7 +62,7 @@ std::string lock_holder(const std::string& path)
         std::string who = " (pid " + std::to_string(pid);
         std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
         std::string name;
-        if (std::getline(comm, name) && !name.empty()) who += ", " + name;
+        if (std::getline(comm, name) && !name.empty()) who += ", " + printable(name);
         return who + ")";
     }
     return "";
@@ -128,10 +129,12 @@ public:
     bool write_byte(std::uint8_t b, Nanos deadline) override { return stream_.write(b, deadline); }
     bool byte_waiting() override { return stream_.waiting(); }
     int read_byte(Nanos deadline) override { return stream_.read(deadline); }
+    bool gone() const override { return stream_.hung_up(); }
+    std::string gone_reason() const override { return stream_.hangup_reason(); }
     void set_rts(bool on) override;
     bool drain(Nanos deadline) override;
     long baud() const override { return baud_; }
-    std::string describe() const override { return "termios " + path_ + " " + std::to_string(baud_) + " 8N1"; }
+    std::string describe() const override { return "termios " + printable(path_) + " " + std::to_string(baud_) + " 8N1"; }
     std::vector<std::string> open_notes() const override
     {
         auto notes = notes_;
@@ -176,7 +179,14 @@ bool TermiosPort::set_up(std::string& why)
     // From here the settings are ours to put back, whatever happens to the program.
     const int tfd = fd();
     const termios saved = saved_;
-    restore_id_ = add_restore([tfd, saved] { tcsetattr(tfd, TCSANOW, &saved); }, true);
+    // The exclusive hold goes too: a pty outlives the program, and its next user must get in.
+    const bool excl_held = excl_set_;
+    restore_id_ = add_restore(
+        [tfd, saved, excl_held] {
+            tcsetattr(tfd, TCSANOW, &saved);
+            if (excl_held) ioctl(tfd, TIOCNXCL);
+        },
+        true);
 
     const bool pty = is_pty(fd());
     int modem = 0;

@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/printable.hpp"
+
 namespace platform {
 
 namespace {
@@ -81,6 +83,8 @@ public:
     }
 
     bool byte_waiting() override { return inner_->byte_waiting(); }
+    bool gone() const override { return inner_->gone(); }
+    std::string gone_reason() const override { return inner_->gone_reason(); }
 
     int read_byte(Nanos deadline) override
     {
@@ -159,24 +163,6 @@ std::unique_ptr<SerialPort> traced(std::unique_ptr<SerialPort> port)
 {
     if (!port || !tracing()) return port;
     return std::make_unique<TracePort>(std::move(port));
-}
-
-std::string printable(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = std::uint8_t(ch);
-        if (b >= 0x20 && b < 0x7F && b != '<') {
-            out.push_back(ch);
-        } else {
-            // '<' is escaped too, so that a byte written <0D> can never be mistaken for a real one.
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "<%02X>", b);
-            out += buf;
-        }
-    }
-    return out;
 }
 
 }  // namespace platform

@@ -20,7 +20,4 @@ void trace_event(std::string_view text);
 // The port itself when no trace is running, else a decorator that records what passes through it.
 std::unique_ptr<SerialPort> traced(std::unique_ptr<SerialPort> port);
 
-// Bytes as one readable line: printable ASCII as itself, everything else as <0D>, <13>, <F8>.
-std::string printable(std::string_view bytes);
-
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "link/alarm_commands.hpp"
@@ -9,7 +10,9 @@
 #include "link/link_state.hpp"
 #include "platform/console.hpp"
 #include "setup/address_field.hpp"
+#include "setup/alarm_setting.hpp"
 #include "setup/config_write.hpp"
+#include "setup/input_readings.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/setting_panels.hpp"
 #include "setup/setup_helpers.hpp"
@@ -35,14 +38,6 @@ void yellow(int x, int y, const char* text)
     put_at(x, y, text);
 }
 
-// What the reading cycle keeps from one pass to the next.
-struct ReadingState {
-    int di = 0;
-    long count = 0;
-    bool burnt_out = false;
-    std::string high_text, low_text;
-};
-
 void draw_labels()
 {
     const ModuleRecord& r = module_record(SelectedAddress);
@@ -58,20 +53,7 @@ void draw_labels()
     show_alarm_panel(SelectedAddress);
 }
 
-// The alarm status into the module's record, the input into di; false, with both left, on failure.
-bool read_alarm_status(int address, int& di)
-{
-    int in = 0, dout = 0, on = 0, latch = 0;
-    if (read_alarm_and_dio(address, in, dout, on, latch) != 1) return false;
-    ModuleRecord& r = module_record(address);
-    r.do_status = std::int16_t(dout);
-    r.alarm_enabled = std::int16_t(on);
-    r.alarm_latch = std::int16_t(latch);
-    di = in;
-    return true;
-}
-
-void reading_cycle(ReadingState& s)
+void reading_cycle(InputReadings& s)
 {
     const int a = SelectedAddress;
     ModuleRecord& r = module_record(a);
@@ -87,7 +69,7 @@ void reading_cycle(ReadingState& s)
         }
     }
     white_on_blue();
-    put_at(13, 7, reading_field_text(result, value, r.data_format).c_str());
+    put_at(13, 7, reading_text(result, value, r.data_format).c_str());
     if (thermocouple(r.range_code)) {
         if (s.burnt_out) white_on_red();
         put_at(13, 8, s.burnt_out ? "Burn-Out" : "Normal  ");
@@ -102,29 +84,7 @@ void reading_cycle(ReadingState& s)
         long count = 0;
         if (read_event_counter(a, count) == 1) s.count = count;
     }
-    char text[32];
-    white_on_blue();
-    std::snprintf(text, sizeof text, "%1d            ", s.di);
-    put_at(39, 7, text);
-    std::snprintf(text, sizeof text, "%05u       ", unsigned(std::uint16_t(s.count)));
-    put_at(39, 8, text);
-    const int do0 = r.do_status & 1, do1 = (r.do_status >> 1) & 1;
-    std::snprintf(text, sizeof text, "%1d     ", do0);
-    put_at(59, 7, text);
-    std::snprintf(text, sizeof text, "%1d     ", do1);
-    put_at(59, 8, text);
-    const char* blank = "         ";
-    if (r.alarm_enabled) {
-        if (do0) white_on_red();
-        put_at(64, 7, do0 ? "LO Alarm " : blank);
-        white_on_blue();
-        if (do1) white_on_red();
-        put_at(64, 8, do1 ? "HI Alarm " : blank);
-        white_on_blue();
-    } else {
-        put_at(64, 7, blank);
-        put_at(64, 8, blank);
-    }
+    show_inputs_and_outputs(s, r);
 }
 
 std::string title_of(const ModuleRecord& r)
@@ -140,14 +100,7 @@ void draw_value(int y, bool current, const char* text)
     put_at(kValueColumn, y, text);
 }
 
-FieldMove pick_move(int kind)
-{
-    switch (pick_field_key(kind)) {
-    case 1: return FieldMove::Next;
-    case 0: return FieldMove::Previous;
-    default: return FieldMove::Leave;
-    }
-}
+FieldMove pick_move(int kind) { return field_move(pick_field_key(kind)); }
 
 }  // namespace
 
@@ -228,9 +181,9 @@ void edit_digital_outputs()
     }
 }
 
-void analog_input_setup()
+SetupProgram analog_input_program()
 {
-    ReadingState state;
+    auto state = std::make_shared<InputReadings>();
     SetupProgram program;
     program.title = title_of(module_record(SelectedAddress));
     program.firmware_version = [](std::string& version) {
@@ -238,7 +191,7 @@ void analog_input_setup()
         return read_firmware_version(SelectedAddress, version) == 1;
     };
     program.draw_labels = draw_labels;
-    program.reading_cycle = [&state] { reading_cycle(state); };
+    program.reading_cycle = [state] { reading_cycle(*state); };
     program.tabs = {
         {"Module setting", 2,
          [] {
@@ -247,8 +200,10 @@ void analog_input_setup()
              show_setting_panel(SelectedAddress);
          }},
         {"Output data", 20, edit_digital_outputs},
-        {"Alarm/Counter setting", 35, {}},
+        {"Alarm/Counter setting", 35, edit_alarm_setting},
     };
     program.data_entry = show_data_entry_screen;
-    run_setup_program(program);
+    return program;
 }
+
+void analog_input_setup() { run_setup_program(analog_input_program()); }

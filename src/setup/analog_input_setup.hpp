@@ -1,6 +1,10 @@
 #pragma once
 // The setup program of the single-channel analog input modules (6831, 6832).
 
+#include "shell/setup_skeleton.hpp"
+
+// The program's description: its screen, reading cycle and tabs (the benchmarks run its cycle).
+SetupProgram analog_input_program();
 // Runs the program for the module at SelectedAddress until Esc in its tab menu.
 void analog_input_setup();
 // "Module setting": address, input range, data format, baud rate and checksum, then the write.

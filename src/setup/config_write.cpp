@@ -8,6 +8,7 @@
 #include "link/transaction.hpp"
 #include "platform/console.hpp"
 #include "setup/address_field.hpp"
+#include "setup/setup_helpers.hpp"
 #include "setup/setup_texts.hpp"
 #include "shell/editors.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -78,20 +79,23 @@ void draw_confirmation(const ModuleRecord& r)
     value(26, y + 1, r.checksum == 1 ? "Enable" : "Disable");
 }
 
-// Yes or no to the EEPROM question; every other key rings.
-bool confirmed()
-{
-    set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(12, 17, "Write setting to EEPROM of the module (Y/N)?");
-    for (;;) {
-        const int k = read_key();
-        if (k == 'y' || k == 'Y') return true;
-        if (k == 'n' || k == 'N') return false;
-        platform::console().put_char('\a');
-    }
-}
-
 }  // namespace
+
+RepeatResult read_configuration_back(int from, const char* fail_line1, int x, int y)
+{
+    RepeatPlan plan;
+    plan.tries = kReadBackTries;
+    plan.pause_units = kReadBackPauseUnits;
+    plan.fail_line1 = fail_line1;
+    plan.fail_line2 = kPressAnyKey;
+    plan.box_x = x;
+    plan.box_y = y;
+    ScopedTimeout wait(2);
+    return repeat_until_answer(plan, [from] {
+        ModuleConfiguration c;
+        return read_configuration(from, c) == 1;
+    });
+}
 
 int configuration_wait_units(int range_code) { return range_code <= 0x14 ? 6000 : 2000; }
 
@@ -120,32 +124,27 @@ void rebuild_module_list()
     if (ListPage >= list_page_count()) ListPage = list_page_count() > 0 ? list_page_count() - 1 : 0;
 }
 
-ConfigurationWriteLook module_write_look()
+int write_module_configuration()
 {
-    return ConfigurationWriteLook{.confirm_box = kConfirmBox,
-                                  .draw_confirmation = draw_confirmation,
-                                  .duplicate_x = 16,
-                                  .duplicate_y = 15,
-                                  .processing_box = kProcessingBox,
-                                  .processing_text = "Now Configuration is processing",
-                                  .format_byte = configuration_format_byte};
+    ConfigurationWrite write;
+    write.confirm_box = kConfirmBox;
+    write.draw_confirmation = draw_confirmation;
+    return write_configuration(write);
 }
 
-int write_module_configuration() { return write_configuration(module_write_look()); }
-
-int write_configuration(const ConfigurationWriteLook& look)
+int write_configuration(const ConfigurationWrite& write)
 {
-    const ModuleRecord& copy = SetupWorkingCopy;
+    ModuleRecord& copy = SetupWorkingCopy;
     ScreenBox box;
-    open_box(box, look.confirm_box);
-    look.draw_confirmation(copy);
-    const bool yes = confirmed();
+    open_box(box, write.confirm_box);
+    if (write.draw_confirmation) write.draw_confirmation(copy);
+    const bool yes = ask_eeprom_write(12, 17);
     close_box(box);
     if (!yes) return 0;
 
     // Two modules at one address would answer every command at once: refuse before anything is sent.
     if (NewAddress != OldAddress && module_record(NewAddress).present == 1) {
-        message_box(look.duplicate_x, look.duplicate_y, "The new address ID is duplicated", kPressAnyKey);
+        message_box(write.duplicate_x, write.duplicate_y, "The new address ID is duplicated", kPressAnyKey);
         return 0;
     }
 
@@ -154,44 +153,38 @@ int write_configuration(const ConfigurationWriteLook& look)
     {
         ScopedTimeout wait(80);
         sent = set_configuration(at_00 ? 0 : OldAddress, NewAddress, copy.range_code, copy.baud_code,
-                                 look.format_byte(copy));
+                                 write.format_byte(copy));
     }
     if (sent != 1) {
         message_box(20, 15, "Configuration failure", kPressAnyKey);
         return 0;
     }
 
-    open_box(box, look.processing_box);
+    open_box(box, write.wait_box ? *write.wait_box : kProcessingBox);
     set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(12, 7, look.processing_text);
+    put_at(12, 7, write.wait_text);
     put_at(12, 9, "Please wait a moment.... ");
     platform::console().flush();  // the wait below does not look at the keyboard
-    delay_units(configuration_wait_units(copy.range_code));
+    delay_units(write.wait_units(copy.range_code));
 
     // The module is silent while it writes its EEPROM; it must answer at its new place before the table
     // believes the new configuration.
-    RepeatPlan plan;
-    plan.tries = kReadBackTries;
-    plan.pause_units = kReadBackPauseUnits;
-    plan.fail_line1 = nullptr;
-    RepeatResult read_back;
-    {
-        ScopedTimeout wait(2);
-        read_back = repeat_until_answer(plan, [&] {
-            ModuleConfiguration c;
-            return read_configuration(at_00 ? 0 : NewAddress, c) == 1;
-        });
-    }
-    close_box(box);
+    const RepeatResult read_back = read_configuration_back(at_00 ? 0 : NewAddress, "Configuration failure");
     if (read_back != RepeatResult::accepted) {
-        if (read_back == RepeatResult::exhausted) report_no_answer("Configuration failure", kPressAnyKey, 20, 15);
+        close_box(box);
         return 0;
     }
-    message_box(20, 15, "Configuration is successful", kPressAnyKey);
 
     module_record(NewAddress) = copy;
     if (NewAddress != OldAddress) module_record(OldAddress) = ModuleRecord{};
     rebuild_module_list();
     select_module_checksum(NewAddress);
+    if (write.after_read_back) {
+        // Addressed through the new record, so a module in its INIT* state is still asked at 00.
+        write.after_read_back(NewAddress, module_record(NewAddress));
+        copy = module_record(NewAddress);
+    }
+    close_box(box);
+    message_box(20, 15, "Configuration is successful", kPressAnyKey);
     return 1;
 }

@@ -9,6 +9,10 @@
 constexpr int kReadBackTries = 25;
 constexpr int kReadBackPauseUnits = 200;
 
+// The configuration read from `from` (TimeoutCount 2) until the module answers, within the bound above
+// and Esc. When the tries run out, fail_line1 / "Press any key to continue" is shown at (x, y).
+RepeatResult read_configuration_back(int from, const char* fail_line1, int x = 20, int y = 15);
+
 // The module's busy time after the command: 6000 delay units for the input ranges up to 0x14, 2000
 // for every other range.
 int configuration_wait_units(int range_code);
@@ -17,25 +21,27 @@ int configuration_wait_units(int range_code);
 // integration time, and the slew-rate code in bits 2-5 for the analog output modules.
 int configuration_format_byte(const ModuleRecord& copy);
 
-// What a family's write step shows and sends; the steps themselves are the same for every family.
-struct ConfigurationWriteLook {
-    BoxLook confirm_box;
-    void (*draw_confirmation)(const ModuleRecord& copy);  // labels and values inside confirm_box
-    int duplicate_x, duplicate_y;                         // the duplicate-address notice
-    BoxLook processing_box;
-    const char* processing_text;
-    int (*format_byte)(const ModuleRecord& copy);
-};
-
-// The look of the module-setting pages of the analog families.
-ConfigurationWriteLook module_write_look();
-
 // Confirms SetupWorkingCopy with the user and writes it to the module at OldAddress (00 for a module
 // in its INIT* state) as NewAddress. On success the module table takes the copy at NewAddress, the
 // old address is cleared when it changed, and the module list is rebuilt. 1 after a write, else 0.
-int write_configuration(const ConfigurationWriteLook& look);
-// The same with module_write_look().
 int write_module_configuration();
+
+// What a model's configuration write has of its own: the confirmation box and its lines, where the
+// duplicate-address notice goes, the format byte, the wait box and the module's busy time after the
+// command, and what is read into the module's record (the table has taken the copy by then) once the
+// module answers again.
+struct ConfigurationWrite {
+    BoxLook confirm_box;
+    void (*draw_confirmation)(const ModuleRecord& copy) = nullptr;
+    int duplicate_x = 16, duplicate_y = 15;
+    int (*format_byte)(const ModuleRecord& copy) = configuration_format_byte;
+    const BoxLook* wait_box = nullptr;  // null: the usual one
+    const char* wait_text = "Now Configuration is processing";
+    int (*wait_units)(int range_code) = configuration_wait_units;
+    void (*after_read_back)(int address, ModuleRecord& record) = nullptr;
+};
+// write_module_configuration with a model's own pieces.
+int write_configuration(const ConfigurationWrite& write);
 
 // The module list from the table: the INIT* modules first, then every other present module, each in
 // address order. Sets ModuleCount and keeps ListPage on a page that exists.

@@ -58,15 +58,14 @@ void show_digital_setting_panel(int address)
 
 int write_digital_configuration()
 {
-    ConfigurationWriteLook look = module_write_look();
-    look.confirm_box = kConfirmBox;
-    look.draw_confirmation = draw_confirmation;
-    look.duplicate_x = 20;
-    look.duplicate_y = 15;
-    look.processing_box = kWaitBox;
-    look.processing_text = "Now Configure is processing";
-    look.format_byte = format_byte;
-    return write_configuration(look);
+    ConfigurationWrite write;
+    write.confirm_box = kConfirmBox;
+    write.draw_confirmation = draw_confirmation;
+    write.duplicate_x = 20;
+    write.format_byte = format_byte;
+    write.wait_box = &kWaitBox;
+    write.wait_text = "Now Configure is processing";
+    return write_configuration(write);
 }
 
 void edit_digital_module_setting()

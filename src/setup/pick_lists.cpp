@@ -94,6 +94,7 @@ const PickListRow kPickLists[] = {
     {pick::Range, M6836, box(21, 13, 15, 6), all(k6836Ranges), range_6836_index, range_6836_store},
     {pick::RtdRange, kAnyModel, box(28, 5, 25, 14), all(kRtdRanges), range_rtd_index, range_rtd_store},
     {pick::Range, M6890, box(21, 13, 17, 3), all(kCounterKinds), range_6890_index, range_6890_store},
+    {pick::DisplayRange, kAnyModel, box(21, 13, 17, 7), all(k6832Ranges), range_6832_index, range_6832_store},
     {pick::AlarmMode, kAnyModel, box(55, 12, 11, 4), all(kAlarmModeTexts), alarm_index, alarm_store},
     {pick::YesNo, kAnyModel, box(50, 17, 4, 3), all(kYesNoTexts), flag_index, flag_store},
     {pick::SecondYesNo, kAnyModel, box(55, 17, 4, 3), all(kYesNoTexts), flag_index, flag_store},

@@ -17,6 +17,7 @@ constexpr int SecondYesNo = 6;    // the same, a second flag with its own box
 constexpr int AlarmMode = 7;
 constexpr int ChannelFormat = 9;  // data format of the eight-channel modules (the 6833's four formats)
 constexpr int RtdRange = 10;
+constexpr int DisplayRange = 14;  // the 6834D's input ranges
 constexpr int GateTime = 16;
 constexpr int GateLevel = 17;
 constexpr int CounterAlarm = 22;  // one bit of the caller's flags

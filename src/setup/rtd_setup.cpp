@@ -7,6 +7,7 @@
 #include "link/link_state.hpp"
 #include "setup/address_field.hpp"
 #include "setup/config_write.hpp"
+#include "setup/input_readings.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/setting_fields.hpp"
 #include "setup/setting_panels.hpp"
@@ -44,7 +45,7 @@ void reading_cycle()
         delay_units(10);
     }
     set_colours(Colour::White, Colour::Blue, 0);
-    put_at(13, 7, reading_field_text(result, value, r.data_format).c_str());
+    put_at(13, 7, reading_text(result, value, r.data_format).c_str());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "setup/setting_panels.hpp"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -64,22 +63,6 @@ std::string format_reading(double value)
         if (r.model_code == model::M6834D) return printed("%9.4f ", value) + "      ";
         return "";
     default: return "";
-    }
-}
-
-std::string reading_field_text(int result, double value, int data_format)
-{
-    switch (result) {
-    case -2: return "under limit  ";
-    case -3: return "over limit   ";
-    case 1:
-        if (data_format == 2) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%04X HEX     ", unsigned(std::uint16_t(int(value))));
-            return text;
-        }
-        return format_reading(value);
-    default: return "comm error   ";
     }
 }
 

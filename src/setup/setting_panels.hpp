@@ -12,9 +12,6 @@ void show_alarm_panel(int address);
 // The live reading in the working copy's format and range, its unit after it; "" where the format or
 // range has no text (two's complement: the model writes hexadecimal itself).
 std::string format_reading(double value);
-// The live reading field by the read's result: "under limit  ", "over limit   ", the reading (four
-// hexadecimal digits and " HEX" in two's complement), or "comm error   " for any failure.
-std::string reading_field_text(int result, double value, int data_format);
 // A limit as a 15-character field: the number six wide at 0, the unit at 11; blank for a range
 // without a number format.
 std::string format_limit(double value);

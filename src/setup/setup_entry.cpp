@@ -5,6 +5,7 @@
 #include "network/module_list.hpp"
 #include "setup/analog_input_setup.hpp"
 #include "setup/digital_setup.hpp"
+#include "setup/display_module_setup.hpp"
 #include "setup/rtd_setup.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/module_table.hpp"
@@ -29,6 +30,7 @@ constexpr SetupDispatch kPrograms[] = {
     {model::M6871, digital_module_setup},
     {model::M6873, digital_module_setup},
     {model::M6876, digital_module_setup},
+    {model::M6834D, display_module_setup},
 };
 
 constexpr int kSetupMenuEntry = 2;

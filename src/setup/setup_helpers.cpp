@@ -1,6 +1,7 @@
 #include "setup/setup_helpers.hpp"
 
 #include "link/transaction.hpp"
+#include "platform/console.hpp"
 #include "shell/colours.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
@@ -25,6 +26,27 @@ void show_data_entry_screen()
     cursor_on();
     read_key();
     cursor_off();
+}
+
+FieldMove field_move(int result)
+{
+    switch (result) {
+    case 1: return FieldMove::Next;
+    case 0: return FieldMove::Previous;
+    default: return FieldMove::Leave;
+    }
+}
+
+bool ask_eeprom_write(int x, int y)
+{
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(x, y, "Write setting to EEPROM of the module (Y/N)?");
+    for (;;) {
+        const int k = read_key();
+        if (k == 'y' || k == 'Y') return true;
+        if (k == 'n' || k == 'N') return false;
+        platform::console().put_char('\a');
+    }
 }
 
 std::uint16_t parse_hex_text(const char* text)

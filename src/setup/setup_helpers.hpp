@@ -3,12 +3,21 @@
 // four-way key reader.
 #include <cstdint>
 
+#include "shell/field_page.hpp"
+
 // Rows 24 and 25: three words typed and discarded; nothing is stored or sent.
 void show_data_entry_screen();
 
 // Hexadecimal digits of either case into 16 bits: every character shifts the value by four bits, and
 // from the first character that is not a digit on each counts as 0 ("12G" reads 0x120).
 std::uint16_t parse_hex_text(const char* text);
+
+// "Write setting to EEPROM of the module (Y/N)?" in yellow on blue at (x, y), then keys until y or n
+// (either case), a bell for every other key. True for y.
+bool ask_eeprom_write(int x, int y);
+
+// A field editor's 1 / 0 / -1 (Enter or Down, Up, Esc) as the page's move: next, previous, leave.
+FieldMove field_move(int result);
 
 // 2 Enter, -1 Esc, 0 Up, 1 Down; other keys are ignored.
 int read_four_way_key();

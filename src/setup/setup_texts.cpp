@@ -39,6 +39,7 @@ const char* const kIntegrationTexts[2] = {"50 ms(60Hz)", "60 ms(50Hz)"};
 const char* const kGateTimeTexts[2] = {"0.1 sec ", "1 sec   "};
 const char* const kGateLevelTexts[3] = {"Low     ", "High    ", "None    "};
 const char* const kEnableTexts[2] = {"Disable", "Enable "};
+const char* const kDisplayFormatTexts[4] = {"Engineering unit", "% of FSR        ", "Twos complement ", "Linear mapping  "};
 
 const char* text_at(TextList list, int index)
 {

@@ -21,6 +21,7 @@ extern const char* const kIntegrationTexts[2];
 extern const char* const kGateTimeTexts[2];      // the counter module's lists
 extern const char* const kGateLevelTexts[3];
 extern const char* const kEnableTexts[2];        // "Disable", "Enable "
+extern const char* const kDisplayFormatTexts[4]; // the 6834D's formats, 3 its linear mapping
 
 // The item of a list at an index; "" for an index outside it, so a code the module never should have
 // cannot read past a table.

@@ -37,6 +37,23 @@ int hot_key_entry(int key) {
     return -1;
 }
 
+// The note goes on the second key-help row, after "<ENTER> confirm": the help line itself carries
+// the highlighted entry's help.
+constexpr int kNoteColumn = 20;
+constexpr std::size_t kNoteWidth = 61;
+
+void show_main_screen_note()
+{
+    if (!Hooks.main_screen_note) return;
+    std::string note = Hooks.main_screen_note();
+    if (note.empty()) return;
+    if (note.size() > kNoteWidth) note.resize(kNoteWidth);
+    const std::uint8_t entry = platform::console().attribute();
+    set_colours(Colour::Red, Colour::LightGrey, 0);
+    put_at(kNoteColumn, 24, note.c_str());
+    platform::console().set_attribute(entry);
+}
+
 void not_built_yet() { message_box(20, 10, "This function is not available yet", "Press any key to continue"); }
 
 void call(const std::function<void()>& f) {
@@ -120,6 +137,7 @@ void run_main_loop(int entry) {
     for (;;) {
         if (Hooks.draw_list_headings) Hooks.draw_list_headings();
         show_key_help("<RIGHT/LEFT> menu select    <PGUP> previous page    <PGDN> next page   ", "<ENTER> confirm");
+        show_main_screen_note();
         entry = run_menu_bar(entry);
         switch (entry) {
         case 0: dispatch_menu_entry(0); break;

@@ -41,10 +41,17 @@ void show_splash() {
     // 1000 passes of an empty loop of LoopsPerTick counts. The old 16-bit counter never reached a
     // LoopsPerTick above 32767 and hung; the wait is bounded at that count instead.
     const std::int64_t per_pass = LoopsPerTick > 32767 ? 32767 : LoopsPerTick;
-    const platform::Nanos deadline = platform::deadline_after_polls(1000 * per_pass);
     auto& keys = platform::keyboard();
-    if (keys.wait_key(deadline)) {
-        if (keys.read_raw() == 0) keys.read_raw();  // an extended key is two reads
+    // The wait goes on by itself only while the user can see it: one that ran out while the
+    // terminal was too small starts again once it is large enough.
+    for (;;) {
+        keys.wait_until_shown();
+        const platform::Nanos deadline = platform::deadline_after_polls(1000 * per_pass);
+        if (keys.wait_key(deadline)) {
+            if (keys.read_raw() == 0) keys.read_raw();  // an extended key is two reads
+            break;
+        }
+        if (!keys.screen_hidden()) break;
     }
     close_box(SharedBox);
     con.set_attribute(attr);
@@ -62,6 +69,7 @@ int run_program() {
     cursor_off();
     ScreenMode = SavedMode == 3 ? 3 : 2;
 
+    platform::keyboard().wait_until_shown();  // no search starts behind the request to enlarge
     ModulesFound = Hooks.startup_search ? (Hooks.startup_search() ? 1 : 0) : 0;
     ListPage = 0;
     draw_main_screen();

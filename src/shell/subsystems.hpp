@@ -2,6 +2,7 @@
 // The menu's ways into the subsystems above the shell. The shell cannot include them (includes point
 // down), so the program's start wires them here; an unset entry is a subsystem still to come.
 #include <functional>
+#include <string>
 
 struct Subsystems {
     // First search at start-up: opens the line and scans every address. 1 modules found, 0 none.
@@ -12,6 +13,8 @@ struct Subsystems {
     std::function<void()> setup, run, calibrate, terminal, file;
     std::function<void()> draw_list_headings;
     std::function<void()> draw_list_page;  // the page ListPage
+    // What the main screen says beside its key help (a line that would not open, a partial list).
+    std::function<std::string()> main_screen_note;
 };
 
 extern Subsystems Hooks;

@@ -31,8 +31,8 @@ std::string unit_field(const ModuleRecord& r)
     case 1: return "%";
     case 2: return "HEX";
     case 3:
-        if (r.model_code == 33) return " \xEA ";
-        if (r.model_code == 34) return "   ";
+        if (r.model_code == model::M6833) return " \xEA ";
+        if (r.model_code == model::M6834D) return "   ";
         return range_unit(index);
     default: return range_unit(index);
     }
@@ -41,7 +41,7 @@ std::string unit_field(const ModuleRecord& r)
 // Alarm mode and limits belong to the single-channel inputs; the eight-channel ones have none.
 bool has_alarm_columns(const ModuleRecord& r)
 {
-    return r.range_code < 0x20 && r.model_code != 37 && r.model_code != 38;
+    return r.range_code < 0x20 && r.model_code != model::M6837 && r.model_code != model::M6838;
 }
 
 const char* alarm_mode_text(const ModuleRecord& r)

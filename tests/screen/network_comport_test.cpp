@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "link/line.hpp"
 #include "network/comport_panel.hpp"
 #include "network/link_settings.hpp"
+#include "platform/sim_port.hpp"
+#include "platform/trace_port.hpp"
 #include "screen/network_fixture.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/timing.hpp"
@@ -176,6 +180,38 @@ TEST_F(ComportTest, RateChangeReopensTheLine) {
     // The list, while it waited: eight rates, the current one highlighted.
     EXPECT_TRUE(frame_showed(17, 6, "1200  "));
     EXPECT_TRUE(frame_showed(17, 13, "115200"));
+}
+
+TEST_F(ComportTest, RateChangeOverRawTcpSaysOnceThatTheServerKeepsItsRate) {
+    const std::string note = "tcp: the server's own line rate is not changed (rfc2217:HOST:PORT is)";
+    const std::string trace = ::testing::TempDir() + "comport_raw_rate.trace";
+    struct Case { const char* path; int notes; };
+    // The raw server last: the note is said once a run, and the others must not have used it up.
+    const Case cases[] = {{"rfc2217:server:4001", 0}, {"sim1", 0}, {"tcp:server:4001", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ComPaths[0] = c.path;
+        platform::set_port_opener([this](const std::string&, long baud, std::string&) {
+            return platform::make_sim_port(*net, baud);
+        });
+        ASSERT_TRUE(platform::set_trace_file(trace));
+        backend.frames.clear();
+        // 19200, then the same 19200 again, then 38400: two changes, and one choice that is none.
+        press({key::Down, key::Enter, key::Down, key::Enter, key::Up, key::Enter, key::Enter, key::Up, key::Enter,
+               key::Down, key::Enter, key::Esc});
+        communication_settings();
+        platform::set_trace_file("");
+        EXPECT_EQ(CurrentLink.baud_index, 8);
+        std::stringstream text;
+        text << std::ifstream(trace).rdbuf();
+        int in_trace = 0;
+        for (auto at = text.str().find(note); at != std::string::npos; at = text.str().find(note, at + 1)) ++in_trace;
+        EXPECT_EQ(in_trace, c.notes);
+        int on_help_line = 0;
+        for (const auto& f : backend.frames) on_help_line += f.text(25, 3, 2 + int(note.size())) == note;
+        EXPECT_EQ(on_help_line > 0, c.notes > 0);
+        CurrentLink.baud_index = 6;
+    }
 }
 
 TEST_F(ComportTest, RateThatCannotBeOpenedOnThePortMovesToCom1) {

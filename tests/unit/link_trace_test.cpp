@@ -4,13 +4,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/printable.hpp"
+
 using namespace linktest;
 
 namespace {
 
 class TraceTest : public LinkTest {
 protected:
-    std::string path = ::testing::TempDir() + "link_trace_test.trace";
+    // One file per case: ctest runs the cases side by side.
+    std::string path = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".trace";
     std::string read_trace()
     {
         platform::set_trace_file("");  // closes it

@@ -1,6 +1,7 @@
 // Output value texts, reading them back, the stepping table and the typed-value clamp.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "link/output_values.hpp"
@@ -33,6 +34,28 @@ TEST(OutputValues, SignedTextsTruncate)
     for (const auto& c : cases) EXPECT_EQ(format_signed_value(c.v, 3, 2), c.text) << c.v;
 }
 
+// Values no text can hold: a defined "" (nothing to send), never a float converted out of int range.
+TEST(OutputValues, SignedTextsOfValuesBeyondTheDigits)
+{
+    struct Case { float v; int i, d; const char* text; };
+    const Case cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 3, 2, ""}, {std::numeric_limits<float>::infinity(), 3, 2, ""},
+        {-std::numeric_limits<float>::infinity(), 3, 2, ""}, {1e30f, 3, 2, ""}, {-1e30f, 3, 2, ""},
+        {std::numeric_limits<float>::max(), 3, 2, ""},       {999.99f, 3, 2, "+999.98"},
+        {5.0f, 0, 2, ""},  // no integer digit to hold it: once "+.99"
+        {0.5f, 0, 2, "+.50"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_signed_value(c.v, c.i, c.d), c.text) << c.v << " " << c.i;
+    // The other texts of such values are defined too: held at their ends.
+    EXPECT_EQ(output_value_text(std::numeric_limits<float>::quiet_NaN(), kFormatHex), "000");
+    EXPECT_EQ(output_value_text(1e30f, kFormatHex), "FFF");
+    EXPECT_EQ(output_value_text(-1e30f, kFormatHex), "000");
+    EXPECT_EQ(output_value_text(std::numeric_limits<float>::quiet_NaN(), kFormatEngineering), "00.000");
+    EXPECT_EQ(output_value_text(std::numeric_limits<float>::infinity(), kFormatEngineering), "99.999");
+    EXPECT_FLOAT_EQ(step_output_value(1e30f, key::Up, kFormatHex, kRange0to20mA), 4095.0f);
+    EXPECT_FLOAT_EQ(step_output_value(std::numeric_limits<float>::quiet_NaN(), key::Down, kFormatHex, kRange0to20mA), 0.0f);
+}
+
 TEST(OutputValues, HexTexts)
 {
     EXPECT_EQ(format_hex_value(0, 3), "000");
@@ -59,6 +82,8 @@ TEST(OutputValues, ReadingATextBack)
         {"comm error", 0, 0.0f}, {"", 1, 0.0f},
         {"7FF", 2, 2047.0f},  {"fea", 2, 4074.0f},  {"comm error", 2, 0.0f}, {"7F", 2, 0.0f},
         {"1G0", 2, 0.0f},    {"inf", 0, 0.0f}, {"1e999", 1, 0.0f}, {"0x10", 0, 0.0f},
+        {"1e39", 0, 0.0f},   {"nan", 1, 0.0f},  {"+", 0, 0.0f},
+        {"10000000000000000000000000000000000000000000", 0, 0.0f},  // beyond a float: no number
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(output_text_value(c.text, c.format), c.value) << c.text;
 }

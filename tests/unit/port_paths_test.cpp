@@ -9,6 +9,7 @@ TEST(PortPaths, KindOfPath) {
     const Case cases[] = {
         {"sim", PortKind::Sim},          {"sim:net.txt", PortKind::Sim},    {"sim:", PortKind::Sim},
         {"tcp:host:4001", PortKind::Tcp}, {"tcp:", PortKind::Tcp},          {"/dev/ttyUSB0", PortKind::Termios},
+        {"rfc2217:h:2217", PortKind::Rfc2217}, {"RFC2217:h:1", PortKind::Termios},
         {"/dev/pts/3", PortKind::Termios}, {"simulator", PortKind::Termios}, {"./sim", PortKind::Termios},
         {"TCP:h:1", PortKind::Termios},  {"", PortKind::Termios},
     };
@@ -57,4 +58,16 @@ TEST(PortPaths, TcpPaths) {
             EXPECT_EQ(host, "unchanged") << c.path;
         }
     }
+}
+
+TEST(PortPaths, Rfc2217PathsNameTheirOwnForm) {
+    std::string host, why;
+    int port = 0;
+    EXPECT_TRUE(platform::parse_server_path("rfc2217:[::1]:2217", "rfc2217", host, port, why));
+    EXPECT_EQ(host, "::1");
+    EXPECT_EQ(port, 2217);
+    EXPECT_FALSE(platform::parse_server_path("rfc2217:host", "rfc2217", host, port, why));
+    EXPECT_EQ(why, "missing port, expected rfc2217:HOST:PORT");
+    EXPECT_FALSE(platform::parse_server_path("tcp:host:1", "rfc2217", host, port, why));
+    EXPECT_EQ(why, "not a rfc2217:HOST:PORT address");
 }

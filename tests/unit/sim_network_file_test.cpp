@@ -61,6 +61,54 @@ TEST(SimNetworkFile, ErrorsNameTheLine) {
     }
 }
 
+// A number that no module could send back, or that is no number at all, is refused with the line and
+// the reason, whichever family reads the setting.
+TEST(SimNetworkFile, NumbersMustBeFiniteAndWithinSevenDigits) {
+    const std::string huge = "1" + std::string(40, '0');
+    struct Case { std::string text; std::string why; };
+    const Case cases[] = {
+        {"model=6831 high=nan", "line 1: bad value 'nan' for 'high' (not a finite number)"},
+        {"model=6831 low=-inf", "line 1: bad value '-inf' for 'low' (not a finite number)"},
+        {"model=6831 cjc=infinity", "line 1: bad value 'infinity' for 'cjc' (not a finite number)"},
+        {"model=6831 value=1e39", "line 1: bad value '1e39' for 'value' (too large)"},
+        {"model=6831 high=" + huge, "line 1: bad value '" + huge + "' for 'high' (too large)"},
+        {"model=6831 high=10000000", "line 1: bad value '10000000' for 'high' (too large)"},
+        {"model=6831 high=+", "line 1: bad value '+' for 'high'"},
+        {"model=6831 high=0x1p3", "line 1: bad value '0x1p3' for 'high'"},
+        {"model=6831 address=" + huge, "line 1: bad value '" + huge + "' for 'address' (too large)"},
+        {"model=6831 address=0x-5", "line 1: bad value '0x-5' for 'address'"},
+        {"model=6834D module_low=NAN", "line 1: bad value 'NAN' for 'module_low' (not a finite number)"},
+        {"model=6841 output=1e99999", "line 1: bad value '1e99999' for 'output' (too large)"},
+        {"model=6890 rate0=inf", "line 1: bad value 'inf' for 'rate0' (not a finite number)"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(sim::parse_network(c.text, why)) << c.text;
+        EXPECT_EQ(why, c.why) << c.text;
+    }
+    std::string why;
+    EXPECT_TRUE(sim::parse_network("model=6831 high=9999999 low=-9999999 cjc=1.5e1", why)) << why;
+}
+
+// The reason quotes the file's words: their control bytes come out as the trace writes them.
+TEST(SimNetworkFile, ReasonsShowControlBytesEscaped) {
+    struct Case { std::string text; std::string why; };
+    const Case cases[] = {
+        {"model=6831 \x1b[2Jcolour=red", "line 1: unknown setting '<1B>[2Jcolour'"},
+        {"model=\x1b]0;title\x07", "line 1: unknown model '<1B>]0;title<07>'"},
+        {"model=6831 high=\x1b[5m", "line 1: bad value '<1B>[5m' for 'high'"},
+        {"model=6831 \x9b" "2J", "line 1: '<9B>2J' is not key=value"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(sim::parse_network(c.text, why)) << c.why;
+        EXPECT_EQ(why, c.why);
+    }
+    std::string why;
+    EXPECT_FALSE(sim::load_network("/nonexistent/\x1b[2Jnet", why));
+    EXPECT_EQ(why, "/nonexistent/<1B>[2Jnet: cannot be read");
+}
+
 TEST(SimNetworkFile, FaultsReadAndWrittenBack) {
     const char* texts[] = {"no-reply", "garble:3,drop:0", "bad-checksum,truncate:4,no-cr", "nul:2",
                            "xoff", "xoff-no-xon", "xoff,xoff-hold:50", "echo,silent-after:7"};
@@ -96,4 +144,11 @@ TEST(SimNetworkFile, LoadNamesTheFile) {
     std::ofstream(path) << "model=6831 address=1\n";
     EXPECT_TRUE(sim::load_network(path, why));
     std::remove(path);
+}
+
+// A directory opens as a stream that reads nothing: it must not pass for an empty network.
+TEST(SimNetworkFile, DirectoryIsNoNetworkFile) {
+    std::string why;
+    EXPECT_FALSE(sim::load_network("/tmp", why));
+    EXPECT_EQ(why, "/tmp: is a directory, not a network file");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include "shell/keycodes.hpp"
@@ -147,14 +148,56 @@ TEST_F(TerminalKeys, ResizeIsHandledWhileWaiting)
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
-TEST_F(TerminalKeys, LostTerminalEndsWaitsAtTheirDeadline)
+// A terminal that went away ends the program from any wait or test for a key, as a hang-up does,
+// also when the hang-up signal is ignored (nohup): nothing would ever type into it again.
+TEST_F(TerminalKeys, LostTerminalEndsTheProgramFromEveryKindOfWait)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        std::function<void(TerminalKeySource&)> wait;
+    };
+    const Case cases[] = {
+        {"key test", [](TerminalKeySource& k) { k.key_waiting(); }},
+        {"wait with a deadline", [](TerminalKeySource& k) { k.wait_key(in_ms(5000)); }},
+        {"read", [](TerminalKeySource& k) { k.read_raw(); }},
+    };
     close(pty.master);
     pty.master = -1;
-    EXPECT_FALSE(keys->wait_key(in_ms(50)));
-    EXPECT_TRUE(keys->terminal_lost());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(c.wait(*keys), ::testing::KilledBySignal(SIGHUP), "");
+        EXPECT_EXIT(
+            {
+                std::signal(SIGHUP, SIG_IGN);
+                c.wait(*keys);
+            },
+            ::testing::ExitedWithCode(128 + SIGHUP), "");
+    }
+}
+
+// While the request to enlarge the terminal is up, keys typed are dropped, and a wait for the screen
+// to show again returns once it does.
+TEST_F(TerminalKeys, KeysTypedWhileTheScreenIsHiddenAreDropped)
+{
+    std::string why;
+    ASSERT_TRUE(keys->start(why)) << why;
+    bool hidden = true;
+    keys->set_hidden_check([&] { return hidden; });
+    keys->set_resize_handler([&] { hidden = false; });
+    pty.type("q\r");
+    arrived();
     EXPECT_FALSE(keys->key_waiting());
-    EXPECT_FALSE(keys->wait_key(in_ms(10)));
+    EXPECT_FALSE(keys->wait_key(in_ms(50)));
+    EXPECT_TRUE(keys->screen_hidden());
+    raise(SIGWINCH);  // the terminal is large enough again
+    keys->wait_until_shown();
+    EXPECT_FALSE(keys->screen_hidden());
+    EXPECT_FALSE(keys->key_waiting());  // the keys typed meanwhile are gone
+    pty.type("k");
+    ASSERT_TRUE(keys->wait_key(in_ms(2000)));
+    EXPECT_EQ(keys->read_raw(), 'k');
+    keys->stop();
 }
 
 }  // namespace
