@@ -144,7 +144,7 @@ int write_configuration(const ConfigurationWrite& write)
 
     // Two modules at one address would answer every command at once: refuse before anything is sent.
     if (NewAddress != OldAddress && module_record(NewAddress).present == 1) {
-        message_box(16, 15, "The new address ID is duplicated", kPressAnyKey);
+        message_box(write.duplicate_x, write.duplicate_y, "The new address ID is duplicated", kPressAnyKey);
         return 0;
     }
 
@@ -153,16 +153,16 @@ int write_configuration(const ConfigurationWrite& write)
     {
         ScopedTimeout wait(80);
         sent = set_configuration(at_00 ? 0 : OldAddress, NewAddress, copy.range_code, copy.baud_code,
-                                 configuration_format_byte(copy));
+                                 write.format_byte(copy));
     }
     if (sent != 1) {
         message_box(20, 15, "Configuration failure", kPressAnyKey);
         return 0;
     }
 
-    open_box(box, kProcessingBox);
+    open_box(box, write.wait_box ? *write.wait_box : kProcessingBox);
     set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(12, 7, "Now Configuration is processing");
+    put_at(12, 7, write.wait_text);
     put_at(12, 9, "Please wait a moment.... ");
     platform::console().flush();  // the wait below does not look at the keyboard
     delay_units(write.wait_units(copy.range_code));

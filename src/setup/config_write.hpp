@@ -26,12 +26,17 @@ int configuration_format_byte(const ModuleRecord& copy);
 // old address is cleared when it changed, and the module list is rebuilt. 1 after a write, else 0.
 int write_module_configuration();
 
-// What a model's configuration write has of its own: the confirmation box and its lines, the module's
-// busy time after the command, and what is read into the module's record (the table has taken the
-// copy by then) once the module answers again.
+// What a model's configuration write has of its own: the confirmation box and its lines, where the
+// duplicate-address notice goes, the format byte, the wait box and the module's busy time after the
+// command, and what is read into the module's record (the table has taken the copy by then) once the
+// module answers again.
 struct ConfigurationWrite {
     BoxLook confirm_box;
     void (*draw_confirmation)(const ModuleRecord& copy) = nullptr;
+    int duplicate_x = 16, duplicate_y = 15;
+    int (*format_byte)(const ModuleRecord& copy) = configuration_format_byte;
+    const BoxLook* wait_box = nullptr;  // null: the usual one
+    const char* wait_text = "Now Configuration is processing";
     int (*wait_units)(int range_code) = configuration_wait_units;
     void (*after_read_back)(int address, ModuleRecord& record) = nullptr;
 };

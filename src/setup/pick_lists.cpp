@@ -45,6 +45,8 @@ void range_6832_store(ModuleRecord& r, int i, const PickContext&) { r.range_code
 // 6836: its current range 0x06 sits at index 4.
 int range_6836_index(const ModuleRecord& r, const PickContext&) { return r.range_code == 6 ? 4 : r.range_code; }
 void range_6836_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i == 4 ? 6 : i); }
+int range_rtd_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 0x20; }
+void range_rtd_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 0x20); }
 int range_6890_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 0x50; }
 void range_6890_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 0x50); }
 
@@ -129,12 +131,14 @@ const PickListRow kPickLists[] = {
     {pick::DataFormat, M6837, box(20, 14, 18, 4), first(kFormatTexts, 1), format_index, format_store},
     {pick::DataFormat, M6844, box(20, 14, 18, 4), TextList{}, format_index, format_store},
     {pick::DataFormat, kAnyModel, box(20, 14, 18, 4), first(kFormatTexts, 3), format_index, format_store},
+    {pick::ChannelFormat, M6833, box(20, 14, 18, 5), all(kFormatTexts), format_index, format_store},
     {pick::ChannelFormat, M6837, box(20, 14, 18, 4), first(kFormatTexts, 1), format_index, format_store},
     {pick::ChannelFormat, kAnyModel, box(20, 14, 18, 4), first(kFormatTexts, 3), format_index, format_store},
     {pick::SlotFormat, kAnyModel, box(20, 14, 18, 4), all(kSlotFormats), slot_format_index, slot_format_store},
     {pick::Range, M6831, box(28, 5, 15, 15), all(k6831Ranges), range_6831_index, range_6831_store},
     {pick::Range, M6832, box(21, 13, 10, 7), all(k6832Ranges), range_6832_index, range_6832_store},
     {pick::Range, M6836, box(21, 13, 15, 6), all(k6836Ranges), range_6836_index, range_6836_store},
+    {pick::RtdRange, kAnyModel, box(28, 5, 25, 14), all(kRtdRanges), range_rtd_index, range_rtd_store},
     {pick::Range, M6890, box(21, 13, 17, 3), all(kCounterKinds), range_6890_index, range_6890_store},
     {pick::DisplayRange, kAnyModel, box(21, 13, 17, 7), all(k6832Ranges), range_6832_index, range_6832_store},
     {pick::Range6837, kAnyModel, box(25, 13, 10, 7), all(k6832Ranges), range_6832_index, range_6832_store},

@@ -4,7 +4,9 @@
 #include "link/transaction.hpp"
 #include "network/module_list.hpp"
 #include "setup/analog_input_setup.hpp"
+#include "setup/digital_setup.hpp"
 #include "setup/display_module_setup.hpp"
+#include "setup/rtd_setup.hpp"
 #include "setup/analog_output_setup.hpp"
 #include "setup/four_channel_output_setup.hpp"
 #include "setup/multichannel_setup.hpp"
@@ -25,6 +27,13 @@ struct SetupDispatch {
 constexpr SetupDispatch kPrograms[] = {
     {model::M6831, analog_input_setup},
     {model::M6832, analog_input_setup},
+    {model::M6833, rtd_input_setup},
+    {model::M6870, digital_module_setup},
+    {model::M6878, digital_module_setup},
+    {model::M6872, digital_module_setup},
+    {model::M6871, digital_module_setup},
+    {model::M6873, digital_module_setup},
+    {model::M6876, digital_module_setup},
     {model::M6834D, display_module_setup},
     {model::M6841, analog_output_setup},
     {model::M6844, four_channel_output_setup},
