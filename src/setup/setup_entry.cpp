@@ -4,6 +4,7 @@
 #include "link/transaction.hpp"
 #include "network/module_list.hpp"
 #include "setup/analog_input_setup.hpp"
+#include "setup/counter_setup.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -20,6 +21,7 @@ struct SetupDispatch {
 constexpr SetupDispatch kPrograms[] = {
     {model::M6831, analog_input_setup},
     {model::M6832, analog_input_setup},
+    {model::M6890, counter_setup},
 };
 
 constexpr int kSetupMenuEntry = 2;
