@@ -73,6 +73,8 @@ public:
         if (take_integer(p, "channels", 0, 255, u)) mask_ = std::uint8_t(u);
         if (take_on_off(p, "cycle", b)) cycle_ = b;
         take_on_off(p, "logging", logging_);
+        // A record index whose reads are always refused (a damaged memory cell).
+        if (take_integer(p, "bad_record", 0, 65535, u)) bad_record_ = long(u);
         long records = 24, events = 4;
         if (take_integer(p, "records", 0, long(kMemoryRecords), records)) refill = true;
         if (take_integer(p, "events", 0, long(kMemoryRecords), events)) refill = true;
@@ -223,7 +225,7 @@ private:
         }
         if (b == "N") return ok(hex(std::uint32_t(standard_.size()), 4));
         if (b == "L") return ok(hex(std::uint32_t(events_.size()), 4));
-        if (b.size() == 5 && b[0] == 'R' && parse_hex(b, 1, 4, u)) return record(u);
+        if (b.size() == 5 && b[0] == 'R' && parse_hex(b, 1, 4, u)) return long(u) == bad_record_ ? refusal() : record(u);
         return refusal();
     }
 
@@ -239,6 +241,7 @@ private:
     Nanos started_ = 0;
     Nanos next_sample_ = 0;
     Nanos not_ready_until_ = 0;
+    long bad_record_ = -1;
 };
 
 struct Registrar {

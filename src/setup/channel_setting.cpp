@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "link/general_commands.hpp"
-#include "setup/read_back.hpp"
+#include "setup/config_write.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -52,7 +52,7 @@ void edit_channel_setting(int& mask)
                 mask = remembered;
             }
             // The module writes its EEPROM whether or not the answer came through.
-            read_back_configuration(module_record(address), address);
+            read_configuration_back(module_record(address).answers_at_00 == 1 ? 0 : address);
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include "link/transaction.hpp"
 #include "platform/console.hpp"
 #include "setup/address_field.hpp"
+#include "setup/eeprom_question.hpp"
 #include "setup/setup_helpers.hpp"
 #include "setup/setup_texts.hpp"
 #include "shell/editors.hpp"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr BoxLook kConfirmBox{10, 8, 49, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 constexpr BoxLook kProcessingBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr const char* kPressAnyKey = "Press any key to continue";
 
 bool output_module(ModelCode m) { return m == model::M6841 || m == model::M6844; }
 

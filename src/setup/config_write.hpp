@@ -11,7 +11,7 @@ constexpr int kReadBackPauseUnits = 200;
 
 // The configuration read from `from` (TimeoutCount 2) until the module answers, within the bound above
 // and Esc. When the tries run out, fail_line1 / "Press any key to continue" is shown at (x, y).
-RepeatResult read_configuration_back(int from, const char* fail_line1, int x = 20, int y = 15);
+RepeatResult read_configuration_back(int from, const char* fail_line1 = kNoAnswerLine1, int x = 20, int y = 15);
 
 // The module's busy time after the command: 6000 delay units for the input ranges up to 0x14, 2000
 // for every other range.

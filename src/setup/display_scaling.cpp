@@ -9,6 +9,7 @@
 #include "link/repeat.hpp"
 #include "link/value_fields.hpp"
 #include "setup/config_write.hpp"
+#include "setup/eeprom_question.hpp"
 #include "setup/setup_helpers.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kPressAnyKey = "Press any key to continue";
 constexpr int kValueColumn = 43;
 constexpr int kTypedWidth = 12;
 constexpr BoxLook kEditBox{22, 5, 46, 6, Colour::Black, Colour::Blue, Frame::Single, Colour::Black, Colour::Black};

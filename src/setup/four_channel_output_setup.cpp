@@ -28,7 +28,6 @@
 namespace {
 
 constexpr const char* kCommError = "comm error";
-constexpr const char* kPressAnyKey = "Press any key to continue";
 constexpr BoxLook kProcessingBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 constexpr int kConfigTimeout = 80;
 constexpr int kNameTimeout = 10;

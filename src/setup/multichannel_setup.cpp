@@ -13,6 +13,7 @@
 #include "setup/address_field.hpp"
 #include "setup/channel_setting.hpp"
 #include "setup/config_write.hpp"
+#include "setup/logger_setup.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/setting_panels.hpp"
 #include "setup/setup_helpers.hpp"
@@ -197,7 +198,7 @@ void multichannel_input_setup()
         {"Channel setting", 30, [&mask] { edit_channel_setting(mask); }},
     };
     // The logger's own program is still to come: until then its entry leads nowhere.
-    if (r.model_code == model::M6838 && r.has_logger) program.tabs.push_back({"Memory setting", 50, [] {}});
+    if (r.model_code == model::M6838 && r.has_logger) program.tabs.push_back({"Memory setting", 50, [] { memory_setup_program(); }});
     program.data_entry = show_data_entry_screen;
     run_setup_program(program);
 }

@@ -17,15 +17,6 @@ void draw_setting_value(int y, bool current, const char* text)
     put_at(kSettingColumn, y, text);
 }
 
-FieldMove pick_field_move(int kind)
-{
-    switch (pick_field_key(kind)) {
-    case 1: return FieldMove::Next;
-    case 0: return FieldMove::Previous;
-    default: return FieldMove::Leave;
-    }
-}
-
 Field address_setting_field(int y, char unit, int current_blanks)
 {
     return Field{

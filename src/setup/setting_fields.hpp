@@ -9,9 +9,6 @@ constexpr int kSettingColumn = 18;
 // A value at column 18 of row y: white on red when it is the current field, else white on blue.
 void draw_setting_value(int y, bool current, const char* text);
 
-// Where pick_field_key's answer takes the page: 1 next, 0 previous, -1 out.
-FieldMove pick_field_move(int kind);
-
 // NewAddress as "%3d(%02X" plus `unit` and ")", three blanks after it; `current_blanks` after it while
 // it is the current field. Its editor takes three digits: Enter or Down goes on, Up goes to the last
 // field, Esc leaves.

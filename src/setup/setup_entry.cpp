@@ -11,6 +11,7 @@
 #include "setup/four_channel_output_setup.hpp"
 #include "setup/multichannel_setup.hpp"
 #include "setup/strain_gauge_setup.hpp"
+#include "setup/counter_setup.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -40,6 +41,7 @@ constexpr SetupDispatch kPrograms[] = {
     {model::M6837, multichannel_input_setup},
     {model::M6838, multichannel_input_setup},
     {model::M6836, strain_gauge_setup},
+    {model::M6890, counter_setup},
 };
 
 constexpr int kSetupMenuEntry = 2;

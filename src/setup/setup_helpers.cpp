@@ -37,17 +37,6 @@ FieldMove field_move(int result)
     }
 }
 
-bool ask_eeprom_write(int x, int y)
-{
-    set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(x, y, "Write setting to EEPROM of the module (Y/N)?");
-    for (;;) {
-        const int k = read_key();
-        if (k == 'y' || k == 'Y') return true;
-        if (k == 'n' || k == 'N') return false;
-        platform::console().put_char('\a');
-    }
-}
 
 std::uint16_t parse_hex_text(const char* text)
 {

@@ -12,10 +12,6 @@ void show_data_entry_screen();
 // from the first character that is not a digit on each counts as 0 ("12G" reads 0x120).
 std::uint16_t parse_hex_text(const char* text);
 
-// "Write setting to EEPROM of the module (Y/N)?" in yellow on blue at (x, y), then keys until y or n
-// (either case), a bell for every other key. True for y.
-bool ask_eeprom_write(int x, int y);
-
 // A field editor's 1 / 0 / -1 (Enter or Down, Up, Esc) as the page's move: next, previous, leave.
 FieldMove field_move(int result);
 

@@ -8,7 +8,7 @@
 #include "link/value_fields.hpp"
 #include "platform/console.hpp"
 #include "setup/pick_lists.hpp"
-#include "setup/read_back.hpp"
+#include "setup/config_write.hpp"
 #include "setup/setting_panels.hpp"
 #include "setup/strain_gauge_panel.hpp"
 #include "shell/editors.hpp"
@@ -21,7 +21,6 @@
 namespace {
 
 constexpr BoxLook kConfirmBox{10, 7, 50, 14, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr const char* kPressAnyKey = "Press any key to continue";
 
 void bell() { platform::console().put_char('\a'); }
 
@@ -86,7 +85,7 @@ public:
     void after_command(int pause_units)
     {
         delay_units(pause_units);
-        if (!gone_) gone_ = read_back_configuration(SetupWorkingCopy, SelectedAddress) != RepeatResult::accepted;
+        if (!gone_) gone_ = read_configuration_back(SetupWorkingCopy.answers_at_00 == 1 ? 0 : SelectedAddress) != RepeatResult::accepted;
     }
 
 private:

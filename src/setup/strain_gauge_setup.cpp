@@ -10,7 +10,7 @@
 #include "link/value_fields.hpp"
 #include "setup/address_field.hpp"
 #include "setup/analog_input_setup.hpp"
-#include "setup/read_back.hpp"
+#include "setup/config_write.hpp"
 #include "setup/setting_panels.hpp"
 #include "setup/setup_helpers.hpp"
 #include "setup/strain_gauge_pages.hpp"
@@ -136,7 +136,7 @@ void edit_excitation()
         sent = gauge_set_value(a, text, c.range_code, kGaugeOutput);
     }
     delay_units(100);
-    read_back_configuration(c, a);
+    read_configuration_back(c.answers_at_00 == 1 ? 0 : a);
     // The table takes the new output only when the module acknowledged it.
     if (sent != 1) return;
     c.scaling_limits[3] = float(volts);

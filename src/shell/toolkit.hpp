@@ -54,6 +54,8 @@ void mark_list_item(int i, const char* const* items, int x, int y);
 void draw_main_screen();
 void show_no_modules_panel();
 void show_search_again_notice();
+// The second line of most message boxes.
+constexpr const char* kPressAnyKey = "Press any key to continue";
 void message_box(int x, int y, const char* line1, const char* line2);
 void wait_box(const char* text, int x, int y, int mode);
 

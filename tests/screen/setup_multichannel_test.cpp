@@ -106,17 +106,18 @@ TEST_F(SetupTest, NoChannelEnabledReadsNothingAndStillSeesTheKeys)
     EXPECT_LT(clock.now() - start, 4 * kSecond);
 }
 
-TEST_F(SetupTest, LoggerModelHasAMemoryEntryThatDoesNothingYet)
+TEST_F(SetupTest, LoggerModelsMemoryEntryOpensTheMemorySetup)
 {
     choose("model=6838M address=0x3A range=0x0F\n", 0x3A);
-    press({key::Right, key::Right, key::Enter, key::Esc});
+    // Menu: Right twice to "Memory setting", Enter; Esc leaves the memory setup, Esc the program.
+    press({key::Right, key::Right, key::Enter, key::Esc, key::Esc});
     dispatch_setup_program();
     const screen_test::Frame& f = last_frame();
     expect_text(f, 25, 1, "TAVO-6838M Setup Program");
     expect_text(f, 50, 3, "Memory setting");
     expect_colours(f, 50, 63, 3, 15, 4);  // still the current entry after the redraw
-    // Two passes of the screen and nothing else: no logger command, no notice to wait on.
-    EXPECT_EQ(take_commands(), (Commands{"$3AF", "$3A6", "$3AF", "$3A6"}));
+    // The screen, the logger's configuration read of the memory setup, the screen again.
+    EXPECT_EQ(take_commands(), (Commands{"$3AF", "$3A6", "@3AD", "$3AF", "$3A6"}));
     EXPECT_EQ(keys.remaining(), 0u);
 }
 

@@ -1,0 +1,28 @@
+#include "setup/eeprom_question.hpp"
+
+#include "link/general_commands.hpp"
+#include "platform/console.hpp"
+#include "setup/config_write.hpp"
+#include "shell/editors.hpp"
+
+bool ask_eeprom_write(int x, int y, const char* question)
+{
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(x, y, question);
+    for (;;) {
+        const int k = read_key();
+        if (k == 'y' || k == 'Y') return true;
+        if (k == 'n' || k == 'N') return false;
+        platform::console().put_char('\a');
+    }
+}
+
+void open_processing_box(ScreenBox& box, const BoxLook& look, int x, int y1, int y2, const char* line1)
+{
+    open_box(box, look);
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(x, y1, line1);
+    put_at(x, y2, "Please wait a moment.... ");
+    platform::console().flush();
+}
+

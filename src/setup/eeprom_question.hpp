@@ -1,0 +1,14 @@
+#pragma once
+// The two steps every EEPROM write of the counter and logger pages shares: the Y/N question, and the
+// "please wait" box while the module stores the setting.
+#include "link/repeat.hpp"
+#include "shell/toolkit.hpp"
+
+// Writes the question in yellow on blue at (x, y) and reads keys until y, Y, n or N; every other key
+// rings. True for yes.
+bool ask_eeprom_write(int x, int y, const char* question = "Write setting to EEPROM of the module (Y/N)?");
+
+// "Now ... is processing" and "Please wait a moment.... " in a yellow-on-blue box, flushed at once
+// (the waits that follow do not look at the screen).
+void open_processing_box(ScreenBox& box, const BoxLook& look, int x, int y1, int y2, const char* line1);
+

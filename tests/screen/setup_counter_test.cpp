@@ -1,0 +1,167 @@
+// The counter module's setup against the simulated network: the screens by mode and model, the
+// preset and alarm forms' writes on the wire and in the module, and the filter page's width rule.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/counter_commands.hpp"
+#include "platform/clock.hpp"
+#include "link/link_state.hpp"
+#include "screen/setup_fixture.hpp"
+#include "setup/counter_settings.hpp"
+#include "setup/counter_setup.hpp"
+#include "shell/keycodes.hpp"
+
+namespace {
+
+using Commands = std::vector<std::string>;
+
+constexpr const char* kCounters =
+    "model=6890 address=0x20 range=0x50 limit0=50 limit1=70 preset0=5 preset1=9 max1=1000\n"
+    "model=6890D address=0x21 range=0x50 display=1 alarm=momentary limit0=30 limit1=60\n"
+    "model=6890 address=0x22 range=0x51 signal=photo\n";
+
+class CounterTest : public setup_test::SetupTest {
+protected:
+    ~CounterTest() override { reset_counter_settings_state(); }
+
+    // Keys pressed a minute on: the read-backs between the commands take what is typed ahead.
+    void press_later(std::initializer_list<int> codes)
+    {
+        const platform::Nanos at = platform::clock().now() + 60'000'000'000LL;
+        for (int k : codes) keys.push_at(at, k);
+    }
+
+    std::string preset_of(int address, int counter)
+    {
+        std::string text;
+        EXPECT_EQ(read_preset_value(address, counter, text), 1);
+        return text;
+    }
+};
+
+TEST(CounterNumberValue, TypedTextsAsTheFormsStoreThem)
+{
+    const struct { const char* text; std::uint32_t value; } cases[] = {
+        {"123.9", 123}, {"-1", 4294967295u}, {"abc", 0}, {"0000000042", 42}, {"4294967296", 0}, {"-2.7", 4294967294u},
+    };
+    for (const auto& c : cases) EXPECT_EQ(counter_number_value(c.text), c.value) << c.text;
+}
+
+TEST_F(CounterTest, PresetOfCounterOneIsWrittenStepByStepAndReadBack)
+{
+    choose(kCounters, 0x20);
+    take_commands();
+    // Menu: Down to CN1, Enter. Form: Status, Clear count, Max. count passed with Down; Preset mode:
+    // Enter, Down to "Enable ", Enter; Preset value 1234; Initial value 77; Esc; y; the completion box.
+    press({key::Down, key::Enter, key::Down, key::Down, key::Down, key::Enter, key::Down, key::Enter, '1', '2', '3',
+           '4', key::Enter, '7', '7', key::Enter, key::Esc, 'y'});
+    press_later({' ', key::Esc});
+    counter_settings_menu(0x20);
+
+    const Commands sent = take_commands();
+    const Commands writes = [&] {
+        Commands w;
+        for (const auto& c : sent)
+            if (c != "$202") w.push_back(c);
+        return w;
+    }();
+    EXPECT_EQ(writes, (Commands{"$2031", "$2051", "@20DI", "@20RP", "@20RA", "@20G0", "@20G1",  // the form's reads
+                                "$20510", "$2031000003E8", "@20SA000004D2", "@20P10000004D", "@20EA1"}));
+    EXPECT_TRUE(frame_with(22, 17, "Counter setting is complete"));
+    EXPECT_EQ(preset_of(0x20, 1), "77");
+    EXPECT_EQ(module_record(0x20).alarm_limit[1], 1234u);
+    EXPECT_EQ(module_record(0x20).alarm_enabled & 2, 2);
+}
+
+TEST_F(CounterTest, AnsweringNoKeepsTheClearRequestForTheNextWrite)
+{
+    choose(kCounters, 0x20);
+    // CN0: Status Down, Clear count Enter -> list on "No ", Up to "Yes", Enter; Esc; n.
+    press({key::Enter, key::Down, key::Enter, key::Up, key::Enter, key::Esc, 'n', key::Esc});
+    counter_settings_menu(0x20);
+    EXPECT_EQ(ClearCountRequest[0], 1);
+    take_commands();
+    press({key::Enter, key::Esc, 'y'});
+    press_later({' ', key::Esc});
+    counter_settings_menu(0x20);
+    const Commands sent = take_commands();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "$2060"), 1);
+    EXPECT_EQ(ClearCountRequest[0], 0);
+}
+
+TEST_F(CounterTest, DisplayModelsCounterZeroSendsHiHiWithSaAndRefusesAnUnlatchedClear)
+{
+    choose(kCounters, 0x21);
+    take_commands();
+    // Status, Clear, Max, Alarm mode passed; High alarm passed; HiHi 99; Clear latch: Enter, "Yes"; Esc.
+    press({key::Enter, key::Down, key::Down, key::Down, key::Down, key::Down, '9', '9', key::Enter, key::Enter,
+           key::Up, key::Enter, key::Esc, 'y'});
+    press_later({' ', ' ', key::Esc});
+    counter_settings_menu(0x21);
+    const Commands sent = take_commands();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "@21SA00000063"), sent.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "@21EAM"), sent.end());
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), "@21CA"), sent.end());
+    EXPECT_TRUE(frame_with(22, 17, "Alarm clear setting error"));
+    EXPECT_TRUE(frame_with(22, 17, "Counter#0 setting is complete"));
+    EXPECT_EQ(ClearLatchRequest, 0);
+    std::string text;
+    ASSERT_EQ(read_alarm_limit_1(0x21, text), 1);
+    EXPECT_EQ(text, "99");
+}
+
+TEST_F(CounterTest, ScreensByModelAndMode)
+{
+    const struct { int address; const char* title; std::vector<std::pair<int, std::string>> tabs; } cases[] = {
+        {0x20, "TAVO-6890 Setup Program", {{2, "Module setting"}, {19, "Output data"}, {33, "Filter setting"}, {50, "Counter setting"}}},
+        {0x21, "TAVO-6890D Setup Program", {{2, "Module setting"}, {19, "Output data"}, {33, "Filter setting"}, {50, "Counter setting"}, {68, "LED display"}}},
+        {0x22, "TAVO-6890 Setup Program", {{2, "Module setting"}, {19, "Threadhold setting"}, {40, "Signal input"}}},
+    };
+    for (const auto& c : cases) {
+        choose(kCounters, c.address);
+        press({key::Esc});
+        counter_setup();
+        const auto& f = backend.frames.back();
+        expect_text(f, 25, 1, c.title);
+        for (const auto& [x, label] : c.tabs) expect_text(f, x, 3, label);
+        EXPECT_EQ(f.text(3, 68, 78), c.tabs.size() == 5 ? "LED display" : "           ") << c.title;
+        expect_text(f, 50, 19, "Signal :");
+    }
+    const auto& f = backend.frames.back();
+    expect_text(f, 3, 7, " Reading: CH0:");
+    expect_text(f, 21, 12, "Frequency input");
+}
+
+TEST_F(CounterTest, PhotoInputThresholdRingsOnceAndSendsNothing)
+{
+    choose(kCounters, 0x22);
+    take_commands();
+    counter_threshold_setting();
+    EXPECT_EQ(backend.bells, 1);
+    EXPECT_EQ(take_commands(), Commands{});
+}
+
+TEST_F(CounterTest, HighWidthAboveTheLimitKeepsItsOldValue)
+{
+    choose(kCounters, 0x20);
+    const std::uint32_t old = SetupWorkingCopy.min_width[0];
+    // Levels passed; high width 300000; low width 5; filter state passed; Esc; n.
+    press({key::Down, key::Down, '3', '0', '0', '0', '0', '0', key::Enter, '5', key::Enter, key::Esc, 'n'});
+    counter_filter_setting();
+    EXPECT_EQ(SetupWorkingCopy.min_width[0], old);
+    EXPECT_EQ(SetupWorkingCopy.min_width[1], 5u);
+}
+
+TEST_F(CounterTest, OutputOfAnAlarmedChannelRingsTwice)
+{
+    choose("model=6890 address=0x20 range=0x50 alarm=1\n", 0x20);
+    take_commands();
+    press({' ', key::Esc});
+    counter_output_data();
+    EXPECT_EQ(backend.bells, 2);
+    EXPECT_EQ(take_commands(), Commands{"@20DI"});
+}
+
+}  // namespace
