@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the test suite need, when they are missing.
+# Installs the Debian packages the build needs, when they are missing.
+#   ensure-deps.sh program    what tavo-util and tavo-sim need to build and run (make run, make install)
+#   ensure-deps.sh all        that and what the test suite needs (make test; the default)
+#   ensure-deps.sh sanitizers that and clang for the sanitizer and fuzz builds of .ci/run
 # As root it runs apt-get itself; otherwise it prints the command to run and fails.
 set -euo pipefail
-want=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev tmux
-      libcups2-dev cups-daemon cups-client locales ser2net socat)
+program=(g++ cmake make pkg-config libncurses-dev libcups2-dev)
+tests=(libgtest-dev libgmock-dev tmux cups-daemon cups-client locales ser2net socat)
+sanitizers=(clang libclang-rt-14-dev)
+case "${1:-all}" in
+  program)    want=("${program[@]}") ;;
+  all)        want=("${program[@]}" "${tests[@]}") ;;
+  sanitizers) want=("${program[@]}" "${tests[@]}" "${sanitizers[@]}") ;;
+  *) echo "usage: $0 [program|all|sanitizers]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -42,14 +42,17 @@ void install_stop_handlers()
     signal(SIGPIPE, SIG_IGN);
 }
 
+constexpr const char* kUsage = "usage: tavo-sim --pty PATH [--network FILE]\n"
+                                "       tavo-sim --tcp PORT [--baud N] [--network FILE]\n"
+                                "       tavo-sim --list [--network FILE]\n"
+                                "       tavo-sim --help | --version\n";
+constexpr const char* kSimVersion = "3.04";
+
+// A mistake: the reason and the usage on standard error, exit 2.
 int usage(const char* why)
 {
     // why may quote an argument: shown escaped, as every outside text.
-    if (why) std::fprintf(stderr, "tavo-sim: %s\n", platform::printable(why).c_str());
-    std::fprintf(stderr,
-                 "usage: tavo-sim --pty PATH [--network FILE]\n"
-                 "       tavo-sim --tcp PORT [--baud N] [--network FILE]\n"
-                 "       tavo-sim --list [--network FILE]\n");
+    std::fprintf(stderr, "tavo-sim: %s\n%s", platform::printable(why).c_str(), kUsage);
     return 2;
 }
 
@@ -148,7 +151,8 @@ int main(int argc, char** argv)
         else if (a == "--baud") baud = std::atol(value().c_str());
         else if (a == "--network") network_file = value();
         else if (a == "--list") list = true;
-        else if (a == "--help") return usage(nullptr), 0;
+        else if (a == "--help") return std::fputs(kUsage, stdout) < 0 ? 1 : 0;
+        else if (a == "--version") return std::printf("tavo-sim %s\n", kSimVersion) < 0 ? 1 : 0;
         else return usage(("unknown option " + a).c_str());
     }
     if (list + !pty.empty() + (tcp_port >= 0) != 1) return usage("give one of --pty, --tcp, --list");

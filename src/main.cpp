@@ -1,5 +1,10 @@
 // tavo-util: the command line, the choice of back-ends, and the start.
+#include <langinfo.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -7,7 +12,9 @@
 #include "app/no_answer_box.hpp"
 #include "app/port_choice.hpp"
 #include "link/command_mode.hpp"
+#include "link/code_tables.hpp"
 #include "link/line.hpp"
+#include "network/link_settings.hpp"
 #include "network/scan_mode.hpp"
 #include "platform/printable.hpp"
 #include "platform/printer.hpp"
@@ -19,23 +26,50 @@
 
 namespace {
 
+bool utf8_log(const CommandLine& cl)
+{
+    if (cl.encoding != LogEncoding::automatic) return cl.encoding == LogEncoding::utf8;
+    if (!cl.output_file.empty() || !::isatty(STDOUT_FILENO)) return false;
+    std::setlocale(LC_CTYPE, "");
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
 // --scan prints the module log, to standard output or to --output FILE.
-int scan(const CommandLine& cl) {
-    std::FILE* out = stdout;
-    if (!cl.output_file.empty()) {
-        out = std::fopen(cl.output_file.c_str(), "wb");
-        if (!out) {
-            std::fprintf(stderr, "tavo-util: cannot write '%s': %s\n", platform::printable(cl.output_file).c_str(),
-                         std::strerror(errno));
-            return 2;
-        }
+int scan(const CommandLine& cl)
+{
+    const bool utf8 = utf8_log(cl);
+    return run_scan_mode(cl, stdout, stderr, [utf8](std::FILE* out) {
+        const std::string text = utf8 ? cp437_to_utf8(module_log_text()) : module_log_text();
+        return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+    });
+}
+
+// The screen mode: COM1 at the rate asked for, as the COMport panel then shows.
+int screen(const CommandLine& cl)
+{
+    install_hooks();
+    install_no_answer_box();  // the screen's own report of a module that stopped answering
+    platform::set_printer_name(cl.printer);
+    if (cl.baud_given) CurrentLink.baud_index = baud_code_of_rate(cl.baud);
+
+    std::string why;
+    if (!platform::start_terminal(cl.mono, why)) {
+        std::fprintf(stderr, "tavo-util: %s\n", why.c_str());
+        return 1;
     }
-    int status = run_scan_mode(cl, out, stderr, write_module_log);
-    if (out != stdout && std::fclose(out) != 0 && status == 0) {
-        std::fprintf(stderr, "tavo-util: cannot write '%s'\n", platform::printable(cl.output_file).c_str());
-        status = 2;
-    }
+    const int status = run_program();
+    close_line();
+    platform::stop_terminal();
+    // The terminal's own screen comes back when the program's is closed: say goodbye there as well.
+    if (status == 0) std::printf("%s\n", kExitLine);
     return status;
+}
+
+int run(const CommandLine& cl)
+{
+    if (cl.command) return run_command_mode(cl);
+    if (cl.scan) return scan(cl);
+    return screen(cl);
 }
 
 }  // namespace
@@ -58,25 +92,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!cl.trace_file.empty() && !platform::set_trace_file(cl.trace_file)) {
-        std::fprintf(stderr, "tavo-util: cannot write the trace file '%s'\n",
-                     platform::printable(cl.trace_file).c_str());
+        std::fprintf(stderr, "tavo-util: cannot write the trace file '%s': %s\n",
+                     platform::printable(cl.trace_file).c_str(), platform::trace_error().c_str());
         return 2;
     }
-    if (cl.command) return run_command_mode(cl);
-    if (cl.scan) return scan(cl);
-    install_hooks();
-    install_no_answer_box();  // the screen's own report of a module that stopped answering
-    platform::set_printer_name(cl.printer);
-
-    std::string why;
-    if (!platform::start_terminal(cl.mono, why)) {
-        std::fprintf(stderr, "tavo-util: %s\n", why.c_str());
-        return 1;
-    }
-    const int status = run_program();
-    close_line();
-    platform::stop_terminal();
-    // The terminal's own screen comes back when the program's is closed: say goodbye there as well.
-    if (status == 0) std::printf("%s\n", kExitLine);
+    // A full disk or a file size limit makes a write fail, not the program die half-way through it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const int status = run(cl);
+    if (!platform::trace_error().empty())
+        std::fprintf(stderr, "tavo-util: the trace file '%s' is incomplete: %s\n",
+                     platform::printable(cl.trace_file).c_str(), platform::trace_error().c_str());
     return status;
 }

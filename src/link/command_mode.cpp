@@ -33,8 +33,8 @@ int run_command_mode(const CommandLine& cl, std::FILE* out, std::FILE* err)
     calibrate_loop_speed();
     ComPaths = cl.com_paths;
     if (!open_line_8n1(0, cl.baud)) {
-        std::fprintf(err, "tavo-util: cannot open COM1 (%s): %s\n", platform::printable(ComPaths[0]).c_str(),
-                     LastOpenError.c_str());
+        // The reason names the device already.
+        std::fprintf(err, "tavo-util: cannot open COM1: %s\n", LastOpenError.c_str());
         return 2;
     }
 

@@ -153,7 +153,7 @@ int open_line_now(int port, long baud, int parity, int data_bits, int stop_bits)
     while (Link.Port->byte_waiting()) {
         if (++dropped > kOpenFlushLimit) {
             close_line();
-            return refuse(path + ": the line never stops receiving");
+            return refuse(platform::printable(path) + ": the line never stops receiving");
         }
         Link.Port->read_byte(platform::clock().now());
     }

@@ -1,5 +1,8 @@
 #include "network/scan_mode.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "link/code_tables.hpp"
@@ -8,24 +11,13 @@
 #include "network/link_settings.hpp"
 #include "network/module_list.hpp"
 #include "network/search.hpp"
+#include "platform/cp437.hpp"
 #include "platform/printable.hpp"
+#include "platform/replacing_file.hpp"
 #include "shell/module_table.hpp"
 #include "shell/timing.hpp"
 
 namespace {
-
-// The few code page 437 bytes the tables hold, for a UTF-8 stream.
-std::string to_utf8(const std::string& cp437)
-{
-    std::string out;
-    for (unsigned char c : cp437) {
-        if (c < 0x80) out += char(c);
-        else if (c == 0xF8) out += "\u00B0";
-        else if (c == 0xEA) out += "\u03A9";
-        else out += '?';
-    }
-    return out;
-}
 
 std::string trimmed(std::string s)
 {
@@ -35,13 +27,33 @@ std::string trimmed(std::string s)
 
 }  // namespace
 
+std::string cp437_to_utf8(const std::string& cp437)
+{
+    std::string out;
+    for (unsigned char c : cp437) {
+        if (c < 0x80) {
+            out += char(c);
+            continue;
+        }
+        const char32_t u = platform::cp437_to_unicode(c);  // all of them below U+10000
+        if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+        } else {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+        }
+        out += char(0x80 | (u & 0x3F));
+    }
+    return out;
+}
+
 std::string scan_line(int address)
 {
     const ModuleRecord& r = module_record(address);
     const std::string range = r.range_code == 0x53 ? slot_summary_text(address) : std::string(range_name(r.range_code + r.io_subtype));
     char text[160];
     std::snprintf(text, sizeof text, "%3d(%02XH)  %-5.5s  %-20s  %-6s  %-16s  %-7s  %s", address, address, r.name,
-                  to_utf8(range).c_str(), baud_text(r.baud_code), to_utf8(data_format_text(r.data_format)).c_str(),
+                  cp437_to_utf8(range).c_str(), baud_text(r.baud_code), cp437_to_utf8(data_format_text(r.data_format)).c_str(),
                   checksum_text(r.checksum), r.answers_at_00 ? "INIT*" : "");
     return trimmed(text);
 }
@@ -58,14 +70,24 @@ int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, const S
         return 2;
     }
     if (!open_current_line()) {
-        std::fprintf(err, "tavo-util: COM1 (%s) cannot be opened: %s\n", platform::printable(cl.com_paths[0]).c_str(),
-                     LastOpenError.c_str());
+        // The reason names the device already.
+        std::fprintf(err, "tavo-util: cannot open COM1: %s\n", LastOpenError.c_str());
         return 2;
     }
     set_no_answer_reporter([err](const char* line1, const char*, int, int) {
         std::fprintf(err, "tavo-util: %s\n", line1);
     });
-    const int r = scan_network(cl.highest, ScanScreen::none);
+    // Half a minute of silence looks like a hang: a terminal is shown where the scan is.
+    ScanProgress progress;
+    if (::isatty(::fileno(err))) {
+        progress = [err, &cl](int address, int found) {
+            std::fprintf(err, "\rtavo-util: scanning address %3d of %d, %d module%s found ", address, cl.highest, found,
+                         found == 1 ? "" : "s");
+            std::fflush(err);
+        };
+    }
+    const int r = scan_network(cl.highest, ScanScreen::none, progress);
+    if (progress) std::fprintf(err, "\r%*s\r", 60, "");
     set_no_answer_reporter(nullptr);
     close_line();
     if (r != 0) {
@@ -73,13 +95,24 @@ int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, const S
                      platform::printable(cl.com_paths[0]).c_str(), cl.baud);
         return 1;
     }
-    if (report) {
-        if (!report(out)) {
+    const ScanReport lines = [](std::FILE* f) {
+        for (int n = 0; n < ModuleCount; ++n) std::fprintf(f, "%s\n", scan_line(list_address(n)).c_str());
+        return std::fflush(f) == 0 && !std::ferror(f);
+    };
+    const ScanReport& write = report ? report : lines;
+    if (cl.output_file.empty()) {
+        if (!write(out)) {
             std::fprintf(err, "tavo-util: the module log could not be written\n");
             return 2;
         }
         return 0;
     }
-    for (int n = 0; n < ModuleCount; ++n) std::fprintf(out, "%s\n", scan_line(list_address(n)).c_str());
+    // Only a finished scan replaces the file: a failed one leaves the last module map as it was.
+    platform::ReplacingFile file(cl.output_file);
+    if (!file.is_open() || !write(file.file()) || !file.commit()) {
+        std::fprintf(err, "tavo-util: cannot write '%s': %s\n", platform::printable(cl.output_file).c_str(),
+                     file.error().empty() ? std::strerror(errno) : file.error().c_str());
+        return 2;
+    }
     return 0;
 }

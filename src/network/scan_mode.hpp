@@ -10,10 +10,15 @@
 using ScanReport = std::function<bool(std::FILE* out)>;
 
 // Opens COM1 at the rate given and scans 0..highest, then reports what it found with `report`, or
-// with one scan_line a module when there is none. Exit status: 0 modules found, 1 none found,
-// 2 the line cannot be opened or the report cannot be written.
+// with one scan_line a module when there is none: to `out`, or with --output into that file, which
+// only a successful scan replaces. While `err` is a terminal a progress line shows the address and
+// the modules found. Exit status: 0 modules found, 1 none found, 2 the line cannot be opened or the
+// report cannot be written.
 int run_scan_mode(const CommandLine& cl, std::FILE* out = stdout, std::FILE* err = stderr,
                   const ScanReport& report = {});
+
+// Text in code page 437 (the tables' ° and Ω) as UTF-8.
+std::string cp437_to_utf8(const std::string& cp437);
 
 // The line printed for the module at an address (its record filled by the search), in UTF-8.
 std::string scan_line(int address);

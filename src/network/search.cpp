@@ -82,7 +82,7 @@ void list_entry(int n, int address) { ModuleListPages[std::size_t(n / kListPageS
 
 }  // namespace
 
-int scan_network(int highest, ScanScreen screen)
+int scan_network(int highest, ScanScreen screen, const ScanProgress& progress)
 {
     if (screen == ScanScreen::interactive) clear_module_table();
     clear_module_list();
@@ -98,9 +98,11 @@ int scan_network(int highest, ScanScreen screen)
     int found = 0;
     ScanStoppedAt = -1;
     if (identify_at_00(found)) list_entry(count++, found);
+    if (progress) progress(0, count);
     for (int a = 1; a <= highest && a < kModuleAddresses; ++a) {
         show_counter(a, screen);
         if (identify_at(a)) list_entry(count++, a);
+        if (progress) progress(a, count);
         if (screen != ScanScreen::none && key_pressed()) {
             if (a < highest) ScanStoppedAt = a;
             show_stopped_help(a, count);

@@ -1,6 +1,7 @@
 #pragma once
 // The network search: probe address 00, then every address up to the highest, and list the modules
 // found in scan order.
+#include <functional>
 #include <string>
 
 enum class ScanScreen { startup, interactive, none };
@@ -11,8 +12,10 @@ int startup_search();
 int interactive_search();
 // 0..255, or -1 on Esc.
 int ask_highest_address();
+// Told after each address tried, with the number of modules found so far.
+using ScanProgress = std::function<void(int address, int found)>;
 // 0 when at least one module was found, -1 otherwise. A key waiting after an address stops the scan.
-int scan_network(int highest, ScanScreen screen);
+int scan_network(int highest, ScanScreen screen, const ScanProgress& progress = {});
 
 // The address at which a key stopped the last scan, -1 when it ran to its end.
 extern int ScanStoppedAt;

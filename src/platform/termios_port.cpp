@@ -134,7 +134,7 @@ public:
     void set_rts(bool on) override;
     bool drain(Nanos deadline) override;
     long baud() const override { return baud_; }
-    std::string describe() const override { return "termios " + printable(path_) + " " + std::to_string(baud_) + " 8N1"; }
+    std::string describe() const override { return "termios " + printable(path_) + " " + std::to_string(baud_) + " baud"; }
     std::vector<std::string> open_notes() const override
     {
         auto notes = notes_;

@@ -1,6 +1,8 @@
 #include "platform/trace_port.hpp"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 #include <cstdio>
 
 #include "platform/printable.hpp"
@@ -14,6 +16,7 @@ struct Trace {
     Nanos start = 0;
     std::string tx;  // bytes of the command being sent
     std::string rx;  // bytes of the reply being received
+    std::string error;  // why the first write failed; nothing is written after it
 };
 
 Trace& trace()
@@ -25,9 +28,12 @@ Trace& trace()
 void write_line(std::string_view text)
 {
     Trace& t = trace();
-    if (!t.file) return;
+    if (!t.file || !t.error.empty()) return;
     const long long us = (long long)((clock().now() - t.start) / 1000);
-    std::fprintf(t.file, "[%12lld us] %.*s\n", us, int(text.size()), text.data());
+    errno = 0;
+    // Line buffered: a line that did not reach the file fails here, not at the close.
+    if (std::fprintf(t.file, "[%12lld us] %.*s\n", us, int(text.size()), text.data()) < 0 || std::ferror(t.file))
+        t.error = std::strerror(errno ? errno : EIO);
 }
 
 void flush_tx()
@@ -140,14 +146,26 @@ bool set_trace_file(const std::string& path)
     }
     t.tx.clear();
     t.rx.clear();
+    t.error.clear();
     if (path.empty()) return true;
+    // Written in place, not renamed in: a failed run is when the trace is wanted most.
     t.file = std::fopen(path.c_str(), "w");
-    if (!t.file) return false;
+    if (!t.file) {
+        t.error = std::strerror(errno);
+        return false;
+    }
     std::setvbuf(t.file, nullptr, _IOLBF, 0);  // a crash still leaves every line written
     t.start = clock().now();
     write_line("trace started");
+    if (!t.error.empty()) {
+        std::fclose(t.file);
+        t.file = nullptr;
+        return false;
+    }
     return true;
 }
+
+const std::string& trace_error() { return trace().error; }
 
 bool tracing() { return trace().file != nullptr; }
 

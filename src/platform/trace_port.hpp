@@ -12,6 +12,9 @@ namespace platform {
 // Starts a trace into path (truncated); an empty path stops tracing. False when the file cannot be
 // written (tracing is then off). Time stamps count microseconds from this call on platform::clock().
 bool set_trace_file(const std::string& path);
+// Why the trace could not be opened or a line of it could not be written (the trace stops there);
+// empty while every line went out.
+const std::string& trace_error();
 bool tracing();
 
 // One event line ("open COM1 ...", "open COM1 failed: ..."); nothing when no trace is running.

@@ -27,9 +27,9 @@ bool valid_baud(long b) {
 
 const char* usage_text() {
     return "usage: tavo-util [--com1 DEV] [--com2 DEV] [--com3 DEV] [--com4 DEV] [--simulate[=FILE]]\n"
-           "                 [--mono] [--trace FILE] [--printer NAME] [--help] [--version]\n"
+           "                 [--mono] [--baud N] [--trace FILE] [--printer NAME] [--help] [--version]\n"
            "       tavo-util [--com1 DEV] [--baud N] [--checksum] --command TEXT\n"
-           "       tavo-util [--com1 DEV] [--baud N] --scan [--highest N] [--output FILE]\n"
+           "       tavo-util [--com1 DEV] [--baud N] --scan [--highest N] [--output FILE] [--encoding E]\n"
            "\n"
            "  --comN DEV        device of COMN: /dev/ttyUSB0, /dev/ttyS0, tcp:HOST:PORT,\n"
            "                    rfc2217:HOST:PORT, sim[:FILE] (defaults /dev/ttyS0 to /dev/ttyS3)\n"
@@ -37,19 +37,21 @@ const char* usage_text() {
            "  --mono            monochrome screen\n"
            "  --trace FILE      write every byte on the line, with times, to FILE\n"
            "  --printer NAME    print queue for the module log (default: the default queue)\n"
-           "  --baud N          line rate for --command and --scan (1200 to 115200, default 9600)\n"
+           "  --baud N          line rate of COM1 (1200 to 115200, default 9600)\n"
            "  --checksum        --command sends and checks a checksum\n"
            "  --command TEXT    send one command (CR added), print the reply, exit 0 on a reply\n"
            "  --scan            search the network, print the module log; exit 1 when none found\n"
            "  --highest N       highest address the scan tries (0 to 255, default 255)\n"
            "  --output FILE     where --scan writes the module log (default: standard output)\n"
+           "  --encoding E      the log's text for --scan: cp437 (as File / Save) or utf8 (default:\n"
+           "                    utf8 on a UTF-8 terminal, cp437 elsewhere)\n"
            "  --help            this text\n"
            "  --version         the program's version\n";
 }
 
 ParseResult parse_command_line(int argc, char** argv) {
     enum { kCom1 = 1000, kCom2, kCom3, kCom4, kSimulate, kMono, kTrace, kBaud, kChecksum, kCommand,
-           kScan, kHighest, kOutput, kPrinter, kHelp, kVersion };
+           kScan, kHighest, kOutput, kEncoding, kPrinter, kHelp, kVersion };
     static const option options[] = {
         {"com1", required_argument, nullptr, kCom1},     {"com2", required_argument, nullptr, kCom2},
         {"com3", required_argument, nullptr, kCom3},     {"com4", required_argument, nullptr, kCom4},
@@ -58,11 +60,13 @@ ParseResult parse_command_line(int argc, char** argv) {
         {"baud", required_argument, nullptr, kBaud},     {"checksum", no_argument, nullptr, kChecksum},
         {"command", required_argument, nullptr, kCommand},
         {"scan", no_argument, nullptr, kScan},           {"highest", required_argument, nullptr, kHighest},
-        {"output", required_argument, nullptr, kOutput}, {"printer", required_argument, nullptr, kPrinter},
+        {"output", required_argument, nullptr, kOutput}, {"encoding", required_argument, nullptr, kEncoding},
+        {"printer", required_argument, nullptr, kPrinter},
         {"help", no_argument, nullptr, kHelp},           {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0}};
 
     ParseResult r;
+    bool highest_given = false, encoding_given = false;
     optind = 0;   // getopt keeps state between calls; start over every time
     opterr = 0;   // we word the errors ourselves
     for (;;) {
@@ -85,6 +89,7 @@ ParseResult parse_command_line(int argc, char** argv) {
                 return r;
             }
             r.cl.baud = v;
+            r.cl.baud_given = true;
             break;
         case kChecksum: r.cl.checksum = true; break;
         case kCommand: r.cl.command = optarg; break;
@@ -92,8 +97,18 @@ ParseResult parse_command_line(int argc, char** argv) {
         case kHighest:
             if (!parse_long(optarg, 0, 255, v)) { r.ok = false; r.error = std::string("bad highest address '") + optarg + "' (0 to 255)"; return r; }
             r.cl.highest = int(v);
+            highest_given = true;
             break;
-        case kOutput: r.cl.output_file = optarg; break;
+        case kOutput:
+            if (!*optarg) { r.ok = false; r.error = "empty file name for --output"; return r; }
+            r.cl.output_file = optarg;
+            break;
+        case kEncoding:
+            if (std::string_view(optarg) == "cp437") r.cl.encoding = LogEncoding::cp437;
+            else if (std::string_view(optarg) == "utf8") r.cl.encoding = LogEncoding::utf8;
+            else { r.ok = false; r.error = std::string("bad encoding '") + optarg + "' (cp437 or utf8)"; return r; }
+            encoding_given = true;
+            break;
         case kPrinter: r.cl.printer = optarg; break;
         case kHelp: r.cl.help = true; break;
         case kVersion: r.cl.version = true; break;
@@ -114,5 +129,15 @@ ParseResult parse_command_line(int argc, char** argv) {
     }
     if (optind < argc) { r.ok = false; r.error = std::string("unexpected argument '") + argv[optind] + "'"; return r; }
     if (r.cl.command && r.cl.scan) { r.ok = false; r.error = "--command and --scan cannot be used together"; return r; }
+    // An option of a mode not chosen would do nothing: say so rather than run without it.
+    auto refuse = [&r](const char* option, const char* mode) {
+        r.ok = false;
+        r.error = std::string(option) + " is used only with " + mode;
+        return r;
+    };
+    if (r.cl.checksum && !r.cl.command) return refuse("--checksum", "--command");
+    if (highest_given && !r.cl.scan) return refuse("--highest", "--scan");
+    if (!r.cl.output_file.empty() && !r.cl.scan) return refuse("--output", "--scan");
+    if (encoding_given && !r.cl.scan) return refuse("--encoding", "--scan");
     return r;
 }

@@ -4,16 +4,22 @@
 #include <optional>
 #include <string>
 
+// How --scan writes the module log's ° and Ω: code page 437 as File / Save does, or UTF-8; automatic is
+// UTF-8 on a terminal whose locale is UTF-8, code page 437 everywhere else.
+enum class LogEncoding { automatic, cp437, utf8 };
+
 struct CommandLine {
     std::array<std::string, 4> com_paths{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
     bool mono = false;
     std::string trace_file;
     long baud = 9600;
+    bool baud_given = false;  // in screen mode COM1 starts at this rate
     bool checksum = false;
     std::optional<std::string> command;  // --command TEXT: one transaction
     bool scan = false;                   // --scan: search, print the module log
     int highest = 255;
     std::string output_file;
+    LogEncoding encoding = LogEncoding::automatic;
     std::string printer;
     bool help = false;
     bool version = false;

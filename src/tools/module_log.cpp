@@ -8,6 +8,7 @@
 #include "network/module_list.hpp"
 #include "platform/console.hpp"
 #include "platform/printer.hpp"
+#include "platform/replacing_file.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/module_table.hpp"
@@ -194,15 +195,14 @@ int save_module_log()
     close_box(box);
     if (!accepted) return 0;
 
-    std::FILE* f = name.empty() ? nullptr : std::fopen(name.c_str(), "wb");
-    if (!f) {
+    // Written beside and renamed in: a write that fails leaves the file that was there as it was.
+    platform::ReplacingFile file(name);
+    if (!file.is_open()) {
         failure_box("File opening error");
         return 0;
     }
     // A file that could not be written in full is not reported as saved.
-    const bool written = write_module_log(f);
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
+    if (!write_module_log(file.file()) || !file.commit()) {
         failure_box("File writing error");
         return 0;
     }

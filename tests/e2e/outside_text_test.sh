@@ -18,11 +18,11 @@ expect_escaped "unknown option" "$out" "unknown option '--bogus<1B>[2J'"
 out=$("$TAVO_UTIL" --com1 "/nonexistent/tty${ESC}]0;owned${ESC}\\" --command '$012' 2>&1 </dev/null); status=$?
 [ $status -eq 2 ] || e2e_fail "--command on a missing device exited $status"
 expect_escaped "command mode" "$out" \
-    "tavo-util: cannot open COM1 (/nonexistent/tty<1B>]0;owned<1B>\\): /nonexistent/tty<1B>]0;owned<1B>\\: no such device"
+    "tavo-util: cannot open COM1: /nonexistent/tty<1B>]0;owned<1B>\\: no such device"
 
 out=$("$TAVO_UTIL" --com1 "/nonexistent/tty${ESC}[31m" --scan 2>&1 </dev/null); status=$?
 [ $status -eq 2 ] || e2e_fail "--scan on a missing device exited $status"
-expect_escaped "scan mode" "$out" "tavo-util: COM1 (/nonexistent/tty<1B>[31m) cannot be opened: /nonexistent/tty<1B>[31m: no such device"
+expect_escaped "scan mode" "$out" "tavo-util: cannot open COM1: /nonexistent/tty<1B>[31m: no such device"
 
 out=$("$TAVO_UTIL" --com1 "tcp:bad${ESC}[5mhost:10001" --command '$012' 2>&1 </dev/null)
 expect_escaped "tcp host" "$out" "unknown host bad<1B>[5mhost"

@@ -2,7 +2,10 @@
 // job through a stand-in queue (the real queue has its own test).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
@@ -227,6 +230,29 @@ TEST_F(ModuleLogTest, FailuresShowTheirBoxAndReportNothingSaved)
         expect_work_area(before, snapshot());  // both boxes closed
     }
     EXPECT_FALSE(fs::exists("NO"));
+}
+
+// A disk that fills up during the write (a file size limit): the file that was there stays whole and
+// no half file is left beside it.
+TEST_F(ModuleLogTest, FullDiskKeepsTheOldFile)
+{
+    const std::string old = "COMPORT: COM2\r\nthe last map\r\n";
+    { std::ofstream("TAVO.MAP", std::ios::binary) << old; }
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{64, saved.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    press({key::Enter, key::Space});
+    const int result = save_module_log();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(result, 0);
+    expect_text(last_frame(), 22, 9, "File writing error");
+    EXPECT_EQ(read_file("TAVO.MAP"), old);
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(".")) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"TAVO.MAP"});
 }
 
 // A queue that keeps what it is given, and can be made to refuse.

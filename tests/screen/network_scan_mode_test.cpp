@@ -1,8 +1,14 @@
 // tavo-util --scan: the search without a screen, one line per module.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "network/scan_mode.hpp"
 #include "screen/network_fixture.hpp"
@@ -11,6 +17,7 @@
 namespace {
 
 using network_test::NetworkTest;
+namespace fs = std::filesystem;
 
 std::string contents(std::FILE* f)
 {
@@ -71,13 +78,82 @@ TEST_F(ScanModeTest, NoModulesIsExitOne) {
 TEST_F(ScanModeTest, LineThatCannotBeOpenedIsExitTwo) {
     cl.com_paths[0] = "/dev/held";
     EXPECT_EQ(run(), 2);
-    EXPECT_EQ(contents(err), std::string("tavo-util: COM1 (/dev/held) cannot be opened: /dev/held: ") + kBusyReason + "\n");
+    EXPECT_EQ(contents(err), std::string("tavo-util: cannot open COM1: /dev/held: ") + kBusyReason + "\n");
 }
 
 TEST_F(ScanModeTest, RepeatThatRunsOutIsPrinted) {
     use_network("model=6831 address=0x12 range=0x0E init=on fault=silent-after:1\nmodel=6831 address=0x05\n");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(contents(err), "tavo-util: Module does not answer\n");
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// --output: only a scan that found modules replaces the file; every failure leaves the last map whole.
+class ScanOutputTest : public ScanModeTest {
+protected:
+    ScanOutputTest()
+    {
+        char tmpl[] = "/tmp/scan_output_XXXXXX";
+        dir = ::mkdtemp(tmpl);
+        cl.output_file = dir + "/TAVO.MAP";
+        std::ofstream(cl.output_file, std::ios::binary) << old;
+    }
+    ~ScanOutputTest() override { fs::remove_all(dir); }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(dir)) found.push_back(e.path().filename().string());
+        return found;
+    }
+
+    std::string dir;
+    const std::string old = "COMPORT: COM1\r\nthe last module map\r\n";
+};
+
+TEST_F(ScanOutputTest, SuccessfulScanReplacesTheFile) {
+    use_network("model=6831 address=0x05 range=0x0E\n");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(file_text(cl.output_file), "  5(05H)  6831   T/C Type J            9600    Engineering unit  Disable\n");
+    EXPECT_EQ(contents(out), "");
+    EXPECT_EQ(names(), std::vector<std::string>{"TAVO.MAP"});
+}
+
+TEST_F(ScanOutputTest, FailedScanLeavesTheFileByteForByte) {
+    struct Case {
+        const char* what;
+        const char* com1;
+        int status;
+    };
+    const Case cases[] = {{"no module answers", "sim1", 1}, {"the line cannot be opened", "/dev/absent", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cl.com_paths[0] = c.com1;
+        EXPECT_EQ(run(), c.status);
+        EXPECT_EQ(file_text(cl.output_file), old);
+        EXPECT_EQ(names(), std::vector<std::string>{"TAVO.MAP"});
+    }
+}
+
+// A report that fails half-way (as on a full disk) leaves the old file and no half one.
+TEST_F(ScanOutputTest, ReportThatFailsLeavesNoHalfFile) {
+    use_network("model=6831 address=0x05 range=0x0E\n");
+    const int status = run_scan_mode(cl, out, err, [](std::FILE* f) {
+        std::fputs("half a map", f);
+        std::fflush(f);
+        errno = ENOSPC;
+        return false;
+    });
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(file_text(cl.output_file), old);
+    EXPECT_EQ(names(), std::vector<std::string>{"TAVO.MAP"});
+    EXPECT_EQ(contents(err), "tavo-util: cannot write '" + cl.output_file + "': No space left on device\n");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The --trace file: byte lines, one readable line per command and reply, RTS, open and close.
 #include "link_fixture.hpp"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -88,6 +91,41 @@ TEST_F(TraceTest, NoTraceWithoutAFile)
     platform::trace_event("nothing happens");
     EXPECT_FALSE(platform::set_trace_file("/nonexistent-dir/x.trace"));
     EXPECT_FALSE(platform::tracing());
+}
+
+}  // namespace
+
+namespace {
+
+// A trace that cannot be written is known: at the start, or from the first line that did not go out.
+TEST_F(TraceTest, WriteFailuresAreKept)
+{
+    EXPECT_FALSE(platform::set_trace_file("/dev/full"));
+    EXPECT_EQ(platform::trace_error(), "No space left on device");
+    EXPECT_FALSE(platform::tracing());
+    EXPECT_FALSE(platform::set_trace_file(::testing::TempDir() + "no/such/dir.trace"));
+    EXPECT_EQ(platform::trace_error(), "No such file or directory");
+
+    // A disk that fills up later: a file size limit the first line fits under.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{100, saved.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool started = platform::set_trace_file(path);
+    const std::string at_start = platform::trace_error();
+    ComPaths[0] = "sim";
+    open_line_8n1(0, 9600);
+    run("$0A2\r");
+    close_line();
+    const std::string later = platform::trace_error();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(at_start, "");
+    EXPECT_EQ(later, "File too large");
+    platform::set_trace_file("");
+    EXPECT_EQ(platform::trace_error(), "");  // a new trace starts clean
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(TermiosPortTest, RawEightNOneAtEachRate)
         EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u) << c.baud;
         EXPECT_EQ(t.c_oflag & OPOST, 0u) << c.baud;
         EXPECT_EQ(port->baud(), c.baud);
-        EXPECT_EQ(port->describe(), "termios " + path_ + " " + std::to_string(c.baud) + " 8N1");
+        EXPECT_EQ(port->describe(), "termios " + path_ + " " + std::to_string(c.baud) + " baud");
     }
     for (long bad : {0L, 300L, 14400L, 230400L}) {
         std::string why;
