@@ -153,6 +153,10 @@ void BaseUnit::configure(const Params& params)
     }
     for (const auto& [key, value] : params) {
         if (key.size() == 5 && key.compare(0, 4, "slot") == 0) continue;
+        if (key.compare(0, 6, "loader") == 0) {
+            configure_loader(key, value);
+            continue;
+        }
         if (key.size() > 6 && key.compare(0, 4, "slot") == 0 && key[5] == '.') {
             const int s = key[4] - '0';
             if (s < 0 || s > 3) throw std::runtime_error("no slot in '" + key + "'");
@@ -162,6 +166,45 @@ void BaseUnit::configure(const Params& params)
         }
     }
     Module::configure(rest);
+    if (loader.active) {
+        // The loader starts at 9600 baud whatever the unit's own rate.
+        own_baud_code_ = baud_code;
+        baud_code = 6;
+        loader.speed_code = 6;
+    }
+}
+
+bool BaseUnit::take_byte(std::uint8_t b, Nanos now, std::string& send)
+{
+    if (!loader.active) return false;
+    if (!loader.take(b, now, send)) {
+        loader.active = false;
+        baud_code = own_baud_code_;
+        return true;
+    }
+    baud_code = static_cast<std::uint8_t>(loader.speed_code);
+    return true;
+}
+
+void BaseUnit::configure_loader(const std::string& key, const std::string& value)
+{
+    auto number = [&] {
+        auto v = parse_integer(value, 0, 0xFFFF);
+        if (!v) throw std::runtime_error(bad_value(key, value));
+        return int(*v);
+    };
+    if (key == "loader") {
+        if (value != "on" && value != "off") throw std::runtime_error(bad_value(key, value));
+        loader.active = value == "on";
+    } else if (key == "loader.silent_after") {
+        loader.faults.silent_after = number();
+    } else if (key == "loader.refuse_block") {
+        loader.faults.refuse_block = number();
+    } else if (key == "loader.drop_ack") {
+        loader.faults.drop_ack_block = number();
+    } else {
+        throw std::runtime_error("unknown setting '" + key + "'");
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "base_unit_loader.hpp"
 #include "module.hpp"
 #include "output_channel.hpp"
 
@@ -52,6 +53,9 @@ public:
     BaseUnit();
 
     std::array<Card, 4> slots;
+    // Reset into its loader (loader=on in the network file): it takes every byte until the second
+    // image has ended, then restarts at its own baud rate.
+    Loader loader;
 
     // A card of a type with its defaults (range, enables, outputs); 0 empties the slot.
     void insert_card(int slot, std::uint8_t type);
@@ -60,6 +64,7 @@ public:
     // slotN=CARD (7833 ... 7879, none, or a type byte 0xNN) and slotN.KEY for the card's state; see
     // docs of the network file.
     void configure(const Params& params) override;
+    bool take_byte(std::uint8_t b, Nanos now, std::string& send) override;
 
     double slot_input(int slot, int channel, Nanos now) const;
     std::uint16_t digital_state(int slot, Nanos now) const;  // inputs and outputs, alarms applied
@@ -74,6 +79,8 @@ private:
     std::optional<std::string> slot_alarm_command(Card& card, int slot, int channel, const std::string& rest, Nanos now);
     void update_alarms(Nanos now);
     bool alarm_active(const SlotAlarm& a, double value, bool high) const;
+    void configure_loader(const std::string& key, const std::string& value);
+    std::uint8_t own_baud_code_ = 6;  // put back when the loader restarts the unit
     void configure_slot(int slot, const std::string& field, const std::string& value);
 };
 

@@ -304,3 +304,20 @@ int send_command(const char* text)
     Link.Port->set_rts(false);
     return 1;
 }
+
+int send_raw_bytes(const std::uint8_t* bytes, std::size_t count)
+{
+    if (!line_ready()) {
+        Link.LinkTimedOut = 1;
+        return 0;
+    }
+    Link.Port->set_rts(true);
+    const CommandFlowPhase flow;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!send_byte(bytes[i])) return 0;
+    const platform::Nanos bound = platform::wire_time(long(count), Link.Port->baud()) + kDrainMargin;
+    const bool drained = Link.Port->drain(platform::clock().now() + bound);
+    Link.Port->set_rts(false);
+    if (!drained) Link.LinkTimedOut = 1;
+    return drained ? 1 : 0;
+}

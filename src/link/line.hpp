@@ -27,6 +27,9 @@ std::uint8_t receive_byte();
 // buffer of at least 81 bytes; 1 and a NUL-terminated line, or 0 on time-out.
 int receive_line(char* buffer);
 int send_command(const char* text);
+// A run of bytes as they are, for a peer with a protocol of its own: no pre-defined characters, RTS
+// raised around them as for a command. 1 when all went out.
+int send_raw_bytes(const std::uint8_t* bytes, std::size_t count);
 
 // A port that reports itself gone (a USB adapter pulled, a pty peer or a device server that went
 // away) is closed at once and opened again before a later command, at most once a second. The

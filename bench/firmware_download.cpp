@@ -1,0 +1,152 @@
+// A whole firmware download over a real kernel tty: tavo-sim serves a 7800 in its loader on a pty, the
+// program's termios port and loader protocol send both images at each offered speed. The time is set
+// against the wire time of every byte both ways, the loader's turnaround before each reply and the
+// pauses the procedure itself makes.
+//
+//   bench_firmware_download [TAVO-SIM]     default: tavo-sim beside this bench
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "child_process.hpp"
+#include "link/firmware_loader.hpp"
+#include "link/line.hpp"
+#include "network/link_settings.hpp"
+#include "platform/console.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/serial_port.hpp"
+#include "platform/termios_port.hpp"
+#include "setup/firmware_download.hpp"
+#include "shell/timing.hpp"
+
+using platform::Nanos;
+
+namespace {
+
+constexpr Nanos kSimTurnaround = 1'500'000;  // tavo-sim's time from the CR to its reply
+constexpr long kFirstBlocks = 170, kFirmwareBlocks = 1024;
+constexpr int kProcedureUnits = 100 + 300 + 200 + 400 + 400;  // the pauses the procedure makes
+
+// No key ever waits; the closing message's key comes at once.
+class NoKeys final : public platform::KeySource {
+public:
+    bool key_waiting() override { return false; }
+    int read_raw() override { return '\r'; }
+    bool wait_key(Nanos) override { return true; }
+    void discard_typeahead() override {}
+};
+
+class Blank final : public platform::ConsoleBackend {
+public:
+    void present(const std::vector<platform::Cell>&, int, int, bool) override {}
+    void bell() override {}
+};
+
+int fail(const std::string& what)
+{
+    std::fprintf(stderr, "bench_firmware_download: %s\n", what.c_str());
+    return 1;
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool wait_ready(const std::string& out, bench::Child& sim, Nanos deadline)
+{
+    for (;;) {
+        if (file_text(out).find("ready") != std::string::npos) return true;
+        int status = 0;
+        if (platform::clock().now() >= deadline || sim.wait_exit(platform::clock().now(), status)) return false;
+        platform::clock().sleep_until(std::min(deadline, platform::clock().now() + 20'000'000));
+    }
+}
+
+double wire(long bytes, long baud) { return double(bytes) * 10.0 / double(baud) * 1e9; }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string sim_path = bench::build_program(argc, argv, "tavo-sim");
+    if (::access(sim_path.c_str(), X_OK) != 0) return fail("no tavo-sim at " + sim_path + " (give its path)");
+    bench::TempDir tmp;
+    if (!tmp.ok()) return fail("cannot make a temporary directory");
+    const std::string network = tmp.path() + "/bench.net";
+    const std::string pty = tmp.path() + "/ttySIM";
+    const std::string out = tmp.path() + "/sim.out";
+    std::ofstream(network) << "model=7800 address=0x00 loader=on\n";
+    {
+        std::vector<char> img(kFirmwareBlocks * 128, 0x5A);
+        std::ofstream(tmp.path() + "/download.img", std::ios::binary).write(img.data(), 170 * 128);
+        std::ofstream(tmp.path() + "/rsrom.img", std::ios::binary).write(img.data(), std::streamsize(img.size()));
+    }
+
+    NoKeys keys;
+    Blank screen;
+    platform::set_keyboard(&keys);
+    platform::console().set_backend(&screen);
+    platform::set_port_opener([](const std::string& path, long baud, std::string& reason) {
+        return platform::open_termios_port(path, baud, reason);
+    });
+    ComPaths[0] = pty;
+    CurrentLink.com_port = 0;
+    calibrate_loop_speed();
+    const Nanos t0 = platform::clock().now();
+    delay_units(100);
+    const double unit = double(platform::clock().now() - t0) / 100.0;
+    std::filesystem::current_path(tmp.path());
+
+    std::printf("firmware download over a pty with tavo-sim: %ld + %ld blocks, LoopsPerTick %d\n", kFirstBlocks,
+                kFirmwareBlocks, LoopsPerTick);
+    std::printf("%8s %10s %10s %10s %8s\n", "baud", "wire s", "ideal s", "took s", "ratio");
+    int result = 0;
+    for (const char choice : {'1', '2', '3', '4'}) {
+        // A fresh loader for each run: the simulated unit restarts after the second image.
+        std::filesystem::remove(out);  // the last run's "ready" must not count
+        bench::Child sim;
+        std::string why;
+        const bool started = sim.start({sim_path, "--pty", pty, "--network", network}, [&] {
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0) ::_exit(126);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::close(fd);
+        }, why);
+        if (!started) return fail(why);
+        if (!wait_ready(out, sim, platform::clock().now() + bench::seconds(10)))
+            return fail("tavo-sim did not get ready within 10 s: " + file_text(out));
+        if (!open_line_8n1(0, 9600)) return fail("cannot open " + pty + ": " + LastOpenError);
+
+        const long baud = loader_speed_rate(choice);
+        const long blocks = kFirstBlocks + kFirmwareBlocks;
+        // At 9600: hello, the first speed command of each image, the second image's announcement, with
+        // their replies. At the chosen speed: the rest.
+        const double slow = wire(5 + 4 + 2 * (6 + 4) + 5 + 4, 9600);
+        const double fast = wire(2 * (6 + 4) + blocks * (5 + 4 + 132 + 4) + 2 * 5, baud);
+        const long replies = 1 + 4 + 2 * blocks + 1;
+        const double ideal = slow + fast + double(replies * kSimTurnaround) + kProcedureUnits * unit;
+
+        const Nanos start = platform::clock().now();
+        run_firmware_transfer(choice, "rsrom.img");
+        const double took = double(platform::clock().now() - start);
+        close_line();
+        std::printf("%8ld %10.3f %10.3f %10.3f %7.3fx\n", baud, (slow + fast) / 1e9, ideal / 1e9, took / 1e9,
+                    took / ideal);
+    }
+    std::printf("  ideal: the wire time of every byte both ways + tavo-sim's turnaround (%.1f ms) before each of\n"
+                "  its replies + the procedure's own pauses (%d delay units of %.3f ms)\n",
+                double(kSimTurnaround) / 1e6, kProcedureUnits, unit / 1e6);
+    platform::set_port_opener({});
+    return result;
+}

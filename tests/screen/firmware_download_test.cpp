@@ -1,0 +1,279 @@
+// The firmware download against a simulated 7800 reset into its loader, on the virtual clock: the
+// questions, both images block by block, the loader's refusals and silence, and the line afterwards.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base_unit.hpp"
+#include "link/firmware_loader.hpp"
+#include "link/line.hpp"
+#include "network/link_settings.hpp"
+#include "screen/setup_fixture.hpp"
+#include "setup/firmware_download.hpp"
+#include "shell/keycodes.hpp"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes pattern(std::size_t n, unsigned seed)
+{
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t((i * 7 + seed + i / 251) & 0xFF);
+    return b;
+}
+
+// The image as the loader must hold it: the file cut or padded with 0xFF to whole blocks.
+Bytes as_blocks(Bytes file, std::size_t blocks)
+{
+    file.resize(blocks * kLoaderDataBytes, 0xFF);
+    return file;
+}
+
+std::string block_bytes(const LoaderBlock& b) { return std::string(b.begin(), b.end()); }
+
+int occurrences(const std::string& hay, const std::string& needle)
+{
+    int n = 0;
+    for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+    return n;
+}
+
+class FirmwareDownloadTest : public setup_test::SetupTest {
+protected:
+    FirmwareDownloadTest()
+    {
+        char tmpl[] = "/tmp/tavo-firmware-XXXXXX";
+        dir_ = ::mkdtemp(tmpl);
+        old_dir_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+    }
+    ~FirmwareDownloadTest() override
+    {
+        std::filesystem::current_path(old_dir_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    static void write_file(const char* name, const Bytes& b)
+    {
+        std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    }
+    void loader_network(const std::string& faults = "")
+    {
+        use_network("model=7800 address=0x00 baud=19200 loader=on " + faults + "\n");
+    }
+    sim::Loader& loader() { return static_cast<sim::BaseUnit&>(module_at(0)).loader; }
+    // The questions answered: a key, the speed, the file name as it stands.
+    void answer(char speed) { press({'x', speed, key::Enter}); }
+    // Keys pressed during the transfer are dropped; this one comes once it is over, for its message.
+    void press_after(int k, platform::Nanos seconds = 600) { keys.push_at(clock.now() + seconds * 1'000'000'000, k); }
+
+    const Bytes first = pattern(3000, 1);                            // well short of 170 blocks
+    const Bytes firmware = pattern(1024 * kLoaderDataBytes + 700, 2);  // past block 1023
+
+private:
+    std::string dir_;
+    std::filesystem::path old_dir_;
+};
+
+TEST(LoaderBlock, NumberDataPaddingAndChecksum)
+{
+    const Bytes data = pattern(128, 0);
+    unsigned sum = 0x01 + 0x02;
+    for (auto b : data) sum += b;
+    const LoaderBlock b = build_loader_block(0x0102, data.data(), data.size());
+    EXPECT_EQ(b[0], 0x01);
+    EXPECT_EQ(b[1], 0x02);
+    EXPECT_EQ(Bytes(b.begin() + 2, b.begin() + 130), data);
+    EXPECT_EQ(b[130], sum & 0xFF);
+    EXPECT_EQ(b[131], '\r');
+
+    // Three bytes of data: the rest reads as 0xFF and counts in the sum.
+    const std::uint8_t three[] = {0x10, 0x20, 0x30};
+    const LoaderBlock s = build_loader_block(169, three, 3);
+    EXPECT_EQ(s[0], 0x00);
+    EXPECT_EQ(s[1], 169);
+    EXPECT_EQ(s[2], 0x10);
+    EXPECT_EQ(s[4], 0x30);
+    for (int i = 5; i < 130; ++i) EXPECT_EQ(s[std::size_t(i)], 0xFF) << i;
+    EXPECT_EQ(s[130], (169 + 0x60 + 125 * 0xFF) & 0xFF);
+}
+
+TEST_F(FirmwareDownloadTest, BothImagesArriveWholeAndTheLineEndsAt9600)
+{
+    write_file("download.img", first);
+    write_file("rsrom.img", firmware);
+    loader_network();
+    answer('4');
+    press_after(key::Enter);  // the completion message
+    EXPECT_EQ(firmware_download(0), 0);
+
+    sim::Loader& l = loader();
+    EXPECT_EQ(l.completed, 2);
+    EXPECT_EQ(l.refused, 0);
+    EXPECT_EQ(l.images[0], as_blocks(first, 170));
+    EXPECT_EQ(l.images[1], as_blocks(Bytes(firmware.begin(), firmware.begin() + 1024 * 128), 1024));
+    EXPECT_FALSE(l.active);  // the unit restarted after the second image
+
+    // The block numbered 0x0102 of the firmware went out as built, after its announcement.
+    const LoaderBlock b = build_loader_block(0x0102, firmware.data() + 0x0102 * 128, 128);
+    EXPECT_EQ(b[0], 0x01);
+    EXPECT_EQ(b[1], 0x02);
+    EXPECT_EQ(occurrences(tap.sent, "&00D\r" + block_bytes(b)), 1);
+    EXPECT_EQ(occurrences(tap.sent, "&00D\r"), 170 + 1024);
+    EXPECT_EQ(occurrences(tap.sent, "&00S4\r"), 4);  // twice per image, old speed and new
+    EXPECT_EQ(occurrences(tap.sent, "&00E\r"), 2);
+    EXPECT_EQ(occurrences(tap.sent, "&00A\r"), 1);
+    EXPECT_EQ(tap.sent.rfind("&00E\r") + 5 + 5, tap.sent.size());  // then only the open's echo test at 9600
+
+    const screen_test::Frame* done = frame_with(22, 18, "Firmware download is completed,");
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->text(18, 63, 67), "100 %");
+    // Once the message has gone: steps 0 to 54 red on black, the percentage white on cyan.
+    for (int x = 5; x <= 59; ++x) EXPECT_EQ(attr_at(x, 18), 0x04) << x;
+    EXPECT_EQ(char_at(5, 18), 178);
+    expect_colours(63, 67, 18, 15, 3);
+
+    ASSERT_TRUE(line_is_open());
+    EXPECT_EQ(Link.Port->baud(), 9600);
+    EXPECT_EQ(CurrentLink.baud_index, 6);
+}
+
+TEST_F(FirmwareDownloadTest, TheQuestionsAndTheirTexts)
+{
+    write_file("rsrom.img", firmware);
+    loader_network();
+    press({'x', '7', '2'});
+    press(key::Esc);
+    EXPECT_EQ(firmware_download(0), 0);
+    const screen_test::Frame& f = last_frame();
+    expect_text(f, 25, 1, "TAVO-7800 Download Firmware Program");
+    expect_colours(f, 25, 59, 1, 14, 3);
+    expect_text(f, 5, 6, "Make sure the image file <download.img> has copied to current directory");
+    expect_text(f, 5, 7, ",then set address 0 in TAVO-7800 and reset it.");
+    expect_text(f, 5, 8, "If you want to quit download, press <ESC> key to cancel...");
+    expect_text(f, 5, 9, "Otherwise,  press the other key to continue...");
+    expect_colours(f, 5, 50, 9, 15, 3);
+    expect_text(f, 5, 10, "Baudrate selection:");
+    expect_text(f, 7, 14, "4. 57600");
+    expect_text(f, 5, 15, "Your choice (1-4) :");
+    expect_text(f, 5, 16, "Download file name:");
+    expect_text(f, 24, 16, "rsrom.img");
+    EXPECT_EQ(f.cell(1, 4).ch, 0xC9);  // the double frame's corner
+    EXPECT_EQ(f.attr(1, 4), 0x17);
+}
+
+TEST_F(FirmwareDownloadTest, EscAtAnyQuestionLeavesTheLineAlone)
+{
+    write_file("download.img", first);
+    write_file("rsrom.img", firmware);
+    const std::vector<std::vector<int>> cases = {{key::Esc}, {'x', key::Esc}, {'x', '2', key::Esc}};
+    for (const auto& pressed : cases) {
+        loader_network();
+        const long baud = Link.Port->baud();
+        for (int k : pressed) press(k);
+        EXPECT_EQ(firmware_download(0), 0);
+        EXPECT_EQ(tap.sent, "") << pressed.size();
+        EXPECT_EQ(Link.Port->baud(), baud);
+        EXPECT_EQ(this->keys.remaining(), 0u);
+    }
+}
+
+TEST_F(FirmwareDownloadTest, AFileThatCannotBeOpenedEndsWithItsMessage)
+{
+    // The firmware named at the question: told at once, nothing sent.
+    write_file("download.img", first);
+    loader_network();
+    press({'x', '1'});
+    type("other.img");
+    press({key::Enter, key::Enter});
+    EXPECT_EQ(firmware_download(0), 0);
+    EXPECT_NE(frame_with(22, 18, "other.img file is not found"), nullptr);
+    EXPECT_EQ(tap.sent, "");
+
+    // download.img missing: after the speed change, and the line back at 9600.
+    std::filesystem::remove("download.img");
+    write_file("rsrom.img", firmware);
+    loader_network();
+    answer('3');
+    press_after(key::Enter);
+    EXPECT_EQ(firmware_download(0), 0);
+    EXPECT_NE(frame_with(22, 18, "download.img file is not found"), nullptr);
+    EXPECT_EQ(occurrences(tap.sent, "&00S3\r"), 2);
+    EXPECT_EQ(occurrences(tap.sent, "&00D\r"), 0);
+    EXPECT_EQ(Link.Port->baud(), 9600);
+}
+
+TEST_F(FirmwareDownloadTest, ARefusedOrUnacknowledgedBlockGoesAgainWithItsAnnouncement)
+{
+    write_file("download.img", first);
+    write_file("rsrom.img", firmware);
+    for (const char* fault : {"loader.refuse_block=5", "loader.drop_ack=7"}) {
+        loader_network(fault);
+        answer('2');
+        press_after(key::Enter);
+        firmware_download(0);
+        sim::Loader& l = loader();
+        EXPECT_EQ(l.completed, 2) << fault;
+        EXPECT_EQ(l.images[0], as_blocks(first, 170)) << fault;
+        EXPECT_EQ(l.images[1], as_blocks(Bytes(firmware.begin(), firmware.begin() + 1024 * 128), 1024)) << fault;
+        EXPECT_EQ(occurrences(tap.sent, "&00D\r"), 170 + 1024 + 1) << fault;  // the one block once more
+        const int n = fault[7] == 'r' ? 5 : 7;
+        const LoaderBlock again = build_loader_block(n, first.data() + n * 128, 128);
+        EXPECT_EQ(occurrences(tap.sent, "&00D\r" + block_bytes(again)), 2) << fault;
+        EXPECT_NE(frame_with(22, 18, "Firmware download is completed,"), nullptr) << fault;
+    }
+}
+
+TEST_F(FirmwareDownloadTest, ALoaderThatStopsAcknowledgingEndsWithinTheBound)
+{
+    write_file("download.img", first);
+    write_file("rsrom.img", firmware);
+    // Hello, the speed change twice, then five blocks of two acknowledgements each.
+    loader_network("loader.silent_after=13");
+    answer('4');
+    press_after(key::Enter);
+    const platform::Nanos t0 = clock.now();
+    firmware_download(0);
+    ASSERT_FALSE(tap.cr_times.empty());
+    const double seconds = double(tap.cr_times.back() - t0) / 1e9;  // to the last try
+    EXPECT_NE(frame_with(22, 18, "Block 5 is not acknowledged"), nullptr);
+    // Five blocks and then the bounded tries of block 5, each one announcement.
+    EXPECT_EQ(occurrences(tap.sent, "&00D\r"), 5 + kLoaderBlockTries);
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_EQ(Link.Port->baud(), 9600);
+    EXPECT_EQ(loader().completed, 0);
+}
+
+TEST_F(FirmwareDownloadTest, EscDuringTheTransferAsksBeforeStopping)
+{
+    write_file("download.img", first);
+    write_file("rsrom.img", firmware);
+    // No: the transfer goes on to the end. Yes: it stops with its message, the line at 9600.
+    for (const int answer_key : {'n', 'y'}) {
+        loader_network();
+        answer('4');
+        press_after(key::Esc, 2);
+        press_after(answer_key, 3);
+        press_after(key::Enter);
+        firmware_download(0);
+        EXPECT_EQ(keys.remaining(), 0u);
+        if (answer_key == 'n') {
+            EXPECT_EQ(loader().completed, 2);
+            EXPECT_NE(frame_with(22, 18, "Firmware download is completed,"), nullptr);
+        } else {
+            EXPECT_EQ(loader().completed, 0);
+            EXPECT_NE(frame_with(22, 18, "Stop the download (Y/N)?"), nullptr);
+            EXPECT_LT(occurrences(tap.sent, "&00D\r"), 170);
+            EXPECT_NE(frame_with(22, 18, "Download stopped by the user"), nullptr);
+            EXPECT_EQ(Link.Port->baud(), 9600);
+        }
+    }
+}
+
+}  // namespace
