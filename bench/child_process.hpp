@@ -186,4 +186,42 @@ inline std::string build_program(int argc, char** argv, const char* name)
     return (self.parent_path() / name).string();
 }
 
+// The whole of a small text file ("" when it cannot be read).
+inline std::string file_text(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+// Starts tavo-sim with `args` (after the program's path), its output in the file `out`, and waits
+// until it has said "ready" there, within ten seconds. False with the reason otherwise.
+inline bool start_sim(Child& sim, const std::string& sim_path, const std::vector<std::string>& args,
+                      const std::string& out, std::string& why)
+{
+    std::vector<std::string> argv{sim_path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const bool started = sim.start(argv, [&] {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0) ::_exit(126);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }, why);
+    if (!started) return false;
+    const platform::Nanos deadline = platform::clock().now() + seconds(10);
+    for (;;) {
+        if (file_text(out).find("ready") != std::string::npos) return true;
+        int status = 0;
+        if (platform::clock().now() >= deadline || sim.wait_exit(platform::clock().now(), status)) break;
+        platform::clock().sleep_until(std::min(deadline, platform::clock().now() + 20'000'000));
+    }
+    why = "tavo-sim did not get ready within 10 s: " + file_text(out);
+    return false;
+}
+
 }  // namespace bench

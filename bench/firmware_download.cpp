@@ -54,24 +54,6 @@ int fail(const std::string& what)
     return 1;
 }
 
-std::string file_text(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool wait_ready(const std::string& out, bench::Child& sim, Nanos deadline)
-{
-    for (;;) {
-        if (file_text(out).find("ready") != std::string::npos) return true;
-        int status = 0;
-        if (platform::clock().now() >= deadline || sim.wait_exit(platform::clock().now(), status)) return false;
-        platform::clock().sleep_until(std::min(deadline, platform::clock().now() + 20'000'000));
-    }
-}
-
 double wire(long bytes, long baud) { return double(bytes) * 10.0 / double(baud) * 1e9; }
 
 }  // namespace
@@ -116,16 +98,7 @@ int main(int argc, char** argv)
         std::filesystem::remove(out);  // the last run's "ready" must not count
         bench::Child sim;
         std::string why;
-        const bool started = sim.start({sim_path, "--pty", pty, "--network", network}, [&] {
-            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd < 0) ::_exit(126);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            ::close(fd);
-        }, why);
-        if (!started) return fail(why);
-        if (!wait_ready(out, sim, platform::clock().now() + bench::seconds(10)))
-            return fail("tavo-sim did not get ready within 10 s: " + file_text(out));
+        if (!bench::start_sim(sim, sim_path, {"--pty", pty, "--network", network}, out, why)) return fail(why);
         if (!open_line_8n1(0, 9600)) return fail("cannot open " + pty + ": " + LastOpenError);
 
         const long baud = loader_speed_rate(choice);

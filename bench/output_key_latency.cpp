@@ -101,14 +101,6 @@ int fail(const std::string& what)
     return 1;
 }
 
-std::string file_text(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -125,19 +117,7 @@ int main(int argc, char** argv)
 
     bench::Child sim;
     std::string why;
-    const bool started = sim.start({sim_path, "--pty", pty, "--network", network}, [&] {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0) ::_exit(126);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }, why);
-    if (!started) return fail(why);
-    const Nanos ready_by = platform::clock().now() + bench::seconds(10);
-    while (file_text(out).find("ready") == std::string::npos) {
-        if (platform::clock().now() >= ready_by) return fail("tavo-sim did not get ready: " + file_text(out));
-        platform::clock().sleep_until(platform::clock().now() + 20'000'000);
-    }
+    if (!bench::start_sim(sim, sim_path, {"--pty", pty, "--network", network}, out, why)) return fail(why);
 
     Headless screen;
     platform::console().set_backend(&screen);

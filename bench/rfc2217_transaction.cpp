@@ -34,14 +34,6 @@ int fail(const std::string& what)
     return 1;
 }
 
-std::string file_text(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool wait_for(const std::function<bool()>& done, Nanos deadline)
 {
     while (!done()) {
@@ -69,7 +61,7 @@ bool listening(int port)
 {
     char want[32];
     std::snprintf(want, sizeof want, "0100007F:%04X", port);
-    std::istringstream lines(file_text("/proc/net/tcp"));
+    std::istringstream lines(bench::file_text("/proc/net/tcp"));
     std::string line;
     while (std::getline(lines, line))
         if (line.find(want) != std::string::npos && line.find(" 0A ") != std::string::npos) return true;
@@ -94,7 +86,7 @@ std::vector<Nanos> run_block(const std::string& accepter_prefix, const std::stri
         }, why))
         return {};
     if (!wait_for([&] { return listening(port); }, platform::clock().now() + bench::seconds(10))) {
-        why = "ser2net did not listen: " + file_text(out);
+        why = "ser2net did not listen: " + bench::file_text(out);
         return {};
     }
     ComPaths[0] = scheme + ":127.0.0.1:" + std::to_string(port);
@@ -141,9 +133,9 @@ int main(int argc, char** argv)
             ::dup2(fd, 2);
         }, why))
         return fail(why);
-    if (!wait_for([&] { return file_text(out).find("ready") != std::string::npos; },
+    if (!wait_for([&] { return bench::file_text(out).find("ready") != std::string::npos; },
                   platform::clock().now() + bench::seconds(10)))
-        return fail("tavo-sim did not get ready: " + file_text(out));
+        return fail("tavo-sim did not get ready: " + bench::file_text(out));
 
     platform::set_port_opener([](const std::string& path, long baud, std::string& reason) {
         return path.rfind("rfc2217:", 0) == 0 ? platform::open_rfc2217_port(path, baud, reason)
