@@ -11,12 +11,7 @@ net="$E2E_TMP/output.net"
     echo "model=6844 address=0x02"
 } >"$net"
 
-sim_out="$E2E_TMP/sim.out"
-"$TAVO_SIM" --pty "$E2E_TMP/ttySIM" --network "$net" >"$sim_out" 2>&1 &
-sim_pid=$!
-trap 'kill $sim_pid 2>/dev/null; e2e_cleanup' EXIT
-for _ in $(seq 50); do grep -q ready "$sim_out" && break; sleep 0.1; done
-grep -q ready "$sim_out" || e2e_fail "tavo-sim --pty did not start: $(cat "$sim_out")"
+e2e_serve_network "$net"
 
 e2e_start "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM"
 e2e_wait_text "( Press any key to start )" 21

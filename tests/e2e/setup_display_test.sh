@@ -8,18 +8,9 @@ e2e_init "$@"
 net="$E2E_TMP/display.net"
 echo "model=6834D address=0x01 range=0x08 value=5 module_low=0 module_high=10 scale_low=0 scale_high=500" >"$net"
 
-sim_out="$E2E_TMP/sim.out"
-"$TAVO_SIM" --pty "$E2E_TMP/ttySIM" --network "$net" >"$sim_out" 2>&1 &
-sim_pid=$!
-trap 'kill $sim_pid 2>/dev/null; e2e_cleanup' EXIT
-for _ in $(seq 50); do grep -q ready "$sim_out" && break; sleep 0.1; done
-grep -q ready "$sim_out" || e2e_fail "tavo-sim --pty did not start: $(cat "$sim_out")"
+e2e_serve_network "$net"
 
-e2e_start "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM"
-e2e_wait_text "( Press any key to start )" 21
-e2e_keys Space
-# The start-up scan of every address takes about half a minute.
-e2e_wait_text "Configure a selected module" 25 90
+e2e_start_on_network
 e2e_row 6 | grep -qF "6834D" || e2e_fail "the 6834D is not on the first line: $(e2e_row 6)"
 
 e2e_keys u
