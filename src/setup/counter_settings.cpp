@@ -227,7 +227,7 @@ void run_steps(const std::vector<WriteStep>& steps)
         const int result = s.command();
         if (result == 0) message_box(20, 15, s.failure, kPressAnyKey);
         if (s.pause_units && result != -1) delay_units(s.pause_units);
-        if (s.read_back) (read_configuration_back(at_00 ? 0 : a) == RepeatResult::accepted);
+        if (s.read_back) (void)read_configuration_back(at_00 ? 0 : a);
     }
 }
 
@@ -423,7 +423,7 @@ int write_alarm_counter_settings()
              const ModuleRecord& r = SetupWorkingCopy;
              // Only a latched alarm can be cleared: anything else is reported, nothing sent.
              if (!(r.alarm_enabled && r.alarm_latch)) return 0;
-             (read_configuration_back(r.answers_at_00 == 1 ? 0 : SelectedAddress) == RepeatResult::accepted);
+             (void)read_configuration_back(r.answers_at_00 == 1 ? 0 : SelectedAddress);
              return clear_latched_alarm(SelectedAddress);
          },
          1000, false, "Alarm clear setting error"},
