@@ -4,15 +4,14 @@
 // program's own termios port, line driver and transfer do the rest.
 //
 //   bench_logger_transfer [TAVO-SIM]     default: tavo-sim beside this bench
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "child_process.hpp"
+#include "sim_pty.hpp"
 #include "link/line.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
@@ -50,24 +49,6 @@ int fail(const std::string& what)
     return 1;
 }
 
-std::string file_text(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool wait_ready(const std::string& out, bench::Child& sim, Nanos deadline)
-{
-    for (;;) {
-        if (file_text(out).find("ready") != std::string::npos) return true;
-        int status = 0;
-        if (platform::clock().now() >= deadline || sim.wait_exit(platform::clock().now(), status)) return false;
-        platform::clock().sleep_until(std::min(deadline, platform::clock().now() + 20'000'000));
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -84,16 +65,7 @@ int main(int argc, char** argv)
 
     bench::Child sim;
     std::string why;
-    const bool started = sim.start({sim_path, "--pty", pty, "--network", network}, [&] {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0) ::_exit(126);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }, why);
-    if (!started) return fail(why);
-    if (!wait_ready(out, sim, platform::clock().now() + bench::seconds(10)))
-        return fail("tavo-sim did not get ready within 10 s: " + file_text(out));
+    if (!bench::start_sim_on_pty(sim, sim_path, network, pty, out, why)) return fail(why);
 
     platform::set_port_opener([](const std::string& path, long baud, std::string& reason) {
         return platform::open_termios_port(path, baud, reason);
@@ -122,7 +94,7 @@ int main(int argc, char** argv)
             break;
         }
         // Records the file marks as unread.
-        const std::string bytes = file_text(file);
+        const std::string bytes = bench::file_text(file);
         int lost = 0;
         for (std::size_t at = bytes.find("comm_error"); at != std::string::npos; at = bytes.find("comm_error", at + 1))
             ++lost;

@@ -3,14 +3,13 @@
 // it, at 9600 and at 115200 baud. The simulated module's turnaround is part of every transaction.
 //
 //   bench_pty_transaction [TAVO-SIM]     default: tavo-sim beside this bench
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "child_process.hpp"
+#include "sim_pty.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "platform/serial_port.hpp"
@@ -43,25 +42,6 @@ int fail(const std::string& what)
     return 1;
 }
 
-std::string file_text(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Waits until tavo-sim has said "ready" in its output file, it has ended, or the deadline.
-bool wait_ready(const std::string& out, bench::Child& sim, Nanos deadline)
-{
-    for (;;) {
-        if (file_text(out).find("ready") != std::string::npos) return true;
-        int status = 0;
-        if (platform::clock().now() >= deadline || sim.wait_exit(platform::clock().now(), status)) return false;
-        platform::clock().sleep_until(std::min(deadline, platform::clock().now() + 20'000'000));
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -77,16 +57,7 @@ int main(int argc, char** argv)
 
     bench::Child sim;
     std::string why;
-    const bool started = sim.start({sim_path, "--pty", pty, "--network", network}, [&] {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0) ::_exit(126);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }, why);
-    if (!started) return fail(why);
-    if (!wait_ready(out, sim, platform::clock().now() + bench::seconds(10)))
-        return fail("tavo-sim did not get ready within 10 s: " + file_text(out));
+    if (!bench::start_sim_on_pty(sim, sim_path, network, pty, out, why)) return fail(why);
 
     // The program's termios back-end, as --com1 PATH opens it.
     platform::set_port_opener([](const std::string& path, long baud, std::string& reason) {
