@@ -3,12 +3,10 @@
 // it, at 9600 and at 115200 baud. The simulated module's turnaround is part of every transaction.
 //
 //   bench_pty_transaction [TAVO-SIM]     default: tavo-sim beside this bench
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "child_process.hpp"
 #include "link/line.hpp"

@@ -41,7 +41,7 @@ std::string now_text()
 {
     const std::time_t t = std::time(nullptr);
     char text[32] = "";
-    std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", std::localtime(&t));
+    std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", std::localtime(&t));
     return text;
 }
 

@@ -197,8 +197,9 @@ void multichannel_input_setup()
          }},
         {"Channel setting", 30, [&mask] { edit_channel_setting(mask); }},
     };
-    // The logger's own program is still to come: until then its entry leads nowhere.
-    if (r.model_code == model::M6838 && r.has_logger) program.tabs.push_back({"Memory setting", 50, [] { memory_setup_program(); }});
+    // A 6838M's data logger has its own program behind the third entry.
+    if (r.model_code == model::M6838 && r.has_logger)
+        program.tabs.push_back({"Memory setting", 50, [] { memory_setup_program(); }});
     program.data_entry = show_data_entry_screen;
     run_setup_program(program);
 }
