@@ -16,6 +16,7 @@
 #include "setup/pick_lists.hpp"
 #include "setup/setup_helpers.hpp"
 #include "setup/setup_texts.hpp"
+#include "setup/setting_fields.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -132,19 +133,7 @@ void edit_output_module_setting()
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
     ModuleRecord& copy = SetupWorkingCopy;
     std::array<Field, 6> fields{{
-        {[](bool current) {
-             char text[24];
-             std::snprintf(text, sizeof text, "%3d(%02XH)   ", NewAddress, NewAddress);
-             draw_value(11, current, text);
-         },
-         [] {
-             white_on_red();
-             switch (edit_address_field(NewAddress, kValueColumn, 11, 3)) {
-             case 0: return FieldMove::Next;
-             case 1: return FieldMove::Last;
-             default: return FieldMove::Leave;
-             }
-         }},
+        address_setting_field(11, 'H', 3),
         {[&copy](bool current) { draw_value(12, current, text_at(TextList(kOutputRanges), copy.range_code - 0x30)); },
          [] { return pick_move(output_range_field()); }},
         {[&copy](bool current) { draw_value(13, current, text_at(TextList(kFormatTexts).first(3), copy.data_format)); },

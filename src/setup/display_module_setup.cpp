@@ -19,6 +19,7 @@
 #include "setup/setting_panels.hpp"
 #include "setup/setup_helpers.hpp"
 #include "setup/setup_texts.hpp"
+#include "setup/setting_fields.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
 #include "shell/keycodes.hpp"
@@ -220,19 +221,7 @@ void edit_display_module_setting()
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
     ModuleRecord& copy = SetupWorkingCopy;
     std::array<Field, 5> fields{{
-        {[](bool current) {
-             char text[24];
-             std::snprintf(text, sizeof text, "%3d(%02XH)   ", NewAddress, NewAddress);
-             draw_value(11, current, text);
-         },
-         [] {
-             white_on_red();
-             switch (edit_address_field(NewAddress, kValueColumn, 11, 3)) {
-             case 0: return FieldMove::Next;
-             case 1: return FieldMove::Last;
-             default: return FieldMove::Leave;
-             }
-         }},
+        address_setting_field(11, 'H', 3),
         {[&copy](bool current) { draw_value(12, current, range_text(copy)); },
          [] { return field_move(pick_field_key(pick::DisplayRange)); }},
         {[&copy](bool current) { draw_value(13, current, format_text(copy)); }, [] { return field_move(format_field_key()); }},
