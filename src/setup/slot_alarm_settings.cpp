@@ -1,0 +1,3 @@
+#include "setup/base_slot_pages.hpp"
+
+void slot_alarm_settings(int, int) {}
