@@ -5,7 +5,7 @@
 #   ensure-deps.sh sanitizers that and clang for the sanitizer and fuzz builds of .ci/run
 # As root it runs apt-get itself; otherwise it prints the command to run and fails.
 set -euo pipefail
-program=(g++ cmake make pkg-config libncurses-dev libcups2-dev)
+program=(g++ cmake make pkg-config libncurses-dev libcups2-dev nlohmann-json3-dev)
 tests=(libgtest-dev libgmock-dev tmux cups-daemon cups-client locales ser2net socat)
 sanitizers=(clang libclang-rt-14-dev)
 case "${1:-all}" in
