@@ -225,8 +225,8 @@ SetupProgram build_program()
         p.tabs = {{"Module setting", 2, after_module_setting},
                   {"Threadhold setting", 19, counter_threshold_setting},
                   {"Signal input", 40, counter_signal_input}};
-        // Rpm mode has no display page: its menu ends at "Signal input".
-        if (d && r.range_code == kFrequencyMode) p.tabs.push_back({"LED display", 55, counter_led_display});
+        // Rpm mode shows the display tab too, but has no display page behind it: Enter there does nothing.
+        if (d) p.tabs.push_back({"LED display", 55, r.range_code == kRpmMode ? std::function<void()>([] {}) : counter_led_display});
     }
     return p;
 }

@@ -148,13 +148,17 @@ TEST_F(CounterTest, DisplayTabOfTheDisplayModelByMode)
     const Commands sent = take_commands();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "$2681"), 1);
 
-    // Rpm mode has no display page: three tabs, Left wraps to "Signal input".
+    // Rpm mode shows the tab, but Enter on it opens nothing and sends nothing: the menu stays, with the
+    // tab still highlighted and no display command on the wire.
     choose("model=6890D address=0x26 range=0x52 display=1\n", 0x26);
-    press({key::Left, key::Esc});
+    take_commands();
+    press({key::Left, key::Enter, key::Esc});
     counter_setup();
     const auto& f = backend.frames.back();
-    EXPECT_EQ(f.text(3, 55, 65), "           ");
-    expect_colours(f, 40, 51, 3, 15, 4);  // highlighted: white on red
+    expect_text(f, 55, 3, "LED display");
+    expect_colours(f, 55, 65, 3, 15, 4);  // highlighted: white on red
+    const Commands rpm_sent = take_commands();
+    EXPECT_EQ(std::count_if(rpm_sent.begin(), rpm_sent.end(), [](const std::string& c) { return c.rfind("$268", 0) == 0 || c.rfind("$269", 0) == 0; }), 0);
 }
 
 TEST_F(CounterTest, PhotoInputThresholdRingsOnceAndSendsNothing)
