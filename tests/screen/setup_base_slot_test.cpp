@@ -18,8 +18,9 @@ namespace {
 using Cell = std::pair<int, int>;  // column, row
 
 constexpr int kUnit = 0x21;
-// One card of every kind the pages edit: a 7838 at slot 0, 7837 at 1, 7833 at 2 and a 7844 at 3.
-const std::string kCards = "slot0=7838 slot1=7837 slot2=7833 slot3=7844";
+// One card of every kind the pages edit: a 7838 at slot 0, 7837 at 1, 7833 at 2 and a 7844 at 3 whose
+// channel 2 gives percent of full scale (its format bits must survive a new slew rate).
+const std::string kCards = "slot0=7838 slot1=7837 slot2=7833 slot3=7844 slot3.ch2.format=1";
 
 std::string unit_line(const std::string& extra = "")
 {
@@ -180,7 +181,7 @@ TEST_F(BaseSlotTest, ListsBoxesStoredCodesAndTheWrite)
          {{51, 18, 0, "Channel 0"}, {59, 14, 2, "0 to 10 V  "}, {30, 5, 4, "   1.0 mA/sec     "}},
          {{11, 9, "Channel 2 setting"}, {11, 10, "Range:"}, {20, 10, "4 to 20 mA "}, {11, 11, "Slewrate:"},
           {20, 11, "   2.0 mA/sec     "}},
-         "$21S3C2A3114", '1', 0x14},
+         "$21S3C2A3115", '1', 0x15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,6 +221,39 @@ TEST_F(BaseSlotTest, ListsBoxesStoredCodesAndTheWrite)
             EXPECT_EQ(r.slot_range[c.slot], c.range);
             EXPECT_EQ(r.slot_format[c.slot], c.config);
         }
+    }
+}
+
+TEST_F(BaseSlotTest, ListBoxesMoveWithTheSlot)
+{
+    // The cards the other way round, so that every range list opens in a right-hand or lower slot.
+    struct Case {
+        const char* what;
+        int slot;
+        std::vector<int> keys;
+        int box_x, box_y, row;
+        const char* text;
+    };
+    const int E = key::Enter, X = key::Esc;
+    const std::vector<Case> cases = {
+        {"7844 range, slot 0", 0, {E, E, X, X}, 19, 6, 1, "4 to 20 mA "},
+        {"7838 range, slot 1", 1, {E, X, X}, 39, 6, 8, "T/C Type K   "},
+        {"7837 range, slot 2", 2, {E, X, X}, 19, 16, 0, "+/-10V  "},
+        {"7837 integration time, slot 2", 2, {key::Down, E, X, X}, 20, 19, 0, "50 ms(60Hz)"},
+        {"7833 range, slot 3", 3, {E, X, X}, 50, 11, 0, "Pt.00385 +/-100\xF8""C   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        choose("model=7800 address=0x21 slot0=7844 slot1=7838 slot2=7837 slot3=7833\n", kUnit);
+        backend.frames.clear();
+        keys.push(c.keys);
+        press('n');
+        slot_module_setting(kUnit, c.slot);
+        EXPECT_EQ(keys.remaining(), 0u);
+        const auto* f = shown_current(c.box_x + 1, c.box_y + 1 + c.row, c.text);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->cell(c.box_x, c.box_y).ch, 0xDA);
+        EXPECT_TRUE(take_commands().empty());
     }
 }
 
