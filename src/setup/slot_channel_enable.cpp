@@ -27,8 +27,8 @@ void draw_channel(const SlotPane& p, int i, int mask, bool current)
     put_at(x + 4, y, (mask >> i) & 1 ? "Enable    " : "Disable   ");
 }
 
-// Up and Down go a row of two channels up or down, wrapping; a channel alone on its row (the 7838's
-// channel 6) is reached from both channels of the row next to it.
+// Up and Down go a row of two channels up or down, wrapping. The 7838's channel 6 sits alone on the
+// last row, between channel 4 above and channel 0 below; channel 5 wraps to 1.
 int row_move(std::uint8_t card, int i, bool up)
 {
     switch (card) {

@@ -345,7 +345,7 @@ TEST_F(BaseSlotTest, ChannelMovesPerCard)
     const int U = key::Up, D = key::Down, L = key::Left, R = key::Right;
     const std::vector<Case> cases = {
         {"7837: rows wrap, the other of the row", 1, 8, {D, D, D, D, U, R, R, L}, {0, 2, 4, 6, 0, 6, 7, 6, 7, -1}},
-        // Channel 6 alone on the last row: reached up from 0 and 1, left and right keep it.
+        // Channel 6 alone on the last row: up from 0, down from 4; Left keeps it; 1 and 5 wrap.
         {"7838", 0, 7, {U, L, U, D, D, R, U, D, U}, {0, 6, 4, 6, 0, 1, 5, 1, 5, -1}},
         // 0 and 2 swap, 1 stays; across the row channel 2 comes round to 0.
         {"7833", 2, 3, {D, R, R, D, L, U}, {0, 2, 0, 1, 0, 2, -1}},
