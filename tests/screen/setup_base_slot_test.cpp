@@ -344,11 +344,11 @@ TEST_F(BaseSlotTest, ChannelMovesPerCard)
     };
     const int U = key::Up, D = key::Down, L = key::Left, R = key::Right;
     const std::vector<Case> cases = {
-        {"7837: rows wrap, the other of the row", 1, 8, {D, D, D, D, U, R, R, L}, {0, 2, 4, 6, 0, 6, 7, 6, 7, -1}},
+        {"7837: rows wrap, the other of the row", 1, 8, {D, D, D, D, U, R, R, L}, {0, 2, 4, 6, 0, 6, 7, 6, 7}},
         // Channel 6 alone on the last row: up from 0, down from 4; Left keeps it; 1 and 5 wrap.
-        {"7838", 0, 7, {U, L, U, D, D, R, U, D, U}, {0, 6, 4, 6, 0, 1, 5, 1, 5, -1}},
+        {"7838", 0, 7, {U, L, U, D, D, R, U, D, U}, {0, 6, 4, 6, 0, 1, 5, 1, 5}},
         // 0 and 2 swap, 1 stays; across the row channel 2 comes round to 0.
-        {"7833", 2, 3, {D, R, R, D, L, U}, {0, 2, 0, 1, 0, 2, -1}},
+        {"7833", 2, 3, {D, R, R, D, L, U}, {0, 2, 0, 1, 0, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -357,10 +357,7 @@ TEST_F(BaseSlotTest, ChannelMovesPerCard)
         press(key::Esc);
         slot_channel_enable_page(kUnit, c.slot);
         EXPECT_EQ(keys.remaining(), 0u);
-        // Esc leaves the last channel highlighted; nothing after it is current in a frame.
-        auto t = trail(channel_states(c.slot, c.count));
-        t.push_back(-1);
-        EXPECT_EQ(t, c.trail);
+        EXPECT_EQ(trail(channel_states(c.slot, c.count)), c.trail);
         EXPECT_EQ(take_commands(), (std::vector<std::string>{std::string("$21S") + char('0' + c.slot) + "6"}));
     }
 }
