@@ -20,12 +20,23 @@
 
 namespace {
 
+// The record without what changes from one read to the next: the digital inputs and outputs.
+nlohmann::json settings_of(const ModuleRecord& r)
+{
+    nlohmann::json j = module_json(r);
+    if (j.contains("alarm")) {
+        j["alarm"].erase("di");
+        j["alarm"].erase("do");
+    }
+    return j;
+}
+
 // Where an earlier rate found this very module; null when it is new.
 FoundModule* seen_before(std::vector<FoundModule>& found, int address, const ModuleRecord& r)
 {
-    const nlohmann::json now = module_json(r);
+    const nlohmann::json now = settings_of(r);
     for (auto& f : found)
-        if (f.address == address && module_json(f.record) == now) return &f;
+        if (f.address == address && settings_of(f.record) == now) return &f;
     return nullptr;
 }
 
