@@ -11,7 +11,7 @@ pty="$E2E_TMP/ttySIM"
 # (The one at 9600 is missed after the rate changes on a pty: open, see the branch's report.)
 out=$("$TAVO_UTIL" --com1 "$pty" --scan --all-rates --highest 3 2>"$E2E_TMP/err"); status=$?
 [ $status -eq 0 ] || e2e_fail "all-rate search exited $status: $(cat "$E2E_TMP/err")"
-[ "$(head -1 <<<"$out" | cut -c1-18)" = '4800      2(02H)' ] || e2e_fail "all-rate list: '$out'"
+[ "$(head -1 <<<"$out" | cut -c1-16)" = '4800      2(02H)' ] || e2e_fail "all-rate list: '$out'"
 
 out=$("$TAVO_UTIL" --com1 "$pty" --scan --highest 3 --format json 2>/dev/null)
 [ "$(jq -c '[.[] | [.address, .name, .rate]]' <<<"$out")" = '[[3,"6832",9600]]' ] || e2e_fail "json: '$out'"
