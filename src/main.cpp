@@ -11,6 +11,10 @@
 #include "app/hooks.hpp"
 #include "app/no_answer_box.hpp"
 #include "app/port_choice.hpp"
+#include "batch/all_rates_scan.hpp"
+#include "batch/live_record.hpp"
+#include "batch/scan_json.hpp"
+#include "batch/stop_request.hpp"
 #include "link/command_mode.hpp"
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
@@ -37,6 +41,8 @@ bool utf8_log(const CommandLine& cl)
 // --scan prints the module log, to standard output or to --output FILE.
 int scan(const CommandLine& cl)
 {
+    if (cl.format == ScanFormat::json)
+        return run_scan_mode(cl, stdout, stderr, [&cl](std::FILE* out) { return write_scan_json(out, cl.baud); });
     const bool utf8 = utf8_log(cl);
     return run_scan_mode(cl, stdout, stderr, [utf8](std::FILE* out) {
         const std::string text = utf8 ? cp437_to_utf8(module_log_text()) : module_log_text();
@@ -68,7 +74,17 @@ int screen(const CommandLine& cl)
 int run(const CommandLine& cl)
 {
     if (cl.command) return run_command_mode(cl);
+    if (cl.scan && cl.all_rates) {
+        StopRequests stop(true);
+        return run_all_rates_mode(cl, stdout, stderr, stop.check());
+    }
     if (cl.scan) return scan(cl);
+    if (!cl.record_file.empty()) {
+        StopRequests stop(false);
+        RecordHooks hooks;
+        hooks.stop = stop.check();
+        return run_record_mode(cl, stderr, hooks);
+    }
     return screen(cl);
 }
 

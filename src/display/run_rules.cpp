@@ -44,12 +44,14 @@ std::string unit_of(const ModuleRecord& r) { return range_unit(r.range_code); }
 
 void RunRow::text(int x, const std::string& s) const
 {
+    if (sink) return (*sink)(x, s, false);
     set_colours(Colour::White, Colour::Blue, 0);
     put_at(x, y, s.c_str());
 }
 
 void RunRow::alarm(int x, const std::string& s) const
 {
+    if (sink) return (*sink)(x, s, true);
     set_colours(Colour::White, Colour::Red, 1);  // on a monochrome screen, inverse
     put_at(x, y, s.c_str());
     set_colours(Colour::White, Colour::Blue, 0);

@@ -1,11 +1,16 @@
 #pragma once
 // How the run display writes one row: the columns, and the rules shared by the families.
 #include <cstdint>
+#include <functional>
 #include <string>
+
+// Takes a row's texts in place of the screen (the recorder's rows): column, text, alarm colours.
+using RunRowSink = std::function<void(int x, const std::string& text, bool alarm)>;
 
 // Writes into one data row: white on blue, the alarm texts white on red.
 struct RunRow {
     int y;  // screen row
+    const RunRowSink* sink = nullptr;
     void text(int x, const std::string& s) const;
     void alarm(int x, const std::string& s) const;
 };

@@ -82,7 +82,7 @@ void list_entry(int n, int address) { ModuleListPages[std::size_t(n / kListPageS
 
 }  // namespace
 
-int scan_network(int highest, ScanScreen screen, const ScanProgress& progress)
+int scan_network(int highest, ScanScreen screen, const ScanProgress& progress, const ScanStop& stop)
 {
     if (screen == ScanScreen::interactive) clear_module_table();
     clear_module_list();
@@ -99,7 +99,8 @@ int scan_network(int highest, ScanScreen screen, const ScanProgress& progress)
     ScanStoppedAt = -1;
     if (identify_at_00(found)) list_entry(count++, found);
     if (progress) progress(0, count);
-    for (int a = 1; a <= highest && a < kModuleAddresses; ++a) {
+    if (highest > 0 && stop && stop()) ScanStoppedAt = 0;
+    for (int a = 1; ScanStoppedAt < 0 && a <= highest && a < kModuleAddresses; ++a) {
         show_counter(a, screen);
         if (identify_at(a)) list_entry(count++, a);
         if (progress) progress(a, count);
@@ -107,6 +108,10 @@ int scan_network(int highest, ScanScreen screen, const ScanProgress& progress)
             if (a < highest) ScanStoppedAt = a;
             show_stopped_help(a, count);
             read_key();
+            break;
+        }
+        if (stop && stop()) {
+            if (a < highest) ScanStoppedAt = a;
             break;
         }
     }

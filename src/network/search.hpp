@@ -14,8 +14,11 @@ int interactive_search();
 int ask_highest_address();
 // Told after each address tried, with the number of modules found so far.
 using ScanProgress = std::function<void(int address, int found)>;
-// 0 when at least one module was found, -1 otherwise. A key waiting after an address stops the scan.
-int scan_network(int highest, ScanScreen screen, const ScanProgress& progress = {});
+// Asked after each address whether a screenless scan should stop there.
+using ScanStop = std::function<bool()>;
+// 0 when at least one module was found, -1 otherwise. A key waiting after an address stops the scan
+// on a screen; `stop` does it without one.
+int scan_network(int highest, ScanScreen screen, const ScanProgress& progress = {}, const ScanStop& stop = {});
 
 // The address at which a key stopped the last scan, -1 when it ran to its end.
 extern int ScanStoppedAt;

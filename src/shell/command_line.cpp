@@ -30,6 +30,8 @@ const char* usage_text() {
            "                 [--mono] [--baud N] [--trace FILE] [--printer NAME] [--help] [--version]\n"
            "       tavo-util [--com1 DEV] [--baud N] [--checksum] --command TEXT\n"
            "       tavo-util [--com1 DEV] [--baud N] --scan [--highest N] [--output FILE] [--encoding E]\n"
+           "       tavo-util [--com1 DEV] --scan --all-rates [--highest N] [--output FILE] [--format F]\n"
+           "       tavo-util [--com1 DEV] [--baud N] --record FILE [--interval MS] [--highest N]\n"
            "\n"
            "  --comN DEV        device of COMN: /dev/ttyUSB0, /dev/ttyS0, tcp:HOST:PORT,\n"
            "                    rfc2217:HOST:PORT, sim[:FILE] (defaults /dev/ttyS0 to /dev/ttyS3)\n"
@@ -45,13 +47,20 @@ const char* usage_text() {
            "  --output FILE     where --scan writes the module log (default: standard output)\n"
            "  --encoding E      the log's text for --scan: cp437 (as File / Save) or utf8 (default:\n"
            "                    utf8 on a UTF-8 terminal, cp437 elsewhere)\n"
+           "  --all-rates       --scan at 1200 to 115200 baud in turn, each module with its rate;\n"
+           "                    a key or Ctrl-C stops it with what was found\n"
+           "  --format F        what --scan prints: text (the module log) or json\n"
+           "  --record FILE     search, then append the main value of every module to the CSV FILE,\n"
+           "                    one row a sweep, until Ctrl-C or SIGTERM\n"
+           "  --interval MS     time between the starts of two sweeps (0 to 3600000, default 1000)\n"
            "  --help            this text\n"
            "  --version         the program's version\n";
 }
 
 ParseResult parse_command_line(int argc, char** argv) {
     enum { kCom1 = 1000, kCom2, kCom3, kCom4, kSimulate, kMono, kTrace, kBaud, kChecksum, kCommand,
-           kScan, kHighest, kOutput, kEncoding, kPrinter, kHelp, kVersion };
+           kScan, kHighest, kOutput, kEncoding, kPrinter, kHelp, kVersion,
+           kAllRates = 1100, kFormat, kRecord, kInterval };
     static const option options[] = {
         {"com1", required_argument, nullptr, kCom1},     {"com2", required_argument, nullptr, kCom2},
         {"com3", required_argument, nullptr, kCom3},     {"com4", required_argument, nullptr, kCom4},
@@ -63,10 +72,13 @@ ParseResult parse_command_line(int argc, char** argv) {
         {"output", required_argument, nullptr, kOutput}, {"encoding", required_argument, nullptr, kEncoding},
         {"printer", required_argument, nullptr, kPrinter},
         {"help", no_argument, nullptr, kHelp},           {"version", no_argument, nullptr, kVersion},
+        {"all-rates", no_argument, nullptr, kAllRates},  {"format", required_argument, nullptr, kFormat},
+        {"record", required_argument, nullptr, kRecord}, {"interval", required_argument, nullptr, kInterval},
         {nullptr, 0, nullptr, 0}};
 
     ParseResult r;
     bool highest_given = false, encoding_given = false;
+    bool format_given = false, interval_given = false;
     optind = 0;   // getopt keeps state between calls; start over every time
     opterr = 0;   // we word the errors ourselves
     for (;;) {
@@ -112,6 +124,26 @@ ParseResult parse_command_line(int argc, char** argv) {
         case kPrinter: r.cl.printer = optarg; break;
         case kHelp: r.cl.help = true; break;
         case kVersion: r.cl.version = true; break;
+        case kAllRates: r.cl.all_rates = true; break;
+        case kFormat:
+            if (std::string_view(optarg) == "text") r.cl.format = ScanFormat::text;
+            else if (std::string_view(optarg) == "json") r.cl.format = ScanFormat::json;
+            else { r.ok = false; r.error = std::string("bad format '") + optarg + "' (text or json)"; return r; }
+            format_given = true;
+            break;
+        case kRecord:
+            if (!*optarg) { r.ok = false; r.error = "empty file name for --record"; return r; }
+            r.cl.record_file = optarg;
+            break;
+        case kInterval:
+            if (!parse_long(optarg, 0, kLongestInterval, v)) {
+                r.ok = false;
+                r.error = std::string("bad interval '") + optarg + "' (0 to 3600000 ms)";
+                return r;
+            }
+            r.cl.interval_ms = v;
+            interval_given = true;
+            break;
         case ':':
             r.ok = false; r.error = std::string("option ") + argv[optind - 1] + " needs a value"; return r;
         default: {
@@ -136,8 +168,26 @@ ParseResult parse_command_line(int argc, char** argv) {
         return r;
     };
     if (r.cl.checksum && !r.cl.command) return refuse("--checksum", "--command");
-    if (highest_given && !r.cl.scan) return refuse("--highest", "--scan");
     if (!r.cl.output_file.empty() && !r.cl.scan) return refuse("--output", "--scan");
     if (encoding_given && !r.cl.scan) return refuse("--encoding", "--scan");
+
+    // The search at every rate, JSON and the recording.
+    auto conflict = [&r](const char* a, const char* b) {
+        r.ok = false;
+        r.error = std::string(a) + " and " + b + " cannot be used together";
+        return r;
+    };
+    const bool record = !r.cl.record_file.empty();
+    if (record && r.cl.scan) return conflict("--record", "--scan");
+    if (record && r.cl.command) return conflict("--record", "--command");
+    if (highest_given && !r.cl.scan && !record) return refuse("--highest", "--scan or --record");
+    if (interval_given && !record) return refuse("--interval", "--record");
+    if (r.cl.all_rates && !r.cl.scan) return refuse("--all-rates", "--scan");
+    if (format_given && !r.cl.scan) return refuse("--format", "--scan");
+    // Every rate is tried in turn: one given would be ignored.
+    if (r.cl.all_rates && r.cl.baud_given) return conflict("--baud", "--all-rates");
+    // JSON and the all-rate list are UTF-8 always.
+    if (encoding_given && r.cl.all_rates) return conflict("--encoding", "--all-rates");
+    if (encoding_given && r.cl.format == ScanFormat::json) return conflict("--encoding", "--format json");
     return r;
 }

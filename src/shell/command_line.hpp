@@ -7,6 +7,9 @@
 // How --scan writes the module log's ° and Ω: code page 437 as File / Save does, or UTF-8; automatic is
 // UTF-8 on a terminal whose locale is UTF-8, code page 437 everywhere else.
 enum class LogEncoding { automatic, cp437, utf8 };
+// What --scan prints: the module log, or one JSON object a module.
+enum class ScanFormat { text, json };
+constexpr long kLongestInterval = 3'600'000;  // an hour between sweeps
 
 struct CommandLine {
     std::array<std::string, 4> com_paths{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
@@ -23,6 +26,12 @@ struct CommandLine {
     std::string printer;
     bool help = false;
     bool version = false;
+
+    // The search at every rate, its JSON, and the recording of live data.
+    bool all_rates = false;              // --all-rates: --scan at each of the eight rates
+    ScanFormat format = ScanFormat::text;
+    std::string record_file;             // --record FILE: search once, then one CSV row a sweep
+    long interval_ms = 1000;             // --interval MS: from one sweep's start to the next
 };
 
 struct ParseResult {

@@ -24,13 +24,25 @@ TEST(CommandLineModes, OptionWithoutItsModeIsRefused) {
     const Case cases[] = {
         {{"--checksum"}, "--checksum is used only with --command"},
         {{"--checksum", "--scan"}, "--checksum is used only with --command"},
-        {{"--highest", "10"}, "--highest is used only with --scan"},
-        {{"--highest", "10", "--command", "$012"}, "--highest is used only with --scan"},
+        {{"--highest", "10"}, "--highest is used only with --scan or --record"},
+        {{"--highest", "10", "--command", "$012"}, "--highest is used only with --scan or --record"},
         {{"--output", "TAVO.MAP"}, "--output is used only with --scan"},
         {{"--output", "TAVO.MAP", "--command", "$012"}, "--output is used only with --scan"},
         {{"--encoding", "utf8"}, "--encoding is used only with --scan"},
         {{"--scan", "--output", ""}, "empty file name for --output"},
         {{"--scan", "--encoding", "latin1"}, "bad encoding 'latin1' (cp437 or utf8)"},
+        {{"--all-rates"}, "--all-rates is used only with --scan"},
+        {{"--format", "json"}, "--format is used only with --scan"},
+        {{"--scan", "--format", "xml"}, "bad format 'xml' (text or json)"},
+        {{"--scan", "--all-rates", "--baud", "4800"}, "--baud and --all-rates cannot be used together"},
+        {{"--scan", "--all-rates", "--encoding", "utf8"}, "--encoding and --all-rates cannot be used together"},
+        {{"--scan", "--format", "json", "--encoding", "cp437"}, "--encoding and --format json cannot be used together"},
+        {{"--record", "x.csv", "--scan"}, "--record and --scan cannot be used together"},
+        {{"--record", "x.csv", "--command", "$012"}, "--record and --command cannot be used together"},
+        {{"--record", ""}, "empty file name for --record"},
+        {{"--interval", "500"}, "--interval is used only with --record"},
+        {{"--record", "x.csv", "--interval", "3600001"}, "bad interval '3600001' (0 to 3600000 ms)"},
+        {{"--record", "x.csv", "--interval", "-1"}, "bad interval '-1' (0 to 3600000 ms)"},
     };
     for (const Case& c : cases) {
         const ParseResult r = parse(c.args);
@@ -54,6 +66,19 @@ TEST(CommandLineModes, OptionWithItsModeIsTaken) {
     EXPECT_EQ(r.cl.baud, 4800);
     EXPECT_EQ(parse({"--scan"}).cl.encoding, LogEncoding::automatic);
     EXPECT_EQ(parse({"--scan", "--encoding", "cp437"}).cl.encoding, LogEncoding::cp437);
+
+    r = parse({"--scan", "--all-rates", "--highest", "20", "--format", "json"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.cl.all_rates);
+    EXPECT_EQ(r.cl.format, ScanFormat::json);
+    EXPECT_EQ(parse({"--scan"}).cl.format, ScanFormat::text);
+
+    r = parse({"--record", "live.csv", "--interval", "0", "--highest", "9", "--baud", "19200"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.cl.record_file, "live.csv");
+    EXPECT_EQ(r.cl.interval_ms, 0);
+    EXPECT_EQ(r.cl.highest, 9);
+    EXPECT_EQ(parse({"--record", "live.csv"}).cl.interval_ms, 1000);
 
     r = parse({"--command", "$012", "--checksum", "--baud", "38400"});
     ASSERT_TRUE(r.ok) << r.error;

@@ -1,0 +1,23 @@
+#include "batch/scan_json.hpp"
+
+#include "batch/module_json.hpp"
+
+nlohmann::json found_module_json(int address, long rate, const ModuleRecord& r)
+{
+    nlohmann::json j = module_json(r);
+    j["address"] = address;
+    j["rate"] = rate;
+    return j;
+}
+
+bool write_text(std::FILE* out, const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 && !std::ferror(out);
+}
+
+bool write_scan_json(std::FILE* out, long rate)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (int n = 0; n < ModuleCount; ++n) list.push_back(found_module_json(list_address(n), rate, module_record(list_address(n))));
+    return write_text(out, list.dump(2) + "\n");
+}
