@@ -3,6 +3,7 @@
 // the simulated alarm afterwards and the output it drives, refusals, "n", and a unit that goes silent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,19 @@ protected:
         sim::SlotInput& in = unit().slots[std::size_t(slot)].inputs[std::size_t(channel)];
         return high ? in.high : in.low;
     }
-    // The commands from the first one that begins with `from`.
-    static Commands from(const Commands& all, const std::string& first)
+    // The last n commands sent (all of them when fewer).
+    static Commands last(const Commands& all, std::size_t n)
     {
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (all[i] == first) return Commands(all.begin() + long(i), all.end());
-        return {};
+        return Commands(all.end() - long(std::min(n, all.size())), all.end());
+    }
+    // The editor's read of the channel, then `written`, then the table's read of its row again: the
+    // end of what a visit to the editor sends.
+    static Commands around(int channel, const Commands& written)
+    {
+        Commands all = reads(0, channel);
+        all.insert(all.end(), written.begin(), written.end());
+        for (const auto& r : reads(0, channel)) all.push_back(r);
+        return all;
     }
     // The editor's item drawn on red in a frame: 0..5, -1 when none.
     static int current_item(const screen_test::Frame& f)
@@ -354,12 +362,8 @@ TEST_F(SlotAlarmTest, WriteSendsTheSidesCommandsInOrderAndTheUnitTakesThem)
         press({'y', ' ', key::Esc});
         slot_alarm_settings(1, 0);
 
-        const std::string first = c.commands.front();
-        const Commands sent = take_commands();
-        Commands expected = c.commands;
-        // Back in the table the channel is read again for its row.
-        for (const auto& r : reads(0, c.channel)) expected.push_back(r);
-        EXPECT_EQ(from(sent, first), expected);
+        const Commands expected = around(c.channel, c.commands);
+        EXPECT_EQ(last(take_commands(), expected.size()), expected);
         const sim::SlotAlarm& a = alarm(0, c.channel, c.high);
         EXPECT_EQ(a.enabled, c.enabled);
         EXPECT_EQ(a.kind, c.kind);
@@ -444,13 +448,32 @@ TEST_F(SlotAlarmTest, RefusedCommandShowsItsMessageAndTheRestStillGoOut)
     press({key::Enter, key::Esc, 'y', ' ', ' ', key::Esc});
     slot_alarm_settings(1, 0);
     const std::string c0 = "$01S0C0";
-    Commands expected = {c0 + "ALM", "$01M", c0 + "ALEE", "$01M", c0 + "ALU-", "$01M", c0 + "ALCS2C3", "$01M"};
-    for (const auto& r : reads(0, 0)) expected.push_back(r);
-    EXPECT_EQ(from(take_commands(), c0 + "ALM"), expected);
+    const Commands expected =
+        around(0, {c0 + "ALM", "$01M", c0 + "ALEE", "$01M", c0 + "ALU-", "$01M", c0 + "ALCS2C3", "$01M"});
+    EXPECT_EQ(last(take_commands(), expected.size()), expected);
     EXPECT_TRUE(frame_with(22, 17, "Low alarm limit setting error"));
     EXPECT_TRUE(frame_with(22, 17, "Alarm setting is complete"));
     EXPECT_EQ(alarm(0, 0, false).kind, 'M');
     EXPECT_DOUBLE_EQ(alarm(0, 0, false).limit, -7.0);
+    EXPECT_EQ(keys.remaining(), 0u);
+}
+
+TEST_F(SlotAlarmTest, OutputNeverReadShowsBlankAndIsNotWritten)
+{
+    open();
+    // Every reply loses its sixth byte: the short mode replies and acknowledgements pass, the limit
+    // comes back cut ("+05.000" as "+0.000"), and the output replies are always too short.
+    module_at(1).faults.drop_byte = 5;
+    press({key::Enter, key::Enter, key::Esc, 'y', ' ', ' ', key::Esc});
+    slot_alarm_settings(1, 0);
+    EXPECT_TRUE(frame_with(4, 9, row("0", "Latch    ", "+0.000", "Enable"))) << screen_text();
+    const std::string c0 = "$01S0C0";
+    const Commands expected = around(0, {c0 + "AHL", "$01M", c0 + "AHEE", "$01M", c0 + "AHU+0.000", "$01M"});
+    EXPECT_EQ(last(take_commands(), expected.size()), expected);
+    // No connection command with empty characters: its message instead.
+    EXPECT_TRUE(frame_with(22, 17, "High alarm connection setting error"));
+    EXPECT_TRUE(frame_with(22, 17, "Alarm setting is complete"));
+    EXPECT_EQ(alarm(0, 0, true).out_slot, '2');
     EXPECT_EQ(keys.remaining(), 0u);
 }
 
@@ -466,10 +489,10 @@ TEST_F(SlotAlarmTest, UnitSilentAfterAWriteEndsInTheReportAndSendsNoMore)
     slot_alarm_settings(1, 0);
 
     // The mode, the name reads up to the bound, and back in the table the row's reads, unanswered.
-    Commands expected = {"$01S0C0AHL"};
-    for (int i = 0; i < kAlarmNameTries; ++i) expected.push_back("$01M");
-    for (const auto& r : reads(0, 0)) expected.push_back(r);
-    EXPECT_EQ(from(take_commands(), "$01S0C0AHL"), expected);
+    Commands written = {"$01S0C0AHL"};
+    for (int i = 0; i < kAlarmNameTries; ++i) written.push_back("$01M");
+    const Commands expected = around(0, written);
+    EXPECT_EQ(last(take_commands(), expected.size()), expected);
     EXPECT_TRUE(frame_with(22, 17, "Module does not answer")) << screen_text();
     EXPECT_FALSE(frame_with(22, 17, "Alarm setting is complete"));
     EXPECT_EQ(keys.remaining(), 0u);
