@@ -148,29 +148,15 @@ public:
 
     FieldMove output_slot()
     {
-        char& k = a_.out_slot[side_];
-        char text[32] = {};
-        if (k == '*') text[0] = '0';
-        else text[0] = k;
-        item_colours(true);
-        const int result = edit_number_text(text, kItemColumn, 17, 2);
-        int n = 0;
-        if (result != -1 && typed_integer(text, 0, 3, n)) k = char('0' + n);
-        return field_move(result);
+        const char k = a_.out_slot[side_];
+        return output_number(a_.out_slot[side_], k == '*' ? "0" : std::string(1, k), 17, 2, 3);
     }
 
     FieldMove output_channel()
     {
-        char& c = a_.out_channel[side_];
-        char text[32] = {};
-        if (c == '*') text[0] = '0';
-        else if (c <= '9') text[0] = c;
-        else std::snprintf(text, sizeof text, "%d", output_channel_number(c));
-        item_colours(true);
-        const int result = edit_number_text(text, kItemColumn, 18, 3);
-        int n = 0;
-        if (result != -1 && typed_integer(text, 0, 15, n)) c = char('0' + n);
-        return field_move(result);
+        const char c = a_.out_channel[side_];
+        const std::string start = c == '*' ? "0" : c <= '9' ? std::string(1, c) : std::to_string(output_channel_number(c));
+        return output_number(a_.out_channel[side_], start, 18, 3, 15);
     }
 
     FieldMove clear_latch()
@@ -184,6 +170,18 @@ public:
     bool clear_latch_requested() const { return clear_latch_ == 1; }
 
 private:
+    // A typed number 0..highest becomes the character '0' + n; anything else keeps the character.
+    FieldMove output_number(char& c, const std::string& start, int y, int width, int highest)
+    {
+        char text[32] = {};
+        std::snprintf(text, sizeof text, "%s", start.c_str());
+        item_colours(true);
+        const int result = edit_number_text(text, kItemColumn, y, width);
+        int n = 0;
+        if (result != -1 && typed_integer(text, 0, highest, n)) c = char('0' + n);
+        return field_move(result);
+    }
+
     int side_;
     ChannelAlarm& a_;
     int clear_latch_ = 0;  // asked afresh at each opening

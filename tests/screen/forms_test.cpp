@@ -330,18 +330,20 @@ protected:
         return found;
     }
 
-    Field fields[kFields];
-    std::vector<int> edited;
-};
-
-TEST_F(FormsFieldPage, MovesVisitTheFieldsAndLeaveReturnsTheLastOne)
-{
+    // A walk over the page: where it starts, the keys, and the fields each key was read on.
     struct Case {
         const char* what;
         int start;
         std::vector<int> keys;
         std::vector<int> visited;
     };
+
+    Field fields[kFields];
+    std::vector<int> edited;
+};
+
+TEST_F(FormsFieldPage, MovesVisitTheFieldsAndLeaveReturnsTheLastOne)
+{
     const Case cases[] = {
         {"Leave at once", 2, {key::Esc}, {2}},
         {"Next from the last wraps to the first", 3, {key::Down, key::Esc}, {3, 0}},
@@ -389,12 +391,6 @@ TEST_F(FormsFieldPage, NextAndPreviousPassSkippedFieldsAndFirstAndLastDoNot)
     bool hidden = true;
     fields[1].skip = [&hidden] { return hidden; };
     fields[2].skip = [&hidden] { return hidden; };
-    struct Case {
-        const char* what;
-        int start;
-        std::vector<int> keys;
-        std::vector<int> visited;
-    };
     const Case cases[] = {
         {"Next passes both", 0, {key::Down, key::Esc}, {0, 3}},
         {"Previous passes both", 3, {key::Up, key::Esc}, {3, 0}},
