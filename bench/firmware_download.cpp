@@ -1,9 +1,11 @@
 // A whole firmware download over a real kernel tty: tavo-sim serves a 7800 in its loader on a pty, the
-// program's termios port and loader protocol send both images at each offered speed. The time is set
+// program's termios port and loader protocol send both images at each offered speed; then the same
+// through ser2net's RFC 2217 accepter in front of the pty, where every speed change is negotiated. The time is set
 // against the wire time of every byte both ways, the loader's turnaround before each reply and the
 // pauses the procedure itself makes.
 //
-//   bench_firmware_download [TAVO-SIM]     default: tavo-sim beside this bench
+//   bench_firmware_download [TAVO-SIM]     default: tavo-sim beside this bench; ser2net from PATH
+//                                         (the RFC 2217 pass is left out without it)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,11 +17,13 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "ser2net_server.hpp"
 #include "link/firmware_loader.hpp"
 #include "link/line.hpp"
 #include "network/link_settings.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/rfc2217_port.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
 #include "setup/firmware_download.hpp"
@@ -79,9 +83,9 @@ int main(int argc, char** argv)
     platform::set_keyboard(&keys);
     platform::console().set_backend(&screen);
     platform::set_port_opener([](const std::string& path, long baud, std::string& reason) {
-        return platform::open_termios_port(path, baud, reason);
+        return path.rfind("rfc2217:", 0) == 0 ? platform::open_rfc2217_port(path, baud, reason)
+                                              : platform::open_termios_port(path, baud, reason);
     });
-    ComPaths[0] = pty;
     CurrentLink.com_port = 0;
     calibrate_loop_speed();
     const Nanos t0 = platform::clock().now();
@@ -89,37 +93,51 @@ int main(int argc, char** argv)
     const double unit = double(platform::clock().now() - t0) / 100.0;
     std::filesystem::current_path(tmp.path());
 
-    std::printf("firmware download over a pty with tavo-sim: %ld + %ld blocks, LoopsPerTick %d\n", kFirstBlocks,
-                kFirmwareBlocks, LoopsPerTick);
-    std::printf("%8s %10s %10s %10s %8s\n", "baud", "wire s", "ideal s", "took s", "ratio");
-    int result = 0;
-    for (const char choice : {'1', '2', '3', '4'}) {
-        // A fresh loader for each run: the simulated unit restarts after the second image.
-        std::filesystem::remove(out);  // the last run's "ready" must not count
-        bench::Child sim;
-        std::string why;
-        if (!bench::start_sim(sim, sim_path, {"--pty", pty, "--network", network}, out, why)) return fail(why);
-        if (!open_line_8n1(0, 9600)) return fail("cannot open " + pty + ": " + LastOpenError);
+    std::printf("firmware download with tavo-sim: %ld + %ld blocks, LoopsPerTick %d\n", kFirstBlocks, kFirmwareBlocks,
+                LoopsPerTick);
+    const bool have_ser2net = ::access(bench::kSer2net, X_OK) == 0;
+    for (const bool over_rfc2217 : {false, true}) {
+        if (over_rfc2217 && !have_ser2net) {
+            std::printf("over RFC 2217: left out, no %s\n", bench::kSer2net);
+            break;
+        }
+        std::printf("%s\n%8s %10s %10s %10s %8s\n", over_rfc2217 ? "through ser2net, RFC 2217, to the pty" : "over the pty",
+                    "baud", "wire s", "ideal s", "took s", "ratio");
+        for (const char choice : {'1', '2', '3', '4'}) {
+            if (bench::interrupted()) return fail("interrupted");
+            // A fresh loader for each run: the simulated unit restarts after the second image.
+            std::filesystem::remove(out);  // the last run's "ready" must not count
+            bench::Child sim, s2n;
+            std::string why;
+            if (!bench::start_sim(sim, sim_path, {"--pty", pty, "--network", network}, out, why)) return fail(why);
+            ComPaths[0] = pty;
+            if (over_rfc2217) {
+                int port = 0;
+                if (!bench::start_ser2net(s2n, "telnet(rfc2217),tcp,", pty, tmp.path(), port, why)) return fail(why);
+                ComPaths[0] = "rfc2217:127.0.0.1:" + std::to_string(port);
+            }
+            if (!open_line_8n1(0, 9600)) return fail("cannot open " + ComPaths[0] + ": " + LastOpenError);
 
-        const long baud = loader_speed_rate(choice);
-        const long blocks = kFirstBlocks + kFirmwareBlocks;
-        // At 9600: hello, the first speed command of each image, the second image's announcement, with
-        // their replies. At the chosen speed: the rest.
-        const double slow = wire(5 + 4 + 2 * (6 + 4) + 5 + 4, 9600);
-        const double fast = wire(2 * (6 + 4) + blocks * (5 + 4 + 132 + 4) + 2 * 5, baud);
-        const long replies = 1 + 4 + 2 * blocks + 1;
-        const double ideal = slow + fast + double(replies * kSimTurnaround) + kProcedureUnits * unit;
+            const long baud = loader_speed_rate(choice);
+            const long blocks = kFirstBlocks + kFirmwareBlocks;
+            // At 9600: hello, the first speed command of each image, the second image's announcement, with
+            // their replies. At the chosen speed: the rest.
+            const double slow = wire(5 + 4 + 2 * (6 + 4) + 5 + 4, 9600);
+            const double fast = wire(2 * (6 + 4) + blocks * (5 + 4 + 132 + 4) + 2 * 5, baud);
+            const long replies = 1 + 4 + 2 * blocks + 1;
+            const double ideal = slow + fast + double(replies * kSimTurnaround) + kProcedureUnits * unit;
 
-        const Nanos start = platform::clock().now();
-        run_firmware_transfer(choice, "rsrom.img");
-        const double took = double(platform::clock().now() - start);
-        close_line();
-        std::printf("%8ld %10.3f %10.3f %10.3f %7.3fx\n", baud, (slow + fast) / 1e9, ideal / 1e9, took / 1e9,
-                    took / ideal);
+            const Nanos start = platform::clock().now();
+            run_firmware_transfer(choice, "rsrom.img");
+            const double took = double(platform::clock().now() - start);
+            close_line();
+            std::printf("%8ld %10.3f %10.3f %10.3f %7.3fx\n", baud, (slow + fast) / 1e9, ideal / 1e9, took / 1e9,
+                        took / ideal);
+        }
     }
     std::printf("  ideal: the wire time of every byte both ways + tavo-sim's turnaround (%.1f ms) before each of\n"
                 "  its replies + the procedure's own pauses (%d delay units of %.3f ms)\n",
                 double(kSimTurnaround) / 1e6, kProcedureUnits, unit / 1e6);
     platform::set_port_opener({});
-    return result;
+    return 0;
 }

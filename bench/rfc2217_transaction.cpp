@@ -4,15 +4,13 @@
 //
 //   bench_rfc2217_transaction [TAVO-SIM]     default: tavo-sim beside this bench; ser2net from PATH
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "child_process.hpp"
+#include "ser2net_server.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "platform/rfc2217_port.hpp"
@@ -34,61 +32,13 @@ int fail(const std::string& what)
     return 1;
 }
 
-bool wait_for(const std::function<bool()>& done, Nanos deadline)
-{
-    while (!done()) {
-        if (platform::clock().now() >= deadline) return false;
-        platform::clock().sleep_until(platform::clock().now() + 20'000'000);
-    }
-    return true;
-}
-
-// A loopback port free at the moment.
-int free_port()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-bool listening(int port)
-{
-    char want[32];
-    std::snprintf(want, sizeof want, "0100007F:%04X", port);
-    std::istringstream lines(bench::file_text("/proc/net/tcp"));
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.find(want) != std::string::npos && line.find(" 0A ") != std::string::npos) return true;
-    return false;
-}
-
 // The transaction times of kRounds rounds through ser2net with this accepter; empty on failure.
 std::vector<Nanos> run_block(const std::string& accepter_prefix, const std::string& scheme, const std::string& pty,
                              const std::string& dir, std::string& why)
 {
-    const int port = free_port();
-    const std::string out = dir + "/ser2net.out";
+    int port = 0;
     bench::Child s2n;
-    const std::vector<std::string> argv{"/usr/sbin/ser2net", "-d", "-n", "-u", "-Y", "connection: &tavo", "-Y",
-                                        "  accepter: " + accepter_prefix + "127.0.0.1," + std::to_string(port), "-Y",
-                                        "  connector: serialdev," + pty + ",9600n81,local", "-Y", "  options:", "-Y",
-                                        "    mdns: false"};
-    if (!s2n.start(argv, [&] {
-            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-        }, why))
-        return {};
-    if (!wait_for([&] { return listening(port); }, platform::clock().now() + bench::seconds(10))) {
-        why = "ser2net did not listen: " + bench::file_text(out);
-        return {};
-    }
+    if (!bench::start_ser2net(s2n, accepter_prefix, pty, dir, port, why)) return {};
     ComPaths[0] = scheme + ":127.0.0.1:" + std::to_string(port);
     std::vector<Nanos> times;
     if (!open_line_8n1(0, 9600)) {
@@ -120,7 +70,7 @@ int main(int argc, char** argv)
 {
     const std::string sim_path = bench::build_program(argc, argv, "tavo-sim");
     if (::access(sim_path.c_str(), X_OK) != 0) return fail("no tavo-sim at " + sim_path + " (give its path)");
-    if (::access("/usr/sbin/ser2net", X_OK) != 0) return fail("no /usr/sbin/ser2net (scripts/ensure-deps.sh)");
+    if (::access(bench::kSer2net, X_OK) != 0) return fail("no /usr/sbin/ser2net (scripts/ensure-deps.sh)");
     bench::TempDir tmp;
     if (!tmp.ok()) return fail("cannot make a temporary directory");
     const std::string pty = tmp.path() + "/ttySIM";
@@ -133,7 +83,7 @@ int main(int argc, char** argv)
             ::dup2(fd, 2);
         }, why))
         return fail(why);
-    if (!wait_for([&] { return bench::file_text(out).find("ready") != std::string::npos; },
+    if (!bench::wait_for([&] { return bench::file_text(out).find("ready") != std::string::npos; },
                   platform::clock().now() + bench::seconds(10)))
         return fail("tavo-sim did not get ready: " + bench::file_text(out));
 

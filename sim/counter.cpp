@@ -55,6 +55,11 @@ public:
             if (take_real(p, ("freq" + k).c_str(), d)) freq_[n] = d;
         }
         if (take_real(p, "rpm", d)) rpm_ = d;
+        if (take_on_off(p, "wobble", b)) wobble_ = b;
+        if (take_real(p, "level_high", d)) level_[0] = d;
+        if (take_real(p, "level_low", d)) level_[1] = d;
+        if (take_integer(p, "pulse_high", 0, 0xFFFFFFFFL, u)) pulse_[0] = std::uint32_t(u);
+        if (take_integer(p, "pulse_low", 0, 0xFFFFFFFFL, u)) pulse_[1] = std::uint32_t(u);
         if (has_display()) {
             take_alarm_mode(p, "alarm", alarm_mode_);
         } else if (take_integer(p, "alarm", 0, 3, u)) {
@@ -83,12 +88,19 @@ private:
     std::string ok(const std::string& data = "") const { return ack() + data; }
     static int tenths(double v) { return std::clamp(int(std::lround(v * 10)), 0, 99); }
 
+    // Whether the input's pulses get through: on the TTL input they must cross both trigger levels, and
+    // with the filter on each high and low part must last at least its minimum width.
+    bool pulses_pass() const {
+        if (signal_ == 0 && (level_[0] * 10 < trigger_[0] - 1e-9 || level_[1] * 10 > trigger_[1] + 1e-9)) return false;
+        return !filter_ || (pulse_[0] >= width_[0] && pulse_[1] >= width_[1]);
+    }
+
     // Pulses arrive at their rates while a counter runs; past its maximum it starts again at its preset.
     void advance(Nanos now) {
         if (last_ == 0) last_ = now;
         const double dt = double(now - last_) / double(kSecond);
         last_ = now;
-        if (!counter_mode() || dt <= 0) return;
+        if (!counter_mode() || dt <= 0 || !pulses_pass()) return;
         for (int n = 0; n < 2; ++n) {
             if (!running_[n]) continue;
             count_[n] += rate_[n] * dt;
@@ -129,10 +141,17 @@ private:
         if (body.size() != 1 || (body[0] != '0' && body[0] != '1')) return refusal();
         const int n = body[0] - '0';
         std::uint32_t v = 0;
-        const double wobble = 1 + 0.01 * std::sin(double(now) / double(kSecond) * 0.9 + n);
-        if (range == 0x50) v = counts(n);
-        else if (range == 0x51) v = std::uint32_t(std::lround(freq_[n] * wobble));
-        else if (range == 0x52) v = n == 0 ? std::uint32_t(std::min(65535.0, std::round(rpm_ * wobble))) : 0;
+        const double wobble = wobble_ ? 1 + 0.01 * std::sin(double(now) / double(kSecond) * 0.9 + n) : 1;
+        const double passed = pulses_pass() ? 1 : 0;
+        if (range == 0x50) {
+            v = counts(n);
+        } else if (range == 0x51) {
+            // Pulses counted over the gate time (format bit 2: 1 s, else 0.1 s), scaled to Hz.
+            const double gate = (format & 0x04) ? 1.0 : 0.1;
+            v = std::uint32_t(std::floor(freq_[n] * wobble * passed * gate + 1e-9) / gate);
+        } else if (range == 0x52) {
+            v = n == 0 ? std::uint32_t(std::min(65535.0, std::round(rpm_ * wobble * passed))) : 0;
+        }
         return ">" + hex(v, 8);
     }
 
@@ -236,7 +255,9 @@ private:
             return written(now);
         }
         if (b.size() == 10 && (b.compare(0, 2, "P0") == 0 || b.compare(0, 2, "P1") == 0) && parse_hex(b, 2, 8, u)) {
+            // The counter starts again from the value it is given.
             preset_[b[1] - '0'] = u;
+            count_[b[1] - '0'] = u;
             return written(now);
         }
         if (b == "DI") {
@@ -278,6 +299,9 @@ private:
     std::uint32_t limit_[2] = {100000, 200000};
     double freq_[2] = {1000, 50};
     double rpm_ = 1500;
+    bool wobble_ = true;
+    double level_[2] = {5.0, 0.0};          // the TTL input's high and low voltage
+    std::uint32_t pulse_[2] = {1000, 1000};  // how long each pulse is high and low, in microseconds
     int alarm_flags_ = 0;    // 6890: alarm enable per counter
     int alarm_mode_ = 0;     // 6890D: 0 off, 1 momentary, 2 latching
     int latched_ = 0;

@@ -170,7 +170,7 @@ int write_configuration(const ConfigurationWrite& write)
     // The module is silent while it writes its EEPROM; it must answer at its new place before the table
     // believes the new configuration.
     const RepeatResult read_back = read_configuration_back(at_00 ? 0 : NewAddress, "Configuration failure");
-    if (read_back != RepeatResult::accepted) {
+    if (read_back != RepeatResult::accepted || (write.send_after && !write.send_after(at_00 ? 0 : NewAddress, copy))) {
         close_box(box);
         return 0;
     }

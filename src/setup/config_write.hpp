@@ -28,8 +28,9 @@ int write_module_configuration();
 
 // What a model's configuration write has of its own: the confirmation box and its lines, where the
 // duplicate-address notice goes, the format byte, the wait box and the module's busy time after the
-// command, and what is read into the module's record (the table has taken the copy by then) once the
-// module answers again.
+// command, a setting sent once the module answers again (false, its failure shown, ends the write
+// before the table takes the copy), and what is read into the module's record (the table has taken
+// the copy by then).
 struct ConfigurationWrite {
     BoxLook confirm_box;
     void (*draw_confirmation)(const ModuleRecord& copy) = nullptr;
@@ -38,6 +39,7 @@ struct ConfigurationWrite {
     const BoxLook* wait_box = nullptr;  // null: the usual one
     const char* wait_text = "Now Configuration is processing";
     int (*wait_units)(int range_code) = configuration_wait_units;
+    bool (*send_after)(int address, const ModuleRecord& copy) = nullptr;
     void (*after_read_back)(int address, ModuleRecord& record) = nullptr;
 };
 // write_module_configuration with a model's own pieces.

@@ -58,18 +58,19 @@ int edit_value_text(char* text, int y, int width)
     return r;
 }
 
-void read_filter_values(ModuleRecord& r)
+// The trigger levels (TTL input only), and with `filter` the minimum widths and the filter state.
+void read_filter_values(ModuleRecord& r, bool filter = true)
 {
     const int a = SelectedAddress;
     ScopedTimeout wait(20);
     for (int i = 0; i < 2; ++i) {
         std::uint32_t w;
-        if (read_min_width(a, i, w) == 1) r.min_width[i] = w;
+        if (filter && read_min_width(a, i, w) == 1) r.min_width[i] = w;
         float v;
         if (r.input_signal == 0 && read_trigger_level(a, i, v) == 1) r.trigger_level[i] = v;
     }
     int d;
-    if (read_filter_state(a, d) == 1) r.filter_on = std::int16_t(d);
+    if (filter && read_filter_state(a, d) == 1) r.filter_on = std::int16_t(d);
 }
 
 void completed() { message_box(20, 15, "Configuration is completed", kPressAnyKey); }
@@ -258,7 +259,7 @@ void counter_threshold_setting()
     }
     open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
     const bool answered = read_back();
-    if (answered) read_filter_values(r);
+    if (answered) read_filter_values(r, false);
     close_box(box);
     if (!answered) return;
     completed();

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr BoxLook kConfirmBox{10, 8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr BoxLook kProcessingBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 
 void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
 void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
@@ -226,18 +225,10 @@ SetupProgram build_program()
         p.tabs = {{"Module setting", 2, after_module_setting},
                   {"Threadhold setting", 19, counter_threshold_setting},
                   {"Signal input", 40, counter_signal_input}};
+        // Rpm mode shows the display tab too, but has no display page behind it: Enter there does nothing.
         if (d) p.tabs.push_back({"LED display", 55, r.range_code == kRpmMode ? std::function<void()>([] {}) : counter_led_display});
     }
     return p;
-}
-
-FieldMove pick_move(int kind)
-{
-    switch (pick_field_key(kind)) {
-    case 1: return FieldMove::Next;
-    case 0: return FieldMove::Previous;
-    default: return FieldMove::Leave;
-    }
 }
 
 void draw_value(int y, bool current, const char* text)
@@ -245,6 +236,46 @@ void draw_value(int y, bool current, const char* text)
     if (current) white_on_red();
     else white_on_blue();
     put_at(21, y, text);
+}
+
+void draw_confirmation(const ModuleRecord& copy)
+{
+    const int mode = copy.range_code;
+    char address[16];
+    std::snprintf(address, sizeof address, "%3d(%02XH)", NewAddress & 0xFF, NewAddress & 0xFF);
+    const char* third = mode == kCounterMode ? "Enable gate   :" : mode == kFrequencyMode ? "Frequency gate:" : "Max. count    :";
+    const char* labels[5] = {"Address       :", "Input signal  :", third, "Baudrate      :", "Checksum      :"};
+    const char* values[5] = {address, counter_mode_text(mode), mode == kRpmMode ? "65535 rpm" : counter_gate_text(copy),
+                             text_at(TextList(kBaudTexts), copy.baud_code - 3), copy.checksum == 1 ? "Enable" : "Disable"};
+    for (int i = 0; i < 5; ++i) {
+        yellow(12, 10 + i, labels[i]);
+        white_on_blue();
+        put_at(28, 10 + i, values[i]);
+    }
+}
+
+// No data format here: bit 2 is the frequency gate.
+int counter_format_byte(const ModuleRecord& copy)
+{
+    int format = 0;
+    if (copy.checksum == 1) format |= 0x40;
+    if (copy.integration_time == 1) format |= 0x80;
+    if (copy.range_code == kFrequencyMode && copy.frequency_gate == 1) format |= 0x04;
+    return format;
+}
+
+bool send_gate_level(int address, const ModuleRecord& copy)
+{
+    int ok;
+    {
+        // A module in its INIT* state talks without checksums whatever its new setting says.
+        ScopedChecksum sum(copy.answers_at_00 == 1 ? 0 : copy.checksum == 1);
+        ScopedTimeout wait(20);
+        ok = set_gate_level(address, copy.gate_level);
+    }
+    if (ok == 1) return true;
+    message_box(20, 15, "Counter gate setting is fail.", kPressAnyKey);
+    return false;
 }
 
 }  // namespace
@@ -280,15 +311,15 @@ void counter_module_setting()
                           }
                       }});
     fields.push_back({[&copy](bool current) { draw_value(12, current, counter_mode_text(copy.range_code)); },
-                      [] { return pick_move(pick::Range); }});
+                      [] { return pick_field_move(pick::Range); }});
     if (copy.range_code != kRpmMode)
         fields.push_back({[&copy](bool current) { draw_value(13, current, counter_gate_text(copy)); },
-                          [&copy] { return pick_move(copy.range_code == kCounterMode ? pick::GateLevel : pick::GateTime); }});
+                          [&copy] { return pick_field_move(copy.range_code == kCounterMode ? pick::GateLevel : pick::GateTime); }});
     fields.push_back({[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
-                      [] { return pick_move(pick::Baud); }});
+                      [] { return pick_field_move(pick::Baud); }});
     fields.push_back({[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
                       [] {
-                          const FieldMove m = pick_move(pick::Checksum);
+                          const FieldMove m = pick_field_move(pick::Checksum);
                           return m == FieldMove::Next ? FieldMove::Leave : m;  // the last field's exit ends the page
                       }});
     run_field_page(fields);
@@ -297,72 +328,11 @@ void counter_module_setting()
 
 int write_counter_configuration()
 {
-    ModuleRecord& copy = SetupWorkingCopy;
-    const int mode = copy.range_code;
-    ScreenBox box;
-    open_box(box, kConfirmBox);
-    char address[16];
-    std::snprintf(address, sizeof address, "%3d(%02XH)", NewAddress & 0xFF, NewAddress & 0xFF);
-    const char* third = mode == kCounterMode ? "Enable gate   :" : mode == kFrequencyMode ? "Frequency gate:" : "Max. count    :";
-    const char* labels[5] = {"Address       :", "Input signal  :", third, "Baudrate      :", "Checksum      :"};
-    const char* values[5] = {address, counter_mode_text(mode), mode == kRpmMode ? "65535 rpm" : counter_gate_text(copy),
-                             text_at(TextList(kBaudTexts), copy.baud_code - 3), copy.checksum == 1 ? "Enable" : "Disable"};
-    for (int i = 0; i < 5; ++i) {
-        yellow(12, 10 + i, labels[i]);
-        white_on_blue();
-        put_at(28, 10 + i, values[i]);
-    }
-    const bool yes = ask_eeprom_write(12, 17);
-    close_box(box);
-    if (!yes) return 0;
-
-    if (NewAddress != OldAddress && module_record(NewAddress).present == 1) {
-        message_box(16, 15, "The new address ID is duplicated", kPressAnyKey);
-        return 0;
-    }
-    int format = 0;
-    if (copy.checksum == 1) format |= 0x40;
-    if (copy.integration_time == 1) format |= 0x80;
-    if (mode == kFrequencyMode && copy.frequency_gate == 1) format |= 0x04;
-    const bool at_00 = copy.answers_at_00 == 1;
-    int sent;
-    {
-        ScopedTimeout wait(80);
-        sent = set_configuration(at_00 ? 0 : OldAddress, NewAddress, mode, copy.baud_code, format);
-    }
-    if (sent != 1) {
-        message_box(20, 15, "Configuration failure", kPressAnyKey);
-        return 0;
-    }
-    open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
-    delay_units(200);
-    bool answered;
-    {
-        ScopedTimeout wait(2);
-        answered = (read_configuration_back(at_00 ? 0 : NewAddress, "Configuration failure") == RepeatResult::accepted);
-    }
-    if (!answered) {
-        close_box(box);
-        return 0;
-    }
-    if (mode == kCounterMode) {
-        int gate;
-        {
-            // The module answers at its new place from here on.
-            ScopedChecksum sum(copy.checksum == 1);
-            gate = set_gate_level(at_00 ? 0 : NewAddress, copy.gate_level);
-        }
-        if (gate != 1) {
-            close_box(box);
-            message_box(20, 15, "Counter gate setting is fail.", kPressAnyKey);
-            return 0;
-        }
-    }
-    close_box(box);
-    message_box(20, 15, "Configuration is successful", kPressAnyKey);
-    module_record(NewAddress) = copy;
-    if (NewAddress != OldAddress) module_record(OldAddress) = ModuleRecord{};
-    rebuild_module_list();
-    select_module_checksum(NewAddress);
-    return 1;
+    ConfigurationWrite write;
+    write.confirm_box = kConfirmBox;
+    write.draw_confirmation = draw_confirmation;
+    write.format_byte = counter_format_byte;
+    write.wait_units = [](int) { return 200; };
+    if (SetupWorkingCopy.range_code == kCounterMode) write.send_after = send_gate_level;
+    return write_configuration(write);
 }

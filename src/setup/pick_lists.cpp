@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "link/base_unit_commands.hpp"
 #include "platform/console.hpp"
+#include "setup/base_unit_texts.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/pick_list.hpp"
@@ -64,6 +66,41 @@ BoxLook slot_integration_box(const PickContext& c)
 {
     const int s = c.slot & 3;
     return box(20 + 40 * (s % 2), 9 + 10 * (s / 2), 14, 3);
+}
+
+// A base-unit slot's range: an input card's range code, or the chosen channel's range byte '0'..'2' on
+// an output card. The list, its box and the code stored all follow the card in the slot.
+std::uint8_t slot_card(const ModuleRecord& r, const PickContext& c) { return r.slot_type[c.slot & 3]; }
+TextList slot_range_items(const ModuleRecord& r, const PickContext& c)
+{
+    const std::uint8_t card = slot_card(r, c);
+    return card == kCard7844 ? all(kOutputRanges) : slot_range_list(card);
+}
+int slot_range_index_of(const ModuleRecord& r, const PickContext& c)
+{
+    const int s = c.slot & 3;
+    const std::uint8_t card = slot_card(r, c);
+    if (card == kCard7844) return r.ao_range[s][c.channel & 3] - '0';
+    return slot_range_index(card, r.slot_range[s]);
+}
+void slot_range_store(ModuleRecord& r, int i, const PickContext& c)
+{
+    const int s = c.slot & 3;
+    const std::uint8_t card = slot_card(r, c);
+    if (card == kCard7844) r.ao_range[s][c.channel & 3] = std::uint8_t('0' + i);
+    else r.slot_range[s] = std::uint8_t(slot_range_code(card, i));
+}
+BoxLook slot_range_box(const ModuleRecord& r, const PickContext& c)
+{
+    const int s = c.slot & 3;
+    const int column = s % 2, row = s / 2;
+    switch (slot_card(r, c)) {
+    case kCard7838: return box(19 + 20 * column, 6 + 3 * row, 14, 15);
+    case kCard7837: return box(19 + 40 * column, 6 + 10 * row, 10, 7);
+    case kCard7833: return box(10 + 40 * column, 3 + 8 * row, 22, 11);
+    case kCard7844: return box(19 + 40 * column, 6 + 8 * row, 12, 4);
+    }
+    return box(0, 0, 0, 0);
 }
 
 int alarm_index(const ModuleRecord& r, const PickContext&) { return r.alarm_enabled ? 1 + r.alarm_latch : 0; }
@@ -134,6 +171,8 @@ const PickListRow kPickLists[] = {
     {pick::ChannelFormat, M6833, box(20, 14, 18, 5), all(kFormatTexts), format_index, format_store},
     {pick::ChannelFormat, M6837, box(20, 14, 18, 4), first(kFormatTexts, 1), format_index, format_store},
     {pick::ChannelFormat, kAnyModel, box(20, 14, 18, 4), first(kFormatTexts, 3), format_index, format_store},
+    {pick::SlotRange, kAnyModel, box(0, 0, 0, 0), TextList{}, slot_range_index_of, slot_range_store, false,
+     slot_range_items, nullptr, slot_range_box},
     {pick::SlotFormat, kAnyModel, box(20, 14, 18, 4), all(kSlotFormats), slot_format_index, slot_format_store},
     {pick::Range, M6831, box(28, 5, 15, 15), all(k6831Ranges), range_6831_index, range_6831_store},
     {pick::Range, M6832, box(21, 13, 10, 7), all(k6832Ranges), range_6832_index, range_6832_store},
@@ -191,7 +230,7 @@ int open_pick_list(int kind, const PickContext& context)
     if (items.empty()) return 0;
     if (row->needs_init && !init_terminal_grounded()) return 0;
     PickListLook look;
-    look.box = row->box_at ? row->box_at(context) : row->box;
+    look.box = row->box_of ? row->box_of(SetupWorkingCopy, context) : row->box_at ? row->box_at(context) : row->box;
     const int chosen = run_pick_list(look, items, row->index_of(SetupWorkingCopy, context));
     if (chosen < 0) return 0;
     row->store(SetupWorkingCopy, chosen, context);

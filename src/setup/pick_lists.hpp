@@ -27,6 +27,7 @@ constexpr int GateLevel = 17;
 constexpr int Range6838 = 18;
 constexpr int Integration6838 = 19;
 constexpr int CounterAlarm = 22;  // one bit of the caller's flags
+constexpr int SlotRange = 100;    // a base-unit slot's range, by the card in it
 constexpr int SlotFormat = 101;
 constexpr int SlotIntegration = 102;  // an input slot of the base unit
 constexpr int SlewRate = 103;     // 6841, a 6844 channel, a 7844 card's channel
@@ -37,8 +38,8 @@ constexpr int BaseBaud = 104;
 struct PickContext {
     int* flag = nullptr;  // kinds 5, 6 and 22
     int bit = 0;          // kind 22: the bit of *flag
-    int slot = 0;         // kinds 101 and 103: the base unit's slot
-    int channel = 0;      // kind 103: the output channel of a 6844 or of a 7844 card
+    int slot = 0;         // kinds 100 to 103: the base unit's slot
+    int channel = 0;      // kinds 100 and 103: the output channel of a 6844 or of a 7844 card
 };
 
 constexpr ModelCode kAnyModel = 0;
@@ -54,6 +55,8 @@ struct PickListRow {
     // Set where the items follow the record (the slew rates by the output's range); empty: no list.
     TextList (*items_of)(const ModuleRecord& copy, const PickContext& context) = nullptr;
     BoxLook (*box_at)(const PickContext& context) = nullptr;  // a box that moves with the slot
+    // A box that moves with the slot and differs by what the record holds there (the card).
+    BoxLook (*box_of)(const ModuleRecord& copy, const PickContext& context) = nullptr;
 };
 
 // The row of a kind for a model; null when the kind has none here.

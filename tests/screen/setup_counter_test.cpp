@@ -2,6 +2,8 @@
 // preset and alarm forms' writes on the wire and in the module, and the filter page's width rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,31 @@ TEST_F(CounterTest, ScreensByModelAndMode)
     const auto& f = backend.frames.back();
     expect_text(f, 3, 7, " Reading: CH0:");
     expect_text(f, 21, 12, "Frequency input");
+}
+
+TEST_F(CounterTest, DisplayTabOfTheDisplayModelByMode)
+{
+    // Frequency mode: Left wraps to "LED display"; Enter opens it, Enter opens the source list and
+    // Enter there sends the source (CH1, as the module has it).
+    choose("model=6890D address=0x26 range=0x51 display=1\n", 0x26);
+    take_commands();
+    press({key::Left, key::Enter, key::Enter, key::Enter, key::Esc, key::Esc});
+    counter_setup();
+    expect_text(backend.frames.back(), 55, 3, "LED display");
+    const Commands sent = take_commands();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "$2681"), 1);
+
+    // Rpm mode shows the tab, but Enter on it opens nothing and sends nothing: the menu stays, with the
+    // tab still highlighted and no display command on the wire.
+    choose("model=6890D address=0x26 range=0x52 display=1\n", 0x26);
+    take_commands();
+    press({key::Left, key::Enter, key::Esc});
+    counter_setup();
+    const auto& f = backend.frames.back();
+    expect_text(f, 55, 3, "LED display");
+    expect_colours(f, 55, 65, 3, 15, 4);  // highlighted: white on red
+    const Commands rpm_sent = take_commands();
+    EXPECT_EQ(std::count_if(rpm_sent.begin(), rpm_sent.end(), [](const std::string& c) { return c.rfind("$268", 0) == 0 || c.rfind("$269", 0) == 0; }), 0);
 }
 
 TEST_F(CounterTest, PhotoInputThresholdRingsOnceAndSendsNothing)

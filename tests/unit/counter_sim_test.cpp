@@ -189,4 +189,96 @@ TEST_F(CounterSim, InitStateModuleIsAddressedAt00) {
     EXPECT_EQ(peer.commands.back(), "$001L10\r");
 }
 
+TEST_F(CounterSim, PresetWrittenIsWhereTheCounterStartsAgain) {
+    open_network("model=6890 address=0x40 running0=off running1=off count0=5 count1=6\n");
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_EQ(set_preset_value(0x40, 1234u + std::uint32_t(n), n), 1);
+        wait_ms(100);
+        EXPECT_EQ(count(0x40, n), 1234u + std::uint32_t(n)) << n;
+    }
+    ASSERT_EQ(set_counter_running(0x40, 0, 1), 1);
+    wait_ms(4'000);  // 12.5 pulses a second
+    EXPECT_EQ(count(0x40, 0), 1284u);
+    ASSERT_EQ(clear_counter(0x40, 0), 1);
+    ASSERT_EQ(set_counter_running(0x40, 0, 0), 1);
+    EXPECT_EQ(count(0x40, 0), 1234u);
+}
+
+TEST_F(CounterSim, AlarmOutputFollowsTheLimit) {
+    // Counts stand still at 100 and 40; counter 0's alarm is on, counter 1's off.
+    open_network("model=6890 address=0x41 running0=off count0=100 count1=40 alarm=1 limit1=10\n");
+    const struct { std::uint32_t limit; int do0; } cases[] = {{150, 0}, {101, 0}, {100, 1}, {99, 1}, {0, 1}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(set_counter_alarm_limit(0x41, c.limit, 0), 1);
+        wait_ms(100);
+        int di = -1, dout = -1, state = -1;
+        ASSERT_EQ(read_counter_alarm_and_dio(0x41, di, dout, state), 1);
+        EXPECT_EQ(state, 1);
+        EXPECT_EQ(dout, c.do0) << c.limit;  // counter 1 is past its limit, but its alarm is off
+    }
+    ASSERT_EQ(set_counter_alarm_state(0x41, 1, 2), 1);
+    wait_ms(100);
+    int di = -1, dout = -1, state = -1;
+    ASSERT_EQ(read_counter_alarm_and_dio(0x41, di, dout, state), 1);
+    EXPECT_EQ(state, 3);
+    EXPECT_EQ(dout, 3);
+}
+
+TEST_F(CounterSim, TriggerLevelsAndFilterDecideWhatIsCounted) {
+    const struct { const char* input; std::uint32_t counted; } cases[] = {
+        {"", 100},
+        {"level_high=2.3", 0},                       // never reaches the 2.4 V high level
+        {"level_high=2.4 level_low=0.8", 100},       // just crosses both
+        {"level_low=0.9", 0},                        // never falls to the 0.8 V low level
+        {"level_high=1.0 signal=photo", 100},        // the levels are the TTL input's
+        {"filter=on pulse_high=9", 0},               // shorter than the 10 us minimum
+        {"filter=on pulse_low=9", 0},
+        {"filter=on pulse_high=10 pulse_low=10", 100},
+        {"filter=off pulse_high=9", 100},
+    };
+    for (const auto& c : cases) {
+        open_network(std::string("model=6890 address=0x42 rate0=10 ") + c.input + "\n");
+        ASSERT_EQ(clear_counter(0x42, 0), 1);
+        wait_ms(10'000);
+        EXPECT_EQ(count(0x42, 0), c.counted) << c.input;
+    }
+
+    // Written settings take effect the same way.
+    open_network("model=6890 address=0x42 rate0=10 level_high=2.0 pulse_high=50\n");
+    ASSERT_EQ(set_trigger_levels(0x42, 1.9f, 0.8f), 1);
+    wait_ms(100);
+    ASSERT_EQ(clear_counter(0x42, 0), 1);
+    wait_ms(10'000);
+    EXPECT_EQ(count(0x42, 0), 100u);
+    ASSERT_EQ(set_min_widths(0x42, 60, 10), 1);
+    wait_ms(1'500);
+    ASSERT_EQ(set_filter_state(0x42, 1), 1);
+    wait_ms(100);
+    ASSERT_EQ(clear_counter(0x42, 0), 1);
+    wait_ms(10'000);
+    EXPECT_EQ(count(0x42, 0), 0u);
+}
+
+TEST_F(CounterSim, FrequencyAndRpmModesReportTheirOwnValues) {
+    const struct { const char* module; std::uint32_t ch0, ch1; } cases[] = {
+        {"range=0x51 format=0x04 freq0=1234.6 freq1=50", 1234, 50},  // 1 s gate: whole hertz
+        {"range=0x51 freq0=1234.6 freq1=59", 1230, 50},              // 0.1 s gate: tens of hertz
+        {"range=0x51 format=0x04 freq0=1234 level_high=2.0", 0, 0},  // the pulses do not reach the level
+        {"range=0x52 rpm=1500", 1500, 0},                            // one speed input
+        {"range=0x52 rpm=70000", 65535, 0},
+    };
+    for (const auto& c : cases) {
+        open_network(std::string("model=6890 address=0x43 wobble=off ") + c.module + "\n");
+        EXPECT_EQ(count(0x43, 0), c.ch0) << c.module;
+        EXPECT_EQ(count(0x43, 1), c.ch1) << c.module;
+    }
+
+    // A counter switched to frequency mode reports the frequency from its next read.
+    open_network("model=6890 address=0x43 wobble=off freq0=800 running0=off count0=7\n");
+    EXPECT_EQ(count(0x43, 0), 7u);
+    ASSERT_EQ(set_configuration(0x43, 0x43, 0x51, 6, 0x04), 1);
+    wait_ms(100);
+    EXPECT_EQ(count(0x43, 0), 800u);
+}
+
 }  // namespace
