@@ -15,6 +15,7 @@
 #include "setup/eeprom_question.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/setup_helpers.hpp"
+#include "setup/slot_answer_wait.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
 #include "shell/timing.hpp"
@@ -193,12 +194,8 @@ bool settle_after(int address, int sent, const char* failure)
 {
     if (sent != 1 && failure) message_box(20, 15, failure, kPressAnyKey);
     delay_units(100);
-    RepeatPlan plan;
-    plan.tries = kAlarmNameTries;
-    plan.pause_units = kAlarmNamePauseUnits;
-    plan.box_x = 20;
-    plan.box_y = 15;
-    return repeat_until_answer(plan, [address] { return read_module_name(address) == 1; }) == RepeatResult::accepted;
+    return wait_for_slot_unit([address] { return read_module_name(address) == 1; }, kNoAnswerLine1) ==
+           RepeatResult::accepted;
 }
 
 // Characters a connection command may carry: a never-read output would put a NUL on the line.

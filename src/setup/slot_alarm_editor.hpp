@@ -11,10 +11,7 @@ enum class AlarmWrite { Complete, Stopped };
 // Mode (none for a disabled state), enable, limit and output of the side, then the clear of both
 // latches when asked; each with TimeoutCount 100, followed by the unit's busy time and its name read
 // until it answers. A refused command shows its own message and the next ones still go out. Stopped:
-// the unit never answered its name read (reported) or Esc was pressed; the rest is not sent.
+// the unit never answered its name read within wait_for_slot_unit's bound (reported) or Esc was
+// pressed; the rest is not sent.
 AlarmWrite write_channel_alarm(int address, int slot, int channel, int side, const ChannelAlarm& alarm,
                                bool clear_latch);
-
-// The name read after each command: tries and the pause between them.
-constexpr int kAlarmNameTries = 10;
-constexpr int kAlarmNamePauseUnits = 20;

@@ -14,6 +14,7 @@
 #include "setup/slot_alarm_editor.hpp"
 #include "setup/slot_alarm_read.hpp"
 #include "setup/slot_alarm_settings.hpp"
+#include "setup/slot_answer_wait.hpp"
 #include "shell/keycodes.hpp"
 
 namespace {
@@ -490,7 +491,7 @@ TEST_F(SlotAlarmTest, UnitSilentAfterAWriteEndsInTheReportAndSendsNoMore)
 
     // The mode, the name reads up to the bound, and back in the table the row's reads, unanswered.
     Commands written = {"$01S0C0AHL"};
-    for (int i = 0; i < kAlarmNameTries; ++i) written.push_back("$01M");
+    for (int i = 0; i < kSlotAnswerTries; ++i) written.push_back("$01M");
     const Commands expected = around(0, written);
     EXPECT_EQ(last(take_commands(), expected.size()), expected);
     EXPECT_TRUE(frame_with(22, 17, "Module does not answer")) << screen_text();
