@@ -23,14 +23,17 @@
 
 namespace {
 
-constexpr BoxLook kEditorBox{14, 12, 52, 10, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black, Colour::Black};
-constexpr BoxLook kProcessingBox{14, 12, 36, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
+constexpr BoxLook kEditorBox{14,           12, 52, 10, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black,
+                             Colour::Black};
+constexpr BoxLook kProcessingBox{
+    14, 12, 36, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 constexpr int kItemColumn = 45;
 constexpr int kFirstItemRow = 14;
 
 constexpr BoxLook list_box(int left, int top, int width, int height)
 {
-    return BoxLook{left, top, width, height, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black, Colour::Black};
+    return BoxLook{left,          top,           width,        height, Colour::Black, Colour::LightGrey,
+                   Frame::Single, Colour::Black, Colour::Black};
 }
 
 const char* const kStateItems[3] = {"Disable  ", "Momentary", "Latch    "};
@@ -156,7 +159,9 @@ public:
     FieldMove output_channel()
     {
         const char c = a_.out_channel[side_];
-        const std::string start = c == '*' ? "0" : c <= '9' ? std::string(1, c) : std::to_string(output_channel_number(c));
+        const std::string start = c == '*'   ? "0"
+                                  : c <= '9' ? std::string(1, c)
+                                             : std::to_string(output_channel_number(c));
         return output_number(a_.out_channel[side_], start, 18, 3, 15);
     }
 

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr BoxLook kTableBox{3, 5, 74, 12, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black, Colour::Black};
+constexpr BoxLook kTableBox{
+    3, 5, 74, 12, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black, Colour::Black};
 constexpr int kTableLeft = 3;
 constexpr int kRowLeft = 4;
 constexpr int kFirstRow = 9;
@@ -33,15 +34,18 @@ int AlarmSide = kHighSide;
 const char* title_format(std::uint8_t type, int side)
 {
     const bool high = side == kHighSide;
-    if (type == kCard7838) return high ? " Slot %1d TAVO-7838 High alarm setting" : " Slot %1d TAVO-7838 Low alarm setting";
-    if (type == kCard7833) return high ? " Slot %1d TAVO-7833 High alarm setting" : " Slot %1d TAVO-7833 Low alarm setting";
+    if (type == kCard7838)
+        return high ? " Slot %1d TAVO-7838 High alarm setting" : " Slot %1d TAVO-7838 Low alarm setting";
+    if (type == kCard7833)
+        return high ? " Slot %1d TAVO-7833 High alarm setting" : " Slot %1d TAVO-7833 Low alarm setting";
     return high ? " Slot %1d TAVO-7837 High alarm setting" : " Slot %1d TAVO-7837 Low alarm setting";
 }
 
 // Copies text into the line from offset `at`, cut at the line's end.
 void place(std::string& line, int at, const std::string& text)
 {
-    for (std::size_t i = 0; i < text.size() && std::size_t(at) + i < line.size(); ++i) line[std::size_t(at) + i] = text[i];
+    for (std::size_t i = 0; i < text.size() && std::size_t(at) + i < line.size(); ++i)
+        line[std::size_t(at) + i] = text[i];
 }
 
 }  // namespace
@@ -76,8 +80,8 @@ void slot_alarm_settings(int address, int slot)
 
     const int s = slot & 3;
     int side = AlarmSide;
-    const BoxLook side_box{12 + 40 * (s % 2), 6 + 10 * (s / 2), 20, 3, Colour::Black, Colour::LightGrey, Frame::Single,
-                           Colour::Black, Colour::Black};
+    const BoxLook side_box{12 + 40 * (s % 2), 6 + 10 * (s / 2), 20,           3, Colour::Black, Colour::LightGrey,
+                           Frame::Single,     Colour::Black,    Colour::Black};
     if (!pick_from_list(AlarmSide, side, 2, kSides, side_box)) return;
     AlarmSide = side;
 
@@ -88,9 +92,12 @@ void slot_alarm_settings(int address, int slot)
     std::snprintf(title, sizeof title, title_format(type, side), slot);
     put_at(5, 5, title);
     set_colours(Colour::Blue, Colour::LightGrey, 0);
-    const struct { int at; const char* text; } headings[] = {
-        {kChannelAt, "Channel"},     {kStateAt, "Alarm_type"},  {kLimitAt, "Alarm_limit"},
-        {kModeAt, "Output_mode"},    {kSlotAt, "Output_slot"},  {kOutChannelAt, "Output_channel"},
+    const struct {
+        int at;
+        const char* text;
+    } headings[] = {
+        {kChannelAt, "Channel"},  {kStateAt, "Alarm_type"}, {kLimitAt, "Alarm_limit"},
+        {kModeAt, "Output_mode"}, {kSlotAt, "Output_slot"}, {kOutChannelAt, "Output_channel"},
     };
     for (const auto& h : headings) put_at(kTableLeft + h.at, 8, h.text);
     for (int i = 0; i < channels; ++i) {
