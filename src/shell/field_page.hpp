@@ -12,8 +12,11 @@ struct Field {
     std::function<void(bool current)> draw;
     // Runs while the field is current: reads keys, edits, and says where to go.
     std::function<FieldMove()> edit;
+    // True while the field is not offered (a disconnected output's slot): Next and Previous pass it.
+    std::function<bool()> skip = {};
 };
 
-// Runs the page from field `start` until an editor returns Leave; Next and Previous wrap at both ends.
+// Runs the page from field `start` until an editor returns Leave; Next and Previous wrap at both ends
+// and pass the fields skipped at that moment.
 // Returns the index of the field that left.
 int run_field_page(std::span<Field> fields, int start = 0);

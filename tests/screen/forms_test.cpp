@@ -330,18 +330,20 @@ protected:
         return found;
     }
 
-    Field fields[kFields];
-    std::vector<int> edited;
-};
-
-TEST_F(FormsFieldPage, MovesVisitTheFieldsAndLeaveReturnsTheLastOne)
-{
+    // A walk over the page: where it starts, the keys, and the fields each key was read on.
     struct Case {
         const char* what;
         int start;
         std::vector<int> keys;
         std::vector<int> visited;
     };
+
+    Field fields[kFields];
+    std::vector<int> edited;
+};
+
+TEST_F(FormsFieldPage, MovesVisitTheFieldsAndLeaveReturnsTheLastOne)
+{
     const Case cases[] = {
         {"Leave at once", 2, {key::Esc}, {2}},
         {"Next from the last wraps to the first", 3, {key::Down, key::Esc}, {3, 0}},
@@ -378,6 +380,44 @@ TEST_F(FormsFieldPage, AFieldWithoutAnEditorLeavesAndAnEmptyPageReturnsAtOnce)
     EXPECT_EQ(run_field_page(fields, 1), 2);
     EXPECT_EQ(edited, std::vector<int>{1});
     EXPECT_EQ(run_field_page(std::span<Field>{}, 0), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormsFieldPage, NextAndPreviousPassSkippedFieldsAndFirstAndLastDoNot)
+{
+    bool hidden = true;
+    fields[1].skip = [&hidden] { return hidden; };
+    fields[2].skip = [&hidden] { return hidden; };
+    const Case cases[] = {
+        {"Next passes both", 0, {key::Down, key::Esc}, {0, 3}},
+        {"Previous passes both", 3, {key::Up, key::Esc}, {3, 0}},
+        {"wrapping passes them too", 3, {key::Down, key::Down, key::Esc}, {3, 0, 3}},
+        {"a skipped start still runs; First and Last land where they say", 1, {key::Home, key::End, key::Up, key::Esc}, {1, 0, 3, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        edited.clear();
+        keys.push(c.keys);
+        EXPECT_EQ(run_field_page(fields, c.start), c.visited.back());
+        EXPECT_EQ(edited, c.visited);
+    }
+    // Decided at each move: shown again, they are visited.
+    hidden = false;
+    edited.clear();
+    keys.push({key::Down, key::Down, key::Esc});
+    run_field_page(fields, 0);
+    EXPECT_EQ(edited, (std::vector<int>{0, 1, 2}));
+    // Every other field skipped: the page stays on its field.
+    hidden = true;
+    fields[3].skip = [] { return true; };
+    fields[0].skip = [] { return true; };
+    edited.clear();
+    keys.push({key::Down, key::Up, key::Esc});
+    EXPECT_EQ(run_field_page(fields, 0), 0);
+    EXPECT_EQ(edited, (std::vector<int>{0, 0, 0}));
 }
 
 }  // namespace
