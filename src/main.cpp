@@ -11,6 +11,8 @@
 #include "app/hooks.hpp"
 #include "app/no_answer_box.hpp"
 #include "app/port_choice.hpp"
+#include "batch/backup.hpp"
+#include "batch/restore.hpp"
 #include "link/command_mode.hpp"
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
@@ -69,6 +71,8 @@ int run(const CommandLine& cl)
 {
     if (cl.command) return run_command_mode(cl);
     if (cl.scan) return scan(cl);
+    if (!cl.backup_file.empty()) return run_backup_mode(cl);
+    if (!cl.restore_file.empty()) return run_restore_mode(cl);
     return screen(cl);
 }
 

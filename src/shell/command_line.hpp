@@ -23,6 +23,12 @@ struct CommandLine {
     std::string printer;
     bool help = false;
     bool version = false;
+
+    // --backup FILE / --restore FILE: a network's configuration saved to and put back from a file.
+    std::string backup_file;
+    std::string restore_file;
+    bool dry_run = false;  // --restore: print what differs, write nothing
+    bool yes = false;      // --restore: write without asking
 };
 
 struct ParseResult {

@@ -24,8 +24,8 @@ TEST(CommandLineModes, OptionWithoutItsModeIsRefused) {
     const Case cases[] = {
         {{"--checksum"}, "--checksum is used only with --command"},
         {{"--checksum", "--scan"}, "--checksum is used only with --command"},
-        {{"--highest", "10"}, "--highest is used only with --scan"},
-        {{"--highest", "10", "--command", "$012"}, "--highest is used only with --scan"},
+        {{"--highest", "10"}, "--highest is used only with --scan, --backup or --restore"},
+        {{"--highest", "10", "--command", "$012"}, "--highest is used only with --scan, --backup or --restore"},
         {{"--output", "TAVO.MAP"}, "--output is used only with --scan"},
         {{"--output", "TAVO.MAP", "--command", "$012"}, "--output is used only with --scan"},
         {{"--encoding", "utf8"}, "--encoding is used only with --scan"},
