@@ -1,5 +1,7 @@
 #include "batch/restore.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -236,8 +238,11 @@ int run_restore_mode(const CommandLine& cl, std::FILE* in, std::FILE* out, std::
         std::fprintf(out, "Write the differences to the modules (y/N)? ");
         std::fflush(out);
         char answer[16] = {};
-        if (!std::fgets(answer, sizeof answer, in) || (answer[0] != 'y' && answer[0] != 'Y')) {
-            std::fprintf(out, "\nnothing written\n");
+        const bool yes = std::fgets(answer, sizeof answer, in) && (answer[0] == 'y' || answer[0] == 'Y');
+        // A terminal echoed the answer and its Enter; from a pipe the next line starts here.
+        if (!::isatty(::fileno(in))) std::fputc('\n', out);
+        if (!yes) {
+            std::fprintf(out, "nothing written\n");
             return finish(1);
         }
     }

@@ -132,7 +132,8 @@ TEST_F(BackupRestoreTest, RestoreWritesOnlyWhatDiffersAndReadsItBack)
               " 10(0AH) 6832: configuration.range 9 -> 8\n"
               " 10(0AH) 6832: alarm.high_limit 9.0 -> 7.0\n"
               " 55(37H) 6837: channel_enable 3 -> 15\n"
-              "Write the differences to the modules (y/N)?  18(12H) 6831: restored\n"
+              "Write the differences to the modules (y/N)? \n"
+              " 18(12H) 6831: restored\n"
               " 10(0AH) 6832: restored\n"
               " 55(37H) 6837: restored\n");
     // The modules hold the file's settings now: a comparison finds nothing.
