@@ -101,7 +101,8 @@ protected:
     }
 
     CommandLine cl;
-    std::string path = testing::TempDir() + "backup_restore_test.json";
+    // One file per test: ctest runs the tests of this suite side by side.
+    std::string path = testing::TempDir() + "backup_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     std::FILE* answer = nullptr;
