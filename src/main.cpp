@@ -15,6 +15,8 @@
 #include "batch/live_record.hpp"
 #include "batch/scan_json.hpp"
 #include "batch/stop_request.hpp"
+#include "batch/backup.hpp"
+#include "batch/restore.hpp"
 #include "link/command_mode.hpp"
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
@@ -85,6 +87,8 @@ int run(const CommandLine& cl)
         hooks.stop = stop.check();
         return run_record_mode(cl, stderr, hooks);
     }
+    if (!cl.backup_file.empty()) return run_backup_mode(cl);
+    if (!cl.restore_file.empty()) return run_restore_mode(cl);
     return screen(cl);
 }
 

@@ -58,7 +58,7 @@ std::string scan_line(int address)
     return trimmed(text);
 }
 
-int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, const ScanReport& report)
+int search_for_mode(const CommandLine& cl, std::FILE* err)
 {
     ComPaths = cl.com_paths;
     reset_network_state();
@@ -88,13 +88,22 @@ int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, const S
     }
     const int r = scan_network(cl.highest, ScanScreen::none, progress);
     if (progress) std::fprintf(err, "\r%*s\r", 60, "");
-    set_no_answer_reporter(nullptr);
-    close_line();
     if (r != 0) {
+        set_no_answer_reporter(nullptr);
+        close_line();
         std::fprintf(err, "tavo-util: no modules found on COM1 (%s) at %ld baud\n",
                      platform::printable(cl.com_paths[0]).c_str(), cl.baud);
         return 1;
     }
+    return 0;
+}
+
+int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, const ScanReport& report)
+{
+    const int searched = search_for_mode(cl, err);
+    if (searched != 0) return searched;
+    set_no_answer_reporter(nullptr);
+    close_line();
     const ScanReport lines = [](std::FILE* f) {
         for (int n = 0; n < ModuleCount; ++n) std::fprintf(f, "%s\n", scan_line(list_address(n)).c_str());
         return std::fflush(f) == 0 && !std::ferror(f);

@@ -17,6 +17,12 @@ using ScanReport = std::function<bool(std::FILE* out)>;
 int run_scan_mode(const CommandLine& cl, std::FILE* out = stdout, std::FILE* err = stderr,
                   const ScanReport& report = {});
 
+// What every screenless mode does first: COM1 opened at the rate given, 0..highest searched, a progress
+// line while `err` is a terminal, and repeats that run out told on `err`. 0: modules found, the line
+// left open and the reporter installed (the caller closes both); 1: none found; 2: the line cannot be
+// opened. The message of 1 and 2 is on `err`.
+int search_for_mode(const CommandLine& cl, std::FILE* err);
+
 // Text in code page 437 (the tables' ° and Ω) as UTF-8.
 std::string cp437_to_utf8(const std::string& cp437);
 

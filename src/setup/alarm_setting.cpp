@@ -12,6 +12,7 @@
 #include "link/value_fields.hpp"
 #include "platform/console.hpp"
 #include "setup/config_write.hpp"
+#include "setup/setting_step.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/setting_panels.hpp"
 #include "setup/eeprom_question.hpp"
@@ -87,20 +88,13 @@ enum class Step { done, failed, abandoned };
 // the command is refused or the module never answers again.
 Step run_step(const std::function<int()>& command, int pause_units, const char* failure)
 {
-    int sent = 0;
-    {
-        ScopedTimeout wait(20);
-        sent = command();
-    }
-    if (sent != 1) {
-        // Nothing was accepted, so there is no EEPROM write to wait for.
-        message_box(20, 15, failure, kPressAnyKey);
-        return Step::failed;
-    }
-    delay_units(pause_units);
     const int from = SetupWorkingCopy.answers_at_00 == 1 ? 0 : SelectedAddress;
-    const RepeatResult back = read_configuration_back(from, failure);
-    return back == RepeatResult::accepted ? Step::done : back == RepeatResult::abandoned ? Step::abandoned : Step::failed;
+    switch (run_setting_step(command, pause_units, from, failure)) {
+    case SettingStep::done: return Step::done;
+    case SettingStep::abandoned: return Step::abandoned;
+    case SettingStep::refused: message_box(20, 15, failure, kPressAnyKey); return Step::failed;
+    default: return Step::failed;
+    }
 }
 
 void draw_summary(const ModuleRecord& copy, int clear_latch, int clear_counter)

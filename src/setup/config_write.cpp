@@ -124,6 +124,26 @@ void rebuild_module_list()
     if (ListPage >= list_page_count()) ListPage = list_page_count() > 0 ? list_page_count() - 1 : 0;
 }
 
+ConfigurationSend send_configuration(int from, int to, int range, int baud, int format, int wait_units, int back_at,
+                                     const char* fail_line1, const std::function<void()>& before_wait)
+{
+    int sent = 0;
+    {
+        ScopedTimeout wait(80);
+        sent = set_configuration(from, to, range, baud, format);
+    }
+    if (sent != 1) return ConfigurationSend::refused;
+    if (before_wait) before_wait();
+    delay_units(wait_units);
+    // The module is silent while it writes its EEPROM; it must answer at its new place before anyone
+    // believes the new configuration.
+    switch (read_configuration_back(back_at, fail_line1)) {
+    case RepeatResult::accepted: return ConfigurationSend::accepted;
+    case RepeatResult::abandoned: return ConfigurationSend::abandoned;
+    default: return ConfigurationSend::silent;
+    }
+}
+
 int write_module_configuration()
 {
     ConfigurationWrite write;
@@ -149,28 +169,20 @@ int write_configuration(const ConfigurationWrite& write)
     }
 
     const bool at_00 = copy.answers_at_00 == 1;
-    int sent = 0;
-    {
-        ScopedTimeout wait(80);
-        sent = set_configuration(at_00 ? 0 : OldAddress, NewAddress, copy.range_code, copy.baud_code,
-                                 write.format_byte(copy));
-    }
-    if (sent != 1) {
+    const ConfigurationSend sent = send_configuration(
+        at_00 ? 0 : OldAddress, NewAddress, copy.range_code, copy.baud_code, write.format_byte(copy),
+        write.wait_units(copy.range_code), at_00 ? 0 : NewAddress, "Configuration failure", [&] {
+            open_box(box, write.wait_box ? *write.wait_box : kProcessingBox);
+            set_colours(Colour::Yellow, Colour::Blue, 0);
+            put_at(12, 7, write.wait_text);
+            put_at(12, 9, "Please wait a moment.... ");
+            platform::console().flush();  // the wait below does not look at the keyboard
+        });
+    if (sent == ConfigurationSend::refused) {
         message_box(20, 15, "Configuration failure", kPressAnyKey);
         return 0;
     }
-
-    open_box(box, write.wait_box ? *write.wait_box : kProcessingBox);
-    set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(12, 7, write.wait_text);
-    put_at(12, 9, "Please wait a moment.... ");
-    platform::console().flush();  // the wait below does not look at the keyboard
-    delay_units(write.wait_units(copy.range_code));
-
-    // The module is silent while it writes its EEPROM; it must answer at its new place before the table
-    // believes the new configuration.
-    const RepeatResult read_back = read_configuration_back(at_00 ? 0 : NewAddress, "Configuration failure");
-    if (read_back != RepeatResult::accepted || (write.send_after && !write.send_after(at_00 ? 0 : NewAddress, copy))) {
+    if (sent != ConfigurationSend::accepted || (write.send_after && !write.send_after(at_00 ? 0 : NewAddress, copy))) {
         close_box(box);
         return 0;
     }

@@ -1,5 +1,7 @@
 #pragma once
 // Writing the working copy's configuration to the module's EEPROM.
+#include <functional>
+
 #include "link/repeat.hpp"
 #include "shell/module_table.hpp"
 #include "shell/toolkit.hpp"
@@ -20,6 +22,14 @@ int configuration_wait_units(int range_code);
 // The format byte of the configuration command: the data format, 0x40 for the checksum, 0x80 for the
 // integration time, and the slew-rate code in bits 2-5 for the analog output modules.
 int configuration_format_byte(const ModuleRecord& copy);
+
+// The configuration command and what follows it, without a screen: %AANNTTCCFF from `from` (00 for a
+// module in its INIT* state) as `to` with TimeoutCount 80, then `before_wait` (where a screen opens its
+// wait box), the module's busy time of `wait_units`, and the read-back at `back_at` within the bound
+// above (fail_line1 told when it runs out; null: nobody is told).
+enum class ConfigurationSend { accepted, refused, silent, abandoned };
+ConfigurationSend send_configuration(int from, int to, int range, int baud, int format, int wait_units, int back_at,
+                                     const char* fail_line1, const std::function<void()>& before_wait = {});
 
 // Confirms SetupWorkingCopy with the user and writes it to the module at OldAddress (00 for a module
 // in its INIT* state) as NewAddress. On success the module table takes the copy at NewAddress, the

@@ -32,6 +32,8 @@ const char* usage_text() {
            "       tavo-util [--com1 DEV] [--baud N] --scan [--highest N] [--output FILE] [--encoding E]\n"
            "       tavo-util [--com1 DEV] --scan --all-rates [--highest N] [--output FILE] [--format F]\n"
            "       tavo-util [--com1 DEV] [--baud N] --record FILE [--interval MS] [--highest N]\n"
+           "       tavo-util [--com1 DEV] [--baud N] --backup FILE [--highest N]\n"
+           "       tavo-util [--com1 DEV] [--baud N] --restore FILE [--dry-run] [--yes] [--highest N]\n"
            "\n"
            "  --comN DEV        device of COMN: /dev/ttyUSB0, /dev/ttyS0, tcp:HOST:PORT,\n"
            "                    rfc2217:HOST:PORT, sim[:FILE] (defaults /dev/ttyS0 to /dev/ttyS3)\n"
@@ -43,7 +45,7 @@ const char* usage_text() {
            "  --checksum        --command sends and checks a checksum\n"
            "  --command TEXT    send one command (CR added), print the reply, exit 0 on a reply\n"
            "  --scan            search the network, print the module log; exit 1 when none found\n"
-           "  --highest N       highest address the scan tries (0 to 255, default 255)\n"
+           "  --highest N       highest address the search tries (0 to 255, default 255)\n"
            "  --output FILE     where --scan writes the module log (default: standard output)\n"
            "  --encoding E      the log's text for --scan: cp437 (as File / Save) or utf8 (default:\n"
            "                    utf8 on a UTF-8 terminal, cp437 elsewhere)\n"
@@ -53,6 +55,10 @@ const char* usage_text() {
            "  --record FILE     search, then append the main value of every module to the CSV FILE,\n"
            "                    one row a sweep, until Ctrl-C or SIGTERM\n"
            "  --interval MS     time between the starts of two sweeps (0 to 3600000, default 1000)\n"
+           "  --backup FILE     search, then save every module's configuration to FILE (JSON)\n"
+           "  --restore FILE    compare the network with FILE and write back what differs\n"
+           "  --dry-run         --restore only prints what differs (exit 1 when anything does)\n"
+           "  --yes             --restore writes without asking\n"
            "  --help            this text\n"
            "  --version         the program's version\n";
 }
@@ -60,6 +66,7 @@ const char* usage_text() {
 ParseResult parse_command_line(int argc, char** argv) {
     enum { kCom1 = 1000, kCom2, kCom3, kCom4, kSimulate, kMono, kTrace, kBaud, kChecksum, kCommand,
            kScan, kHighest, kOutput, kEncoding, kPrinter, kHelp, kVersion,
+           kBackup, kRestore, kDryRun, kYes,
            kAllRates = 1100, kFormat, kRecord, kInterval };
     static const option options[] = {
         {"com1", required_argument, nullptr, kCom1},     {"com2", required_argument, nullptr, kCom2},
@@ -74,6 +81,8 @@ ParseResult parse_command_line(int argc, char** argv) {
         {"help", no_argument, nullptr, kHelp},           {"version", no_argument, nullptr, kVersion},
         {"all-rates", no_argument, nullptr, kAllRates},  {"format", required_argument, nullptr, kFormat},
         {"record", required_argument, nullptr, kRecord}, {"interval", required_argument, nullptr, kInterval},
+        {"backup", required_argument, nullptr, kBackup}, {"restore", required_argument, nullptr, kRestore},
+        {"dry-run", no_argument, nullptr, kDryRun},      {"yes", no_argument, nullptr, kYes},
         {nullptr, 0, nullptr, 0}};
 
     ParseResult r;
@@ -144,6 +153,14 @@ ParseResult parse_command_line(int argc, char** argv) {
             r.cl.interval_ms = v;
             interval_given = true;
             break;
+        // The backup and restore modes.
+        case kBackup:
+        case kRestore:
+            if (!*optarg) { r.ok = false; r.error = std::string("empty file name for --") + (c == kBackup ? "backup" : "restore"); return r; }
+            (c == kBackup ? r.cl.backup_file : r.cl.restore_file) = optarg;
+            break;
+        case kDryRun: r.cl.dry_run = true; break;
+        case kYes: r.cl.yes = true; break;
         case ':':
             r.ok = false; r.error = std::string("option ") + argv[optind - 1] + " needs a value"; return r;
         default: {
@@ -161,6 +178,14 @@ ParseResult parse_command_line(int argc, char** argv) {
     }
     if (optind < argc) { r.ok = false; r.error = std::string("unexpected argument '") + argv[optind] + "'"; return r; }
     if (r.cl.command && r.cl.scan) { r.ok = false; r.error = "--command and --scan cannot be used together"; return r; }
+    // The backup and restore modes: one mode a run.
+    const bool backup = !r.cl.backup_file.empty(), restore = !r.cl.restore_file.empty();
+    const bool record = !r.cl.record_file.empty();
+    if (int(backup) + int(restore) + int(record) + int(r.cl.scan) + int(bool(r.cl.command)) > 1) {
+        r.ok = false;
+        r.error = "choose one of --command, --scan, --record, --backup and --restore";
+        return r;
+    }
     // An option of a mode not chosen would do nothing: say so rather than run without it.
     auto refuse = [&r](const char* option, const char* mode) {
         r.ok = false;
@@ -168,6 +193,11 @@ ParseResult parse_command_line(int argc, char** argv) {
         return r;
     };
     if (r.cl.checksum && !r.cl.command) return refuse("--checksum", "--command");
+    if (highest_given && !r.cl.scan && !backup && !restore && !record)
+        return refuse("--highest", "--scan, --record, --backup or --restore");
+    if (r.cl.dry_run && !restore) return refuse("--dry-run", "--restore");
+    if (r.cl.yes && !restore) return refuse("--yes", "--restore");
+    if (r.cl.dry_run && r.cl.yes) { r.ok = false; r.error = "--dry-run and --yes cannot be used together"; return r; }
     if (!r.cl.output_file.empty() && !r.cl.scan) return refuse("--output", "--scan");
     if (encoding_given && !r.cl.scan) return refuse("--encoding", "--scan");
 
@@ -177,10 +207,6 @@ ParseResult parse_command_line(int argc, char** argv) {
         r.error = std::string(a) + " and " + b + " cannot be used together";
         return r;
     };
-    const bool record = !r.cl.record_file.empty();
-    if (record && r.cl.scan) return conflict("--record", "--scan");
-    if (record && r.cl.command) return conflict("--record", "--command");
-    if (highest_given && !r.cl.scan && !record) return refuse("--highest", "--scan or --record");
     if (interval_given && !record) return refuse("--interval", "--record");
     if (r.cl.all_rates && !r.cl.scan) return refuse("--all-rates", "--scan");
     if (format_given && !r.cl.scan) return refuse("--format", "--scan");

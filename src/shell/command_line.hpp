@@ -32,6 +32,11 @@ struct CommandLine {
     ScanFormat format = ScanFormat::text;
     std::string record_file;             // --record FILE: search once, then one CSV row a sweep
     long interval_ms = 1000;             // --interval MS: from one sweep's start to the next
+    // --backup FILE / --restore FILE: a network's configuration saved to and put back from a file.
+    std::string backup_file;
+    std::string restore_file;
+    bool dry_run = false;  // --restore: print what differs, write nothing
+    bool yes = false;      // --restore: write without asking
 };
 
 struct ParseResult {

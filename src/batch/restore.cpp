@@ -1,0 +1,274 @@
+#include "batch/restore.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "batch/module_settings.hpp"
+#include "batch/restore_file.hpp"
+#include "link/alarm_commands.hpp"
+#include "link/general_commands.hpp"
+#include "link/line.hpp"
+#include "link/link_state.hpp"
+#include "link/repeat.hpp"
+#include "link/transaction.hpp"
+#include "network/identify.hpp"
+#include "network/scan_mode.hpp"
+#include "platform/printable.hpp"
+#include "setup/config_write.hpp"
+#include "setup/setting_step.hpp"
+#include "shell/module_table.hpp"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr int kChecksumBit = 0x40;
+// The busy times the alarm page and the channel page give the same commands.
+constexpr int kAlarmModeUnits = 100;
+constexpr int kAlarmLimitUnits = 200;
+
+std::string value_text(const ordered_json& v) { return v.is_null() ? "missing" : v.is_string() ? v.get<std::string>() : v.dump(); }
+
+const ordered_json& member(const ordered_json& j, const char* key)
+{
+    static const ordered_json none;
+    return j.is_object() && j.contains(key) ? j[key] : none;
+}
+
+void compare(std::vector<Difference>& out, const std::string& place, const ordered_json& file, const ordered_json& now,
+             bool init_only = false)
+{
+    if (file.is_null() || file == now) return;
+    // A limit of 7 and one of 7.0 are the same limit.
+    if (file.is_number() && now.is_number() && file.get<double>() == now.get<double>()) return;
+    out.push_back({place, value_text(now), value_text(file), init_only});
+}
+
+std::string label(int address, const ModuleRecord& r)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%3d(%02XH) %s", address, address, r.name[0] ? r.name : "?");
+    return text;
+}
+
+std::string module_name(const ordered_json& m) { return m["name"].get<std::string>(); }
+
+// Why a module of the file gets nothing written; empty when it may be written.
+std::string refusal(const ordered_json& m, int address)
+{
+    const ModuleRecord& r = module_record(address);
+    if (r.present != 1) return "not found on the network";
+    const std::string name = module_name(m);
+    if (model_code_of(name) != r.model_code)
+        return "refused: the module is a " + std::string(r.name) + ", the file's is a " + name + "; nothing written";
+    return {};
+}
+
+bool write_configuration_part(int address, const ordered_json& file, const ordered_json& now, bool init)
+{
+    const ordered_json& f = member(file, "configuration");
+    const ordered_json& n = member(now, "configuration");
+    if (!f.is_object() || !n.is_object()) return false;
+    const int range = f["range"].is_null() ? n["range"].get<int>() : f["range"].get<int>();
+    int baud = n["baud"].get<int>();
+    int format = f["format"].get<int>();
+    if (init) baud = f["baud"].get<int>();
+    else format = (format & ~kChecksumBit) | (n["format"].get<int>() & kChecksumBit);
+    const int wire = init ? 0 : address;
+    const ConfigurationSend sent = send_configuration(wire, address, range, baud, format, configuration_wait_units(range),
+                                                      wire, nullptr);
+    if (sent != ConfigurationSend::accepted) return false;
+    ModuleRecord& r = module_record(address);
+    const auto at_00 = r.answers_at_00;
+    store_configuration(address, range, baud, format);
+    r.answers_at_00 = at_00;
+    return true;
+}
+
+bool write_alarm_part(int address, const ordered_json& file, const std::vector<Difference>& diffs)
+{
+    const ModuleRecord& r = module_record(address);
+    const int wire = r.answers_at_00 == 1 ? 0 : address;
+    const ordered_json& a = member(file, "alarm");
+    bool ok = true;
+    for (const Difference& d : diffs) {
+        SettingStep s = SettingStep::done;
+        if (d.place == "alarm.mode") {
+            const int mode = alarm_mode_of(a["mode"].get<std::string>());
+            s = run_setting_step([&] { return set_alarm_mode(address, mode); }, kAlarmModeUnits, wire, nullptr);
+        } else if (d.place == "alarm.high_limit" || d.place == "alarm.low_limit") {
+            const bool high = d.place == "alarm.high_limit";
+            char text[64];
+            std::snprintf(text, sizeof text, "%f", a[high ? "high_limit" : "low_limit"].get<double>());
+            s = run_setting_step([&] { return set_alarm_limit(address, text, r.range_code, high ? LimitSide::high : LimitSide::low); },
+                                 kAlarmLimitUnits, wire, nullptr);
+        } else {
+            continue;
+        }
+        ok = ok && s == SettingStep::done;
+    }
+    return ok;
+}
+
+// Writes the differences of one module the file may write to; false when a command failed.
+bool write_module(int address, const ordered_json& file, const ordered_json& now, const std::vector<Difference>& diffs)
+{
+    const ModuleRecord& r = module_record(address);
+    // A module in its INIT* state talks without checksum, whatever its setting.
+    const ScopedChecksum flag(module_checksum(address));
+    const bool init = r.answers_at_00 == 1;
+    bool ok = true;
+    bool configuration = false;
+    for (const Difference& d : diffs)
+        configuration = configuration || (d.place.rfind("configuration.", 0) == 0 && (init || !d.init_only));
+    if (configuration) ok = write_configuration_part(address, file, now, init);
+    if (!ok) return false;  // the rest would go to a module that did not take its configuration
+    ok = write_alarm_part(address, file, diffs);
+    for (const Difference& d : diffs) {
+        if (d.place != "channel_enable") continue;
+        const int mask = file["channel_enable"].get<int>();
+        ok = run_setting_step([&] { return set_channel_enable(address, mask); }, 0, init ? 0 : address, nullptr) == SettingStep::done && ok;
+    }
+    return ok;
+}
+
+void print_differences(std::FILE* out, const std::string& who, const std::vector<Difference>& diffs, bool init)
+{
+    if (diffs.empty()) std::fprintf(out, "%s: nothing differs\n", who.c_str());
+    for (const Difference& d : diffs)
+        std::fprintf(out, "%s: %s %s -> %s%s\n", who.c_str(), d.place.c_str(), platform::printable(d.module_value).c_str(),
+                     platform::printable(d.file_value).c_str(),
+                     d.init_only && !init ? " (skipped: the line rate and checksum are written only to a module in INIT* state)" : "");
+}
+
+bool writable(const std::vector<Difference>& diffs, bool init)
+{
+    for (const Difference& d : diffs)
+        if (init || !d.init_only) return true;
+    return false;
+}
+
+struct Planned {
+    int address = 0;
+    std::string who;
+    std::string refused;  // why nothing goes to it; empty otherwise
+    ordered_json file, now;
+    std::vector<Difference> diffs;
+};
+
+}  // namespace
+
+std::vector<Difference> settings_differences(const ordered_json& file, const ordered_json& now)
+{
+    std::vector<Difference> out;
+    const ordered_json& fc = member(file, "configuration");
+    const ordered_json& nc = member(now, "configuration");
+    if (fc.is_object() && !member(fc, "range").is_null()) {
+        compare(out, "configuration.range", member(fc, "range"), member(nc, "range"));
+        const ordered_json ff = member(fc, "format"), nf = member(nc, "format");
+        if (!ff.is_null()) {
+            const auto without = [](const ordered_json& v) { return v.is_null() ? v : ordered_json(v.get<int>() & ~kChecksumBit); };
+            const auto bit = [](const ordered_json& v) { return v.is_null() ? v : ordered_json((v.get<int>() & kChecksumBit) != 0); };
+            compare(out, "configuration.format", without(ff), without(nf));
+            compare(out, "configuration.checksum", bit(ff), bit(nf), true);
+        }
+        compare(out, "configuration.baud", member(fc, "baud"), member(nc, "baud"), true);
+    }
+    const ordered_json& fa = member(file, "alarm");
+    if (fa.is_object()) {
+        const ordered_json& na = member(now, "alarm");
+        for (const char* key : {"mode", "high_limit", "low_limit"})
+            compare(out, std::string("alarm.") + key, member(fa, key), member(na, key));
+    }
+    compare(out, "channel_enable", member(file, "channel_enable"), member(now, "channel_enable"));
+    return out;
+}
+
+int run_restore_mode(const CommandLine& cl, std::FILE* in, std::FILE* out, std::FILE* err)
+{
+    const std::string shown = platform::printable(cl.restore_file);
+    std::ifstream file(cl.restore_file, std::ios::binary);
+    if (!file) {
+        std::fprintf(err, "tavo-util: cannot read '%s'\n", shown.c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    RestoreFile backup;
+    if (std::string why; !parse_restore_file(text.str(), backup, why)) {
+        std::fprintf(err, "tavo-util: '%s' refused, nothing sent: %s\n", shown.c_str(), platform::printable(why).c_str());
+        return 2;
+    }
+
+    const int searched = search_for_mode(cl, err);
+    if (searched == 2) return 2;
+    std::vector<Planned> plan;
+    bool differs = false, to_write = false;
+    for (const ordered_json& m : backup.modules) {
+        Planned p;
+        p.address = m["address"].get<int>();
+        p.file = m;
+        const ModuleRecord& r = module_record(p.address);
+        p.who = r.present == 1 ? label(p.address, r) : label(p.address, ModuleRecord{});
+        p.refused = searched == 0 ? refusal(m, p.address) : "not found on the network";
+        if (!p.refused.empty()) {
+            std::fprintf(out, "%s: %s\n", p.who.c_str(), p.refused.c_str());
+            differs = true;
+        } else {
+            p.now = read_module_settings(p.address);
+            p.diffs = settings_differences(m, p.now);
+            print_differences(out, p.who, p.diffs, r.answers_at_00 == 1);
+            differs = differs || !p.diffs.empty();
+            to_write = to_write || writable(p.diffs, r.answers_at_00 == 1);
+        }
+        plan.push_back(std::move(p));
+    }
+    const auto finish = [&](int status) {
+        if (searched == 0) {
+            set_no_answer_reporter(nullptr);
+            close_line();
+        }
+        return status;
+    };
+    if (cl.dry_run) return finish(differs ? 1 : 0);
+    if (to_write && !cl.yes) {
+        std::fprintf(out, "Write the differences to the modules (y/N)? ");
+        std::fflush(out);
+        char answer[16] = {};
+        const bool yes = std::fgets(answer, sizeof answer, in) && (answer[0] == 'y' || answer[0] == 'Y');
+        // A terminal echoed the answer and its Enter; from a pipe the next line starts here.
+        if (!::isatty(::fileno(in))) std::fputc('\n', out);
+        if (!yes) {
+            std::fprintf(out, "nothing written\n");
+            return finish(1);
+        }
+    }
+    bool all_well = true;
+    for (Planned& p : plan) {
+        if (!p.refused.empty()) {
+            std::fprintf(out, "%s: failed (%s)\n", p.who.c_str(), p.refused.c_str());
+            all_well = false;
+            continue;
+        }
+        const bool init = module_record(p.address).answers_at_00 == 1;
+        if (p.diffs.empty()) {
+            std::fprintf(out, "%s: unchanged\n", p.who.c_str());
+            continue;
+        }
+        const bool sent_ok = !writable(p.diffs, init) || write_module(p.address, p.file, p.now, p.diffs);
+        // What the module holds afterwards decides, not what the commands answered.
+        const std::vector<Difference> left = settings_differences(p.file, read_module_settings(p.address));
+        if (sent_ok && left.empty()) {
+            std::fprintf(out, "%s: restored\n", p.who.c_str());
+            continue;
+        }
+        all_well = false;
+        std::string still;
+        for (const Difference& d : left) still += (still.empty() ? "" : ", ") + d.place;
+        std::fprintf(out, "%s: failed%s%s\n", p.who.c_str(), still.empty() ? "" : ", still differs: ", still.c_str());
+    }
+    return finish(all_well ? 0 : 1);
+}

@@ -1,0 +1,213 @@
+// --backup and --restore against the simulated network on the virtual clock: the default network's
+// file, the commands a restore puts on the wire, and what it refuses before sending anything.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/backup.hpp"
+#include "batch/restore.hpp"
+#include "default_network.hpp"
+#include "screen/tools_fixture.hpp"
+#include "shell/command_line.hpp"
+
+namespace {
+
+using Commands = std::vector<std::string>;
+constexpr const char* kTime = "2000-01-01T00:00:00Z";
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string contents(std::FILE* f)
+{
+    std::rewind(f);
+    std::string s;
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+    return s;
+}
+
+// The commands that change a module: configuration, alarm mode and limits, channel enables.
+bool changes_module(const std::string& c)
+{
+    if (c.empty()) return false;
+    if (c[0] == '%') return true;
+    const std::string op = c.size() >= 5 ? c.substr(3, 2) : "";
+    if (c[0] == '@') return op == "EA" || op == "DA" || op == "HI" || op == "LO";
+    return c[0] == '$' && c.size() > 3 && c[3] == '5';
+}
+
+Commands changes(const Commands& all)
+{
+    Commands out;
+    for (const auto& c : all)
+        if (changes_module(c)) out.push_back(c);
+    return out;
+}
+
+constexpr const char* kSaved =
+    "model=6832 address=0x0A range=0x08 alarm=momentary high=7 low=-2\n"
+    "model=6837 address=0x37 range=0x08 mask=0x0F\n"
+    "model=6831 address=0x12 range=0x05 init=on\n";
+// The same network with a few settings changed since the backup.
+constexpr const char* kChanged =
+    "model=6832 address=0x0A range=0x09 alarm=momentary high=9 low=-2\n"
+    "model=6837 address=0x37 range=0x08 mask=0x03\n"
+    "model=6831 address=0x12 range=0x03 init=on\n";
+
+class BackupRestoreTest : public tools_test::ToolsTest {
+protected:
+    BackupRestoreTest()
+    {
+        cl.backup_file = path;
+        answer = std::tmpfile();
+    }
+    ~BackupRestoreTest() override
+    {
+        std::fclose(out);
+        std::fclose(err);
+        std::fclose(answer);
+        std::remove(path.c_str());
+    }
+
+    // A backup of the network text written to `path`.
+    void save(const std::string& network)
+    {
+        use_network(network);
+        ASSERT_EQ(run_backup_mode(cl, err, kTime), 0) << contents(err);
+        take_commands();
+    }
+    int restore(const std::string& network, bool dry_run, bool yes)
+    {
+        use_network(network);
+        take_commands();
+        CommandLine r = cl;
+        r.backup_file.clear();
+        r.restore_file = path;
+        r.dry_run = dry_run;
+        r.yes = yes;
+        return run_restore_mode(r, answer, out, err);
+    }
+
+    CommandLine cl;
+    // One file per test: ctest runs the tests of this suite side by side.
+    std::string path = testing::TempDir() + "backup_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::FILE* answer = nullptr;
+};
+
+TEST_F(BackupRestoreTest, DefaultNetworkMatchesItsFile)
+{
+    net = sim::default_network();
+    tap.net = net.get();
+    ASSERT_EQ(run_backup_mode(cl, err, kTime), 0);
+    EXPECT_EQ(read_file(path), read_file(TAVO_TEST_FIXTURES "/default_network_backup.json"));
+    EXPECT_EQ(contents(err), "tavo-util: 24 modules saved to '" + path + "'\n");
+}
+
+TEST_F(BackupRestoreTest, RestoreWritesOnlyWhatDiffersAndReadsItBack)
+{
+    save(kSaved);
+    std::fputs("y\n", answer);
+    std::rewind(answer);
+    EXPECT_EQ(restore(kChanged, false, false), 0) << contents(err);
+    EXPECT_EQ(changes(take_commands()), (Commands{"%0012050600", "@00HI+1.0000", "@00LO-1.5000", "%0A0A080600",
+                                                 "@0AHI+07.000", "$3750F"}));
+    EXPECT_EQ(contents(out),
+              " 18(12H) 6831: configuration.range 3 -> 5\n"
+              // The simulated module's limits moved with its range.
+              " 18(12H) 6831: alarm.high_limit 200.0 -> 1.0\n"
+              " 18(12H) 6831: alarm.low_limit -300.0 -> -1.5\n"
+              " 10(0AH) 6832: configuration.range 9 -> 8\n"
+              " 10(0AH) 6832: alarm.high_limit 9.0 -> 7.0\n"
+              " 55(37H) 6837: channel_enable 3 -> 15\n"
+              "Write the differences to the modules (y/N)? \n"
+              " 18(12H) 6831: restored\n"
+              " 10(0AH) 6832: restored\n"
+              " 55(37H) 6837: restored\n");
+    // The modules hold the file's settings now: a comparison finds nothing.
+    std::fclose(out);
+    out = std::tmpfile();
+    CommandLine again = cl;
+    again.backup_file.clear();
+    again.restore_file = path;
+    again.dry_run = true;
+    EXPECT_EQ(run_restore_mode(again, answer, out, err), 0);
+    EXPECT_EQ(changes(take_commands()), Commands{});
+}
+
+TEST_F(BackupRestoreTest, DryRunAndADeclinedQuestionWriteNothing)
+{
+    save(kSaved);
+    EXPECT_EQ(restore(kChanged, true, false), 1);
+    EXPECT_EQ(changes(take_commands()), Commands{});
+    EXPECT_EQ(restore(kSaved, true, false), 0);
+    std::fputs("n\n", answer);
+    std::rewind(answer);
+    EXPECT_EQ(restore(kChanged, false, false), 1);
+    EXPECT_EQ(changes(take_commands()), Commands{});
+    EXPECT_NE(contents(out).find("(y/N)? \nnothing written\n"), std::string::npos);
+}
+
+// Each case edits the saved file; the module gets nothing and the run says why.
+struct Refusal {
+    const char* what;
+    std::string (*edit)(std::string);
+    int status;
+    const char* message;  // in out (status 1) or err (status 2)
+};
+
+std::string replaced(std::string s, const std::string& from, const std::string& to)
+{
+    const auto at = s.find(from);
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+const Refusal kRefusals[] = {
+    {"another model", [](std::string s) { return replaced(s, "\"name\": \"6832\"", "\"name\": \"6831\""); }, 1,
+     " 10(0AH) 6832: refused: the module is a 6832, the file's is a 6831; nothing written\n"},
+    {"a rate without INIT*", [](std::string s) { return replaced(s, "\"baud\": 6,\n        \"format\": 0\n      },\n      \"alarm\": {\n        \"mode\": \"momentary\"",
+                                                                  "\"baud\": 7,\n        \"format\": 0\n      },\n      \"alarm\": {\n        \"mode\": \"momentary\""); },
+     1, " 10(0AH) 6832: configuration.baud 6 -> 7 (skipped: the line rate and checksum are written only to a module in INIT* state)\n"},
+    {"a broken file", [](std::string s) { return s.substr(0, s.size() / 2); }, 2, "refused, nothing sent: not JSON: "},
+    {"a limit out of range", [](std::string s) { return replaced(s, "\"high_limit\": 7.0", "\"high_limit\": 123.0"); }, 2,
+     "refused, nothing sent: modules[1].alarm.high_limit: 123.0 does not fit the limit field of range 8\n"},
+    {"a rate out of range", [](std::string s) { return replaced(s, "\"baud\": 6", "\"baud\": 11"); }, 2,
+     "refused, nothing sent: modules[0].configuration.baud: 11 is outside 3..10\n"},
+};
+
+TEST_F(BackupRestoreTest, RefusalsSendNothing)
+{
+    for (const Refusal& r : kRefusals) {
+        SCOPED_TRACE(r.what);
+        save(kSaved);
+        write_file(path, r.edit(read_file(path)));
+        std::fclose(out);
+        std::fclose(err);
+        out = std::tmpfile();
+        err = std::tmpfile();
+        EXPECT_EQ(restore(kSaved, false, true), r.status);
+        const Commands sent = take_commands();
+        EXPECT_EQ(changes(sent), Commands{});
+        const std::string text = contents(r.status == 2 ? err : out);
+        EXPECT_NE(text.find(r.message), std::string::npos) << text;
+        if (r.status == 2) {
+            EXPECT_EQ(sent, Commands{});  // refused before the search
+        }
+    }
+}
+
+}  // namespace
