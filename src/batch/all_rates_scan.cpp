@@ -8,7 +8,7 @@
 
 #include "batch/module_json.hpp"
 #include "batch/scan_json.hpp"
-#include "batch/search_start.hpp"
+#include "network/scan_mode.hpp"
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
 #include "link/repeat.hpp"
@@ -120,7 +120,7 @@ AllRatesResult scan_all_rates(int highest, const AllRatesProgress& progress, con
 
 int run_all_rates_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, const StopCheck& stop)
 {
-    if (!start_search_line(cl, kSearchRates.front(), err)) return 2;
+    if (!open_search_line(cl, kSearchRates.front(), err)) return 2;
     AllRatesProgress progress;
     const bool shown = ::isatty(::fileno(err));
     if (shown) {

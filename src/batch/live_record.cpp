@@ -10,7 +10,7 @@
 #include <ctime>
 #include <fstream>
 
-#include "batch/search_start.hpp"
+#include "network/scan_mode.hpp"
 #include "display/run_rules.hpp"
 #include "link/line.hpp"
 #include "link/repeat.hpp"
@@ -179,15 +179,7 @@ std::string csv_line(const std::vector<std::string>& cells)
 int run_record_mode(const CommandLine& cl, std::FILE* err, const RecordHooks& hooks)
 {
     const std::string shown = platform::printable(cl.record_file);
-    if (!start_search_line(cl, cl.baud, err)) return 2;
-    const int found = scan_network(cl.highest, ScanScreen::none, {}, hooks.stop);
-    if (found != 0) {
-        set_no_answer_reporter(nullptr);
-        close_line();
-        std::fprintf(err, "tavo-util: no modules found on COM1 (%s) at %ld baud\n",
-                     platform::printable(cl.com_paths[0]).c_str(), cl.baud);
-        return 1;
-    }
+    if (const int searched = search_for_mode(cl, err, hooks.stop); searched != 0) return searched;
     if (hooks.stop && hooks.stop()) {
         set_no_answer_reporter(nullptr);
         close_line();

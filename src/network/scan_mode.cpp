@@ -58,25 +58,36 @@ std::string scan_line(int address)
     return trimmed(text);
 }
 
-int search_for_mode(const CommandLine& cl, std::FILE* err)
+bool reopen_search_line(long rate, std::FILE* err)
+{
+    close_line();
+    const int code = baud_code_of_rate(rate);
+    CurrentLink.baud_index = code >= kFirstBaudIndex && code <= kLastBaudIndex ? code : 6;
+    if (open_current_line()) return true;
+    // The reason names the device already.
+    std::fprintf(err, "tavo-util: cannot open COM1: %s\n", LastOpenError.c_str());
+    return false;
+}
+
+bool open_search_line(const CommandLine& cl, long rate, std::FILE* err)
 {
     ComPaths = cl.com_paths;
     reset_network_state();
-    const int code = baud_code_of_rate(cl.baud);
-    CurrentLink.baud_index = code >= kFirstBaudIndex && code <= kLastBaudIndex ? code : 6;
     calibrate_loop_speed();
     if (!allocate_module_table()) {
         std::fprintf(err, "tavo-util: no memory for the module table\n");
-        return 2;
+        return false;
     }
-    if (!open_current_line()) {
-        // The reason names the device already.
-        std::fprintf(err, "tavo-util: cannot open COM1: %s\n", LastOpenError.c_str());
-        return 2;
-    }
+    if (!reopen_search_line(rate, err)) return false;
     set_no_answer_reporter([err](const char* line1, const char*, int, int) {
         std::fprintf(err, "tavo-util: %s\n", line1);
     });
+    return true;
+}
+
+int search_for_mode(const CommandLine& cl, std::FILE* err, const std::function<bool()>& stop)
+{
+    if (!open_search_line(cl, cl.baud, err)) return 2;
     // Half a minute of silence looks like a hang: a terminal is shown where the scan is.
     ScanProgress progress;
     if (::isatty(::fileno(err))) {
@@ -86,7 +97,7 @@ int search_for_mode(const CommandLine& cl, std::FILE* err)
             std::fflush(err);
         };
     }
-    const int r = scan_network(cl.highest, ScanScreen::none, progress);
+    const int r = scan_network(cl.highest, ScanScreen::none, progress, stop);
     if (progress) std::fprintf(err, "\r%*s\r", 60, "");
     if (r != 0) {
         set_no_answer_reporter(nullptr);

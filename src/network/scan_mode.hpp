@@ -17,11 +17,17 @@ using ScanReport = std::function<bool(std::FILE* out)>;
 int run_scan_mode(const CommandLine& cl, std::FILE* out = stdout, std::FILE* err = stderr,
                   const ScanReport& report = {});
 
-// What every screenless mode does first: COM1 opened at the rate given, 0..highest searched, a progress
-// line while `err` is a terminal, and repeats that run out told on `err`. 0: modules found, the line
-// left open and the reporter installed (the caller closes both); 1: none found; 2: the line cannot be
-// opened. The message of 1 and 2 is on `err`.
-int search_for_mode(const CommandLine& cl, std::FILE* err);
+// COM1 from the command line opened at `rate`, the module table and the timing ready, and repeats that
+// run out told on `err`. False after a message on `err` when the table or the line cannot be had.
+bool open_search_line(const CommandLine& cl, long rate, std::FILE* err);
+// COM1 closed and opened again at another rate; false after a message on `err`.
+bool reopen_search_line(long rate, std::FILE* err);
+
+// What every screenless mode does first: open_search_line at the rate given, 0..highest searched (until
+// `stop` says so), a progress line while `err` is a terminal. 0: modules found, the line left open and
+// the reporter installed (the caller closes both); 1: none found; 2: the line cannot be opened. The
+// message of 1 and 2 is on `err`.
+int search_for_mode(const CommandLine& cl, std::FILE* err, const std::function<bool()>& stop = {});
 
 // Text in code page 437 (the tables' ° and Ω) as UTF-8.
 std::string cp437_to_utf8(const std::string& cp437);
