@@ -7,11 +7,10 @@ printf 'model=6831 address=0x02 range=0x0E baud=4800\nmodel=6832 address=0x03 ra
 e2e_serve_network "$E2E_TMP/two.net"
 pty="$E2E_TMP/ttySIM"
 
-# On the pty the rate set is the rate heard: the module set to 4800 is found at 4800.
-# (The one at 9600 is missed after the rate changes on a pty: open, see the branch's report.)
+# On the pty the rate set is the rate heard: each module is found at its own rate and only there.
 out=$("$TAVO_UTIL" --com1 "$pty" --scan --all-rates --highest 3 2>"$E2E_TMP/err"); status=$?
 [ $status -eq 0 ] || e2e_fail "all-rate search exited $status: $(cat "$E2E_TMP/err")"
-[ "$(head -1 <<<"$out" | cut -c1-16)" = '4800      2(02H)' ] || e2e_fail "all-rate list: '$out'"
+[ "$(cut -c1-16 <<<"$out")" = $'4800      2(02H)\n9600      3(03H)' ] || e2e_fail "all-rate list: '$out'"
 
 out=$("$TAVO_UTIL" --com1 "$pty" --scan --highest 3 --format json 2>/dev/null)
 [ "$(jq -c '[.[] | [.address, .name, .rate]]' <<<"$out")" = '[[3,"6832",9600]]' ] || e2e_fail "json: '$out'"
