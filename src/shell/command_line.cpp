@@ -215,5 +215,13 @@ ParseResult parse_command_line(int argc, char** argv) {
     // JSON and the all-rate list are UTF-8 always.
     if (encoding_given && r.cl.all_rates) return conflict("--encoding", "--all-rates");
     if (encoding_given && r.cl.format == ScanFormat::json) return conflict("--encoding", "--format json");
+    // Colours and the printer belong to the screen; the screenless modes have neither.
+    const bool screenless = r.cl.command || r.cl.scan || record || backup || restore;
+    for (const auto& [given, option] : {std::pair{r.cl.mono, "--mono"}, std::pair{!r.cl.printer.empty(), "--printer"}})
+        if (screenless && given) {
+            r.ok = false;
+            r.error = std::string(option) + " is for the screen: it does nothing with --command, --scan, --record, --backup or --restore";
+            return r;
+        }
     return r;
 }

@@ -43,6 +43,10 @@ TEST(CommandLineModes, OptionWithoutItsModeIsRefused) {
         {{"--interval", "500"}, "--interval is used only with --record"},
         {{"--record", "x.csv", "--interval", "3600001"}, "bad interval '3600001' (0 to 3600000 ms)"},
         {{"--record", "x.csv", "--interval", "-1"}, "bad interval '-1' (0 to 3600000 ms)"},
+        {{"--mono", "--scan"}, "--mono is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
+        {{"--printer", "lp0", "--command", "$012"},
+         "--printer is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
+        {{"--record", "x.csv", "--mono"}, "--mono is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
     };
     for (const Case& c : cases) {
         const ParseResult r = parse(c.args);

@@ -49,11 +49,13 @@ TEST(CommandLine, OptionsAndErrors) {
 
     r = parse({"--simulate"});
     EXPECT_EQ(r.cl.com_paths[0], "sim");
-    r = parse({"--simulate=net.txt", "--mono", "--scan", "--highest", "0x20"});
+    r = parse({"--simulate=net.txt", "--scan", "--highest", "0x20"});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.cl.com_paths[0], "sim:net.txt");
-    EXPECT_TRUE(r.cl.mono);
     EXPECT_EQ(r.cl.highest, 0x20);
+    r = parse({"--simulate=net.txt", "--mono"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.cl.mono);
 
     for (auto bad : std::vector<std::vector<std::string>>{
              {"--bogus"}, {"--baud", "9601"}, {"--highest", "256"}, {"--com1"}, {"stray"},
