@@ -4,6 +4,7 @@
 #include "link/transaction.hpp"
 #include "network/module_list.hpp"
 #include "setup/analog_input_setup.hpp"
+#include "setup/base_setup.hpp"
 #include "setup/digital_setup.hpp"
 #include "setup/display_module_setup.hpp"
 #include "setup/rtd_setup.hpp"
@@ -42,6 +43,7 @@ constexpr SetupDispatch kPrograms[] = {
     {model::M6838, multichannel_input_setup},
     {model::M6836, strain_gauge_setup},
     {model::M6890, counter_setup},
+    {model::M7800, [] { base_setup_program(SelectedAddress); }},
 };
 
 constexpr int kSetupMenuEntry = 2;

@@ -12,13 +12,11 @@ ModuleRecord SetupWorkingCopy;
 
 namespace {
 
-constexpr int kTabRow = 3;
-
-void draw_tab(const SetupTab& tab, bool current)
+void draw_tab(const SetupProgram& program, const SetupTab& tab, bool current)
 {
     if (current) set_colours(Colour::White, Colour::Red, 1);
-    else set_colours(Colour::White, Colour::Cyan, 0);
-    put_at(tab.column, kTabRow, tab.label);
+    else set_colours(program.tab_text, program.tab_background, 0);
+    put_at(tab.column, program.tab_row, tab.label);
 }
 
 void draw_rule(int y)
@@ -51,19 +49,23 @@ void draw_setup_screen(const SetupProgram& program)
         set_colours(Colour::Yellow, Colour::Cyan, 0);
         put_at(60, 1, ("Firmware Ver. " + version).c_str());
     }
-    set_colours(Colour::Brown, Colour::Cyan, 0);
-    draw_rule(2);
-    draw_rule(4);
-    set_colours(Colour::White, Colour::Blue, 0);
-    fill_rect(2, 6, 79, 21);
-    set_colours(Colour::LightGrey, Colour::Blue, 0);
-    draw_frame(2, 6, 79, 21, int(Frame::Double));
+    if (program.draw_body) {
+        program.draw_body();
+    } else {
+        set_colours(Colour::Brown, Colour::Cyan, 0);
+        draw_rule(2);
+        draw_rule(4);
+        set_colours(Colour::White, Colour::Blue, 0);
+        fill_rect(2, 6, 79, 21);
+        set_colours(Colour::LightGrey, Colour::Blue, 0);
+        draw_frame(2, 6, 79, 21, int(Frame::Double));
+    }
     if (program.draw_labels) program.draw_labels();
 }
 
 void draw_setup_tabs(const SetupProgram& program, int current)
 {
-    for (int i = 0; i < int(program.tabs.size()); ++i) draw_tab(program.tabs[std::size_t(i)], i == current);
+    for (int i = 0; i < int(program.tabs.size()); ++i) draw_tab(program, program.tabs[std::size_t(i)], i == current);
 }
 
 int run_setup_menu(const SetupProgram& program, int& current)
@@ -87,15 +89,15 @@ int run_setup_menu(const SetupProgram& program, int& current)
         const KeyCode k = first ? take_key() : read_key();
         first = false;
         if (k == key::Left || k == key::Right) {
-            draw_tab(program.tabs[std::size_t(current)], false);
+            draw_tab(program, program.tabs[std::size_t(current)], false);
             current = k == key::Left ? (current + count - 1) % count : (current + 1) % count;
-            draw_tab(program.tabs[std::size_t(current)], true);
+            draw_tab(program, program.tabs[std::size_t(current)], true);
         } else if (k == key::Enter) {
             const SetupTab& tab = program.tabs[std::size_t(current)];
             if (tab.page) tab.page();
             else not_available();
-            draw_tab(tab, false);
-            return 1;
+            draw_tab(program, tab, false);
+            return tab.ends_program ? 0 : 1;
         } else if (k == key::Esc) {
             return 0;
         } else if (k == key::F10) {
@@ -105,9 +107,14 @@ int run_setup_menu(const SetupProgram& program, int& current)
     }
 }
 
+void run_setup_program(const SetupProgram& program, int& current)
+{
+    while (run_setup_menu(program, current) != 0) {
+    }
+}
+
 void run_setup_program(const SetupProgram& program)
 {
     int current = 0;
-    while (run_setup_menu(program, current) != 0) {
-    }
+    run_setup_program(program, current);
 }

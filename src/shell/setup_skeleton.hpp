@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/colours.hpp"
 #include "shell/module_table.hpp"
 
 // The module being set up, and the copy of its record that the pages edit. The copy goes back into the
@@ -14,8 +15,9 @@ extern ModuleRecord SetupWorkingCopy;
 
 struct SetupTab {
     const char* label;
-    int column;                  // on row 3
+    int column;                  // on the program's tab row
     std::function<void()> page;  // empty: a page still to come
+    bool ends_program = false;   // after its page the program is over (the firmware download)
 };
 
 struct SetupProgram {
@@ -23,6 +25,10 @@ struct SetupProgram {
     // The module's firmware text; false when it does not answer (the title line then has none).
     std::function<bool(std::string&)> firmware_version;
     std::function<void()> draw_labels;              // the model's labels and panels in the work area
+    // Everything under the title line; empty: the rules on rows 2 and 4 and the framed work area.
+    std::function<void()> draw_body;
+    int tab_row = 3;
+    Colour tab_text = Colour::White, tab_background = Colour::Cyan;  // a tab not highlighted
     std::function<void()> reading_cycle;            // one pass of the live readings
     // Before the readings of every pass; false ends the program (what the readings need is not there).
     std::function<bool()> ready;
@@ -39,7 +45,8 @@ void draw_setup_tabs(const SetupProgram& program, int current);
 // One pass of the tab menu: readings until a key, then the keys. 0 after Esc; 1 after a page or F10
 // (the caller redraws everything). `current` is the tab highlighted, kept between passes.
 int run_setup_menu(const SetupProgram& program, int& current);
-// Passes until Esc.
+// Passes until Esc (or a tab that ends the program), from tab `current`, which keeps the last one.
+void run_setup_program(const SetupProgram& program, int& current);
 void run_setup_program(const SetupProgram& program);
 
 // Forget the working copy and the selected address (tests).

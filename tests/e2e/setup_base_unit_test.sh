@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The 7800 base unit's setup in the real program against tavo-sim on a pty: its four panes with live
+# data, then a whole firmware download from the "Download Firmware" tab to a unit reset into its
+# loader at address 0, the progress bar reaching 100 %, and the program ending after it.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+net="$E2E_TMP/setup_base_unit.net"
+cat >"$net" <<'NET'
+model=7800 address=0x20 firmware=B1.0 slot0=7837 slot0.value=1.25 slot1=7844 slot2=7870 slot2.inputs=0x0300 slot3=7878
+model=7800 address=0x00 loader=on
+NET
+# Images of letters only, so that no block looks like a command to the unit at 0x20.
+head -c 3000 /dev/zero | tr '\0' 'A' >"$E2E_TMP/download.img"
+head -c 20000 /dev/zero | tr '\0' 'B' >"$E2E_TMP/rsrom.img"
+
+e2e_serve_network "$net"
+
+e2e_start "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM"
+e2e_wait_text "( Press any key to start )" 21
+e2e_keys Space
+e2e_wait_text "Configure a selected module" 25 90
+
+e2e_keys u
+e2e_wait_text "<UP/DOWN> module select" 23
+e2e_keys Enter
+e2e_wait_text "TAVO-7800 Setup Program" 1
+e2e_wait_text "Firmware Ver. B1.0" 1
+e2e_wait_text "Slot 0 TAVO-7837" 4
+e2e_wait_text "Ch0=    1.2500" 9
+e2e_wait_text "Ch0= 04.000   mA" 5
+e2e_wait_text "Data:  5  1 0 1 0 0 0 0 0" 17
+e2e_wait_text "Out data: ON  ON  OFF OFF OFF OFF" 16
+e2e_row 3 | grep -qF "Address  :   32(20h)" || e2e_fail "system line: $(e2e_row 3)"
+
+# Left from the first tab wraps to "Download Firmware".
+# A key waits for the end of a pass of the live data, and the menu drops keys typed ahead of it.
+e2e_keys Left
+for _ in $(seq 50); do [ "$(e2e_colour_at 2 48)" = "15 4" ] && break; sleep 0.1; done
+[ "$(e2e_colour_at 2 48)" = "15 4" ] || e2e_fail "the firmware tab is not highlighted: $(e2e_colour_at 2 48)"
+e2e_keys Enter
+e2e_wait_text "TAVO-7800 Download Firmware Program" 1
+e2e_wait_text "Otherwise,  press the other key to continue..." 9
+e2e_keys x
+e2e_wait_text "Your choice (1-4) :" 15
+e2e_keys 4
+e2e_wait_text "Download file name:" 16
+e2e_keys Enter
+e2e_wait_text "100 %" 18 180
+e2e_wait_text "Firmware download is completed," 18 30
+e2e_keys Space
+# The setup program is over: back in the module chooser.
+e2e_wait_text "<UP/DOWN> module select" 23 20
+e2e_keys Escape
+e2e_wait_text "Configure a selected module" 25
+sleep 0.5
+e2e_quit_program
+e2e_pass "7800 setup: panes shown, firmware downloaded from its tab"
