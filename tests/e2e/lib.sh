@@ -210,7 +210,8 @@ e2e_fail() {
 e2e_pass() { echo "PASS${1:+: $1}"; exit 0; }
 
 # e2e_serve_network FILE: tavo-sim serving the network file on the pty $E2E_TMP/ttySIM until the
-# test ends. e2e_start_on_network: the program on that pty, through its start-up scan to the menu.
+# test ends. e2e_start_on_network [ARGS...]: the program on that pty (with the ARGS), through its
+# start-up scan to the menu.
 e2e_serve_network() {
     local out="$E2E_TMP/sim.out"
     "$TAVO_SIM" --pty "$E2E_TMP/ttySIM" --network "$1" >"$out" 2>&1 &
@@ -221,7 +222,7 @@ e2e_serve_network() {
 }
 
 e2e_start_on_network() {
-    e2e_start "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM"
+    e2e_start "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM" "$@"
     e2e_wait_text "( Press any key to start )" 21
     e2e_keys Space
     # The scan of every address takes about half a minute.
