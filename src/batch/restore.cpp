@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "batch/module_settings.hpp"
+#include "batch/restore_family.hpp"
 #include "batch/restore_file.hpp"
 #include "link/alarm_commands.hpp"
 #include "link/general_commands.hpp"
@@ -30,21 +31,10 @@ constexpr int kChecksumBit = 0x40;
 constexpr int kAlarmModeUnits = 100;
 constexpr int kAlarmLimitUnits = 200;
 
-std::string value_text(const ordered_json& v) { return v.is_null() ? "missing" : v.is_string() ? v.get<std::string>() : v.dump(); }
-
 const ordered_json& member(const ordered_json& j, const char* key)
 {
     static const ordered_json none;
     return j.is_object() && j.contains(key) ? j[key] : none;
-}
-
-void compare(std::vector<Difference>& out, const std::string& place, const ordered_json& file, const ordered_json& now,
-             bool init_only = false)
-{
-    if (file.is_null() || file == now) return;
-    // A limit of 7 and one of 7.0 are the same limit.
-    if (file.is_number() && now.is_number() && file.get<double>() == now.get<double>()) return;
-    out.push_back({place, value_text(now), value_text(file), init_only});
 }
 
 std::string label(int address, const ModuleRecord& r)
@@ -132,22 +122,23 @@ bool write_module(int address, const ordered_json& file, const ordered_json& now
         const int mask = file["channel_enable"].get<int>();
         ok = run_setting_step([&] { return set_channel_enable(address, mask); }, 0, init ? 0 : address, nullptr) == SettingStep::done && ok;
     }
-    return ok;
+    return write_family(address, file, now, diffs) && ok;
 }
 
 void print_differences(std::FILE* out, const std::string& who, const std::vector<Difference>& diffs, bool init)
 {
     if (diffs.empty()) std::fprintf(out, "%s: nothing differs\n", who.c_str());
     for (const Difference& d : diffs)
-        std::fprintf(out, "%s: %s %s -> %s%s\n", who.c_str(), d.place.c_str(), platform::printable(d.module_value).c_str(),
+        std::fprintf(out, "%s: %s %s -> %s%s%s%s\n", who.c_str(), d.place.c_str(), platform::printable(d.module_value).c_str(),
                      platform::printable(d.file_value).c_str(),
-                     d.init_only && !init ? " (skipped: the line rate and checksum are written only to a module in INIT* state)" : "");
+                     d.init_only && !init ? " (skipped: the line rate and checksum are written only to a module in INIT* state)" : "",
+                     d.refused.empty() ? "" : " (refused: ", d.refused.empty() ? "" : (d.refused + ")").c_str());
 }
 
 bool writable(const std::vector<Difference>& diffs, bool init)
 {
     for (const Difference& d : diffs)
-        if (init || !d.init_only) return true;
+        if (d.refused.empty() && (init || !d.init_only)) return true;
     return false;
 }
 
@@ -167,23 +158,24 @@ std::vector<Difference> settings_differences(const ordered_json& file, const ord
     const ordered_json& fc = member(file, "configuration");
     const ordered_json& nc = member(now, "configuration");
     if (fc.is_object() && !member(fc, "range").is_null()) {
-        compare(out, "configuration.range", member(fc, "range"), member(nc, "range"));
+        compare_value(out, "configuration.range", member(fc, "range"), member(nc, "range"));
         const ordered_json ff = member(fc, "format"), nf = member(nc, "format");
         if (!ff.is_null()) {
             const auto without = [](const ordered_json& v) { return v.is_null() ? v : ordered_json(v.get<int>() & ~kChecksumBit); };
             const auto bit = [](const ordered_json& v) { return v.is_null() ? v : ordered_json((v.get<int>() & kChecksumBit) != 0); };
-            compare(out, "configuration.format", without(ff), without(nf));
-            compare(out, "configuration.checksum", bit(ff), bit(nf), true);
+            compare_value(out, "configuration.format", without(ff), without(nf));
+            compare_value(out, "configuration.checksum", bit(ff), bit(nf), true);
         }
-        compare(out, "configuration.baud", member(fc, "baud"), member(nc, "baud"), true);
+        compare_value(out, "configuration.baud", member(fc, "baud"), member(nc, "baud"), true);
     }
     const ordered_json& fa = member(file, "alarm");
     if (fa.is_object()) {
         const ordered_json& na = member(now, "alarm");
         for (const char* key : {"mode", "high_limit", "low_limit"})
-            compare(out, std::string("alarm.") + key, member(fa, key), member(na, key));
+            compare_value(out, std::string("alarm.") + key, member(fa, key), member(na, key));
     }
-    compare(out, "channel_enable", member(file, "channel_enable"), member(now, "channel_enable"));
+    compare_value(out, "channel_enable", member(file, "channel_enable"), member(now, "channel_enable"));
+    family_differences(out, file, now);
     return out;
 }
 

@@ -13,6 +13,7 @@ struct Difference {
     std::string place;  // "configuration.range", "alarm.high_limit", ...
     std::string module_value, file_value;
     bool init_only = false;  // the line rate and checksum: written only in INIT* state
+    std::string refused;     // why it is never written (a slot holding another card); empty otherwise
 };
 
 // What differs between the backup of a module and what it holds now (both as read_module_settings

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "batch/module_settings.hpp"
+#include "batch/restore_family_check.hpp"
 #include "link/code_tables.hpp"
 #include "link/value_fields.hpp"
 #include "shell/module_table.hpp"
@@ -81,6 +82,10 @@ bool check_module(Checker& c, const ordered_json& m, const std::string& place, s
     }
     if (m.contains("alarm") && !check_alarm(c, m, place + ".alarm")) return false;
     if (!c.integer(m, "channel_enable", place, 0, 0xFF, false)) return false;
+    if (const std::string problem = family_block_problem(m, place); !problem.empty()) {
+        c.why = problem;
+        return false;
+    }
     return true;
 }
 

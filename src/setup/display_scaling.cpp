@@ -10,6 +10,7 @@
 #include "link/value_fields.hpp"
 #include "setup/config_write.hpp"
 #include "setup/eeprom_question.hpp"
+#include "setup/scaling_write.hpp"
 #include "setup/setup_helpers.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
@@ -74,29 +75,6 @@ int enable_field_key(Scaling& s)
     }
 }
 
-// One step of the write: TimeoutCount 80 for the command, then the configuration read back until the
-// module answers. False, after the step's message at (19, 18), when either fails.
-bool write_step(int address, const std::function<int()>& command, const char* failure)
-{
-    int result = 0;
-    {
-        ScopedTimeout wait(80);
-        result = command();
-    }
-    if (result != 1) {
-        message_box(19, 18, failure, kPressAnyKey);
-        return false;
-    }
-    const int from = SetupWorkingCopy.answers_at_00 == 1 ? 0 : address;
-    return read_configuration_back(from, failure, 19, 18) == RepeatResult::accepted;
-}
-
-bool read_back(int address, const char* failure)
-{
-    const int from = SetupWorkingCopy.answers_at_00 == 1 ? 0 : address;
-    return read_configuration_back(from, failure, 19, 18) == RepeatResult::accepted;
-}
-
 }  // namespace
 
 int edit_linear_scaling(int address)
@@ -141,32 +119,19 @@ int edit_linear_scaling(int address)
     set_colours(Colour::Yellow, Colour::Blue, 0);
     put_at(24, 9, "Now Configuration is processing");
     put_at(24, 11, "Please wait a moment.... ");
-    delay_units(copy.range_code <= 0x14 ? 600 : 200);
+    const int from = copy.answers_at_00 == 1 ? 0 : address;
+    const LinearScaling wanted{s.enable, s.limit[0], s.limit[1], s.limit[2], s.limit[3]};
     // On a failure the processing box stays until the program redraws its screen.
-    if (!read_back(address, " Linear Setting failure")) return 0;
-
-    // The record follows every step the module took: a later failure leaves the module scaled, and the
-    // limit commands and readings must know it.
-    ModuleRecord& record = module_record(address);
-    if (!write_step(address, [&] { return set_scaling_enable(address, s.enable); }, " Linear Setting failure"))
-        return 0;
-    copy.scaling_on = record.scaling_on = std::int16_t(s.enable);
-    delay_units(400);
-    if (!write_step(address, [&] { return set_module_limits(address, s.limit[0], s.limit[1]); },
-                    " Input Setting failure"))
-        return 0;
-    record.scaling_limits[0] = s.limit[0];
-    record.scaling_limits[2] = s.limit[1];
-    if (!write_step(address, [&] { return set_scaling_range(address, s.limit[2], s.limit[3]); },
-                    " Scaling Setting failure"))
-        return 0;
+    const ScalingWrite done = write_linear_scaling(
+        address, from, wanted, [](const char* failure) { message_box(19, 18, failure, kPressAnyKey); }, true);
+    if (done != ScalingWrite::done) return 0;
     close_box(box);
     message_box(20, 15, "Configuration is successful", kPressAnyKey);
 
     const float limits[4] = {s.limit[0], s.limit[2], s.limit[1], s.limit[3]};
     for (int i = 0; i < 4; ++i) copy.scaling_limits[i] = limits[i];
     copy.scaling_on = std::int16_t(s.enable);
-    record = copy;
+    module_record(address) = copy;
     return 1;
 }
 

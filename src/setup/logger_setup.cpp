@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "link/link_state.hpp"
@@ -10,6 +11,7 @@
 #include "link/repeat.hpp"
 #include "platform/console.hpp"
 #include "setup/eeprom_question.hpp"
+#include "setup/logger_store.hpp"
 #include "setup/logger_transfer.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
@@ -24,9 +26,6 @@ constexpr const char* kMenu[4] = {"Configuration setting", "Alarm setting", "Ope
 constexpr int kMenuColumns[4] = {2, 25, 42, 63};
 constexpr const char* kRunStates[2] = {"STOP ", "START"};
 constexpr BoxLook kProcessingBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-// The module stores a setting within a second or so; 25 looks 288 ms apart cover it several times.
-constexpr int kReadyTries = 25;
-constexpr int kReadyPauseUnits = 240;
 
 int MenuPosition = 0;
 LoggerConfig Config;
@@ -90,29 +89,10 @@ void draw_menu_item(int i, bool current)
 
 void result_box(bool ok) { message_box(20, 15, ok ? "Configuration is successful" : "Configuration failure", kPressAnyKey); }
 
-// After a stored setting: the wait, then the module's ready flag, bounded.
-bool wait_ready(int wait_units)
+// Where a page shows the stored setting's wait; closed by the page.
+std::function<void()> processing_box(ScreenBox& box)
 {
-    ScreenBox box;
-    open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
-    delay_units(wait_units);
-    RepeatPlan plan;
-    plan.tries = kReadyTries;
-    plan.pause_units = kReadyPauseUnits;
-    plan.fail_line1 = nullptr;
-    RepeatResult r;
-    {
-        ScopedTimeout wait(20);
-        r = repeat_until_answer(plan, [] { return logger_read_ready(SelectedAddress) == 1; });
-    }
-    close_box(box);
-    return r == RepeatResult::accepted;
-}
-
-int store_wait_units(bool alarm)
-{
-    const int range = module_record(SelectedAddress).range_code;
-    return (alarm ? range >= 21 : range > 20) ? 200 : 600;
+    return [&box] { open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing"); };
 }
 
 void configuration_setting();
@@ -288,12 +268,9 @@ void configuration_setting()
     const bool yes = ask_eeprom_write(12, 17);
     close_box(box);
     if (!yes) return;
-    int ok;
-    {
-        ScopedTimeout wait(80);
-        ok = logger_set_config(SelectedAddress, Config);
-    }
-    result_box(ok == 1 && wait_ready(store_wait_units(false)));
+    const bool ok = store_logger_config(SelectedAddress, Config, processing_box(box));
+    close_box(box);
+    result_box(ok);
 }
 
 void draw_alarm_line(int c, bool current)
@@ -354,12 +331,9 @@ void alarm_editor(int c)
         limits[1] = kept[1];
         return;
     }
-    int ok;
-    {
-        ScopedTimeout wait(80);
-        ok = logger_set_alarm(SelectedAddress, limits[0], limits[1], c);
-    }
-    result_box(ok == 1 && wait_ready(store_wait_units(true)));
+    const bool ok = store_logger_alarm(SelectedAddress, c, limits[0], limits[1], processing_box(box));
+    close_box(box);
+    result_box(ok);
 }
 
 void alarm_setting()

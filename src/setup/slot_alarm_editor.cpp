@@ -46,16 +46,6 @@ const char* const kLabels[2][5] = {
      "Low alarm output slot       =", "Low alarm output channel    ="},
 };
 
-struct SideTexts {
-    const char* state;
-    const char* limit;
-    const char* connection;
-};
-constexpr SideTexts kFailures[2] = {
-    {"High alarm state setting error", "High alarm limit setting error", "High alarm connection setting error"},
-    {"Low alarm state setting error", "Low alarm limit setting error", "Low alarm connection setting error"},
-};
-
 void item_colours(bool current)
 {
     if (current) set_colours(Colour::Blue, Colour::Red, 1);
@@ -193,50 +183,7 @@ private:
     int clear_latch_ = 0;  // asked afresh at each opening
 };
 
-// One command of the write: sent, its failure shown, then the unit's busy time and its name read.
-// False when the unit did not answer again (reported) or Esc stopped the wait.
-bool settle_after(int address, int sent, const char* failure)
-{
-    if (sent != 1 && failure) message_box(20, 15, failure, kPressAnyKey);
-    delay_units(100);
-    return wait_for_slot_unit([address] { return read_module_name(address) == 1; }, kNoAnswerLine1) ==
-           RepeatResult::accepted;
-}
-
-// Characters a connection command may carry: a never-read output would put a NUL on the line.
-bool sendable(char k, char n) { return k != '\0' && n != '\0'; }
-
 }  // namespace
-
-AlarmWrite write_channel_alarm(int address, int slot, int channel, int side, const ChannelAlarm& alarm,
-                               bool clear_latch)
-{
-    ScopedTimeout wait(100);
-    const char h = kSideLetter[side];
-    const SideTexts& fail = kFailures[side];
-    const int state = alarm.state[side];
-    // A disabled state has no mode to send: the enable command below turns it off.
-    if (state != kSlotAlarmDisabled &&
-        !settle_after(address, slot_set_alarm_mode(address, slot, channel, h, state), fail.state))
-        return AlarmWrite::Stopped;
-    if (!settle_after(address, slot_enable_alarm(address, slot, channel, h, state != kSlotAlarmDisabled), fail.state))
-        return AlarmWrite::Stopped;
-    if (!settle_after(address, slot_set_alarm_limit(address, slot, channel, h, alarm.limit[side]), fail.limit))
-        return AlarmWrite::Stopped;
-    const char k = alarm.out_slot[side], n = alarm.out_channel[side];
-    if (!sendable(k, n)) message_box(20, 15, fail.connection, kPressAnyKey);
-    else if (!settle_after(address, slot_set_alarm_output(address, slot, channel, h, k, n), fail.connection))
-        return AlarmWrite::Stopped;
-    if (clear_latch) {
-        const int high = slot_clear_alarm(address, slot, channel, 'H');
-        if (!settle_after(address, 1, nullptr)) return AlarmWrite::Stopped;
-        const int low = slot_clear_alarm(address, slot, channel, 'L');
-        // One message for the pair, so a refused high clear is not lost either.
-        if (!settle_after(address, high == 1 && low == 1 ? 1 : 0, "Clear latch alarm  setting error"))
-            return AlarmWrite::Stopped;
-    }
-    return AlarmWrite::Complete;
-}
 
 void edit_channel_alarm(int address, int slot, int channel, int side, ChannelAlarm& alarm)
 {
@@ -271,7 +218,8 @@ void edit_channel_alarm(int address, int slot, int channel, int side, ChannelAla
     if (!yes) return;
 
     open_processing_box(box, kProcessingBox, 16, 16, 18, "Now alarm setting is processing");
-    const AlarmWrite done = write_channel_alarm(address, slot, channel, side, alarm, editor.clear_latch_requested());
+    const AlarmWrite done = write_channel_alarm(address, slot, channel, side, alarm, editor.clear_latch_requested(),
+                                                 [](const char* failure) { message_box(20, 15, failure, kPressAnyKey); });
     close_box(box);
     if (done == AlarmWrite::Complete) message_box(20, 15, "Alarm setting is complete", kPressAnyKey);
 }

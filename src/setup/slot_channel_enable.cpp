@@ -6,14 +6,13 @@
 #include "setup/base_slot_pages.hpp"
 #include "setup/base_unit_texts.hpp"
 #include "setup/slot_answer_wait.hpp"
+#include "setup/slot_writes.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
-
-constexpr int kSetTimeout = 80;
 
 void draw_channel(const SlotPane& p, int i, int mask, bool current)
 {
@@ -90,22 +89,12 @@ void slot_channel_enable_page(int address, int slot)
         draw_channel(p, current, mask, true);
     }
 
-    int sent = 0;
-    {
-        ScopedTimeout wait(kSetTimeout);
-        sent = slot_set_channel_enable(address, slot, mask);
-    }
-    if (sent != 1) message_box(20, 15, "Channel setting failure", kPressAnyKey);
     // The unit may have taken the mask though its answer was lost: the records follow what was sent
     // once the unit answers again.
     const int at = copy.answers_at_00 == 1 ? 0 : address;
-    const RepeatResult answered = wait_for_slot_unit(
-        [at] {
-            int a = at, baud = 0, format = 0;
-            return base_read_config(a, baud, format) == 1;
-        },
-        kNoAnswerLine1);
-    if (answered != RepeatResult::accepted) return;
+    const SlotSend sent = send_slot_channel_enable(address, slot, mask, at,
+                                                   [] { message_box(20, 15, "Channel setting failure", kPressAnyKey); });
+    if (sent == SlotSend::silent) return;
     copy.slot_channel_mask[slot] = std::uint8_t(mask);
     module_record(address).slot_channel_mask[slot] = std::uint8_t(mask);
 }

@@ -10,7 +10,7 @@
 #include "setup/eeprom_question.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/setup_texts.hpp"
-#include "setup/slot_answer_wait.hpp"
+#include "setup/slot_writes.hpp"
 #include "shell/channel_choice.hpp"
 #include "shell/field_page.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -21,8 +21,6 @@ namespace {
 
 constexpr BoxLook kConfirmBox{10, 8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 constexpr BoxLook kProcessingBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr int kWriteTimeout = 80;
-constexpr int kProcessingUnits = 20;
 
 void show_item_help() { show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit"); }
 
@@ -125,24 +123,17 @@ void write_slot_setting(int address, int s, int channel)
     close_box(box);
     if (!yes) return;
 
-    int sent = 0;
-    {
-        ScopedTimeout wait(kWriteTimeout);
-        sent = output ? slot_set_output_config(address, s, channel, copy.ao_range[s][channel], copy.ao_config[s][channel])
-                      : slot_set_config(address, s, copy.slot_range[s], copy.slot_format[s]);
-    }
-    if (sent != 1) {
+    const SlotSend sent = send_slot_setting(
+        address, s, channel, output, output ? copy.ao_range[s][channel] : copy.slot_range[s],
+        output ? copy.ao_config[s][channel] : copy.slot_format[s], "Configuration failure",
+        [&box] { open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing"); });
+    if (sent == SlotSend::refused) {
         message_box(20, 15, "Configuration failure", kPressAnyKey);
         return;
     }
-
-    open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
-    delay_units(kProcessingUnits);
-    // The table believes the new setting only once the unit answers again after storing it.
-    const RepeatResult answered = wait_for_slot_unit([address] { return read_module_name(address) == 1; },
-                                                     "Configuration failure");
     close_box(box);
-    if (answered != RepeatResult::accepted) return;
+    // The table believes the new setting only once the unit answers again after storing it.
+    if (sent != SlotSend::accepted) return;
     // The search keeps channel 0's range as the output card's slot range; so does the table here.
     if (output && channel == 0) copy.slot_range[s] = copy.ao_range[s][0];
     module_record(address) = copy;

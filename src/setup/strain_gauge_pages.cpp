@@ -9,6 +9,7 @@
 #include "platform/console.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/config_write.hpp"
+#include "setup/gauge_alarm_write.hpp"
 #include "setup/setting_panels.hpp"
 #include "setup/strain_gauge_panel.hpp"
 #include "shell/editors.hpp"
@@ -78,61 +79,14 @@ bool ask_to_write()
     return yes;
 }
 
-// The read-backs of one write. Once the module stayed silent through one (or the user gave it up
-// with Esc), the commands that follow still go out but nobody waits for the module again.
-class ReadBacks {
-public:
-    void after_command(int pause_units)
-    {
-        delay_units(pause_units);
-        if (!gone_) gone_ = read_configuration_back(SetupWorkingCopy.answers_at_00 == 1 ? 0 : SelectedAddress) != RepeatResult::accepted;
-    }
-
-private:
-    bool gone_ = false;
-};
-
 void write_alarm()
 {
     const int a = SelectedAddress;
     ModuleRecord& c = SetupWorkingCopy;
     wait_box("Now alarm setting is processing", 20, 12, 1);
-    ReadBacks read_backs;
-    int sent = 0;
-    {
-        ScopedTimeout wait(20);
-        sent = gauge_set_alarm_mode(a, c.alarm_enabled, c.alarm_latch);
-    }
-    read_backs.after_command(100);
-    if (sent != 1) message_box(20, 15, "Ch0 Alarm state setting error", kPressAnyKey);
-
-    struct Limit { float value; int kind; const char* failure; };
-    const Limit limits[] = {{c.high_alarm, kGaugeHighLimit, "High alarm setting error"},
-                            {c.low_alarm, kGaugeLowLimit, "Low alarm setting error"}};
-    for (const Limit& l : limits) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%f  ", double(l.value));
-        {
-            ScopedTimeout wait(20);
-            sent = gauge_set_value(a, text, c.range_code, l.kind);
-        }
-        read_backs.after_command(200);
-        if (sent != 1) message_box(20, 15, l.failure, kPressAnyKey);
-    }
-
-    if (GaugeClearLatch) {
-        // Only a latched alarm has anything to clear.
-        if (c.alarm_enabled && c.alarm_latch) {
-            {
-                ScopedTimeout wait(20);
-                sent = gauge_clear_latched_alarm(a);
-            }
-            read_backs.after_command(100);
-            if (sent != 1) message_box(20, 15, "Alarm clear setting error", kPressAnyKey);
-        } else {
-            message_box(20, 15, "Alarm clear setting error", kPressAnyKey);
-        }
-    }
+    const GaugeAlarm alarm{c.alarm_enabled, c.alarm_latch, c.high_alarm, c.low_alarm, c.range_code, GaugeClearLatch != 0};
+    write_gauge_alarm(a, c.answers_at_00 == 1 ? 0 : a, alarm,
+                      [](const char* failure) { message_box(20, 15, failure, kPressAnyKey); });
     delay_units(200);
     wait_box("", 0, 0, 0);
     message_box(20, 15, "Alarm setting is complete", kPressAnyKey);

@@ -1,0 +1,238 @@
+#include "batch/restore_family.hpp"
+
+#include <cstdio>
+
+#include "batch/module_settings.hpp"
+#include "link/base_unit_commands.hpp"
+#include "link/logger_commands.hpp"
+#include "setup/gauge_alarm_write.hpp"
+#include "setup/logger_store.hpp"
+#include "setup/scaling_write.hpp"
+#include "setup/slot_alarm_read.hpp"
+#include "setup/slot_alarm_write.hpp"
+#include "setup/slot_writes.hpp"
+#include "shell/module_table.hpp"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+std::string value_text(const ordered_json& v) { return v.is_null() ? "missing" : v.is_string() ? v.get<std::string>() : v.dump(); }
+
+const ordered_json& member(const ordered_json& j, const char* key)
+{
+    static const ordered_json none;
+    return j.is_object() && j.contains(key) ? j[key] : none;
+}
+
+const ordered_json& item(const ordered_json& j, std::size_t i)
+{
+    static const ordered_json none;
+    return j.is_array() && i < j.size() ? j[i] : none;
+}
+
+void compare_keys(std::vector<Difference>& out, const std::string& place, const ordered_json& file, const ordered_json& now,
+                  std::initializer_list<const char*> keys)
+{
+    if (!file.is_object()) return;
+    for (const char* key : keys) compare_value(out, place + "." + key, member(file, key), member(now, key));
+}
+
+std::string slot_place(std::size_t s) { return "slots[" + std::to_string(s) + "]"; }
+
+void slot_differences(std::vector<Difference>& out, const ordered_json& file, const ordered_json& now)
+{
+    const ordered_json& fs = member(file, "slots");
+    const ordered_json& ns = member(now, "slots");
+    if (!fs.is_array()) return;
+    for (std::size_t s = 0; s < fs.size(); ++s) {
+        const ordered_json& f = fs[s];
+        const ordered_json& n = item(ns, s);
+        const std::string place = slot_place(s);
+        const ordered_json& ft = member(f, "type");
+        const ordered_json& nt = member(n, "type");
+        if (ft.is_null() || nt.is_null()) continue;  // nothing to tell the cards apart by
+        if (ft != nt) {
+            out.push_back({place + ".type", value_text(nt), value_text(ft), false,
+                           "the slot holds another card than the file's; nothing written to it"});
+            continue;
+        }
+        compare_keys(out, place, f, n, {"range", "format", "channel_enable"});
+        const ordered_json& fa = member(f, "alarms");
+        for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
+            for (const char* side : {"high", "low"})
+                compare_keys(out, place + ".alarms[" + std::to_string(ch) + "]." + side, member(fa[ch], side),
+                             member(item(member(n, "alarms"), ch), side), {"mode", "limit"});
+        const ordered_json& fc = member(f, "channels");
+        for (std::size_t ch = 0; fc.is_array() && ch < fc.size(); ++ch)
+            compare_keys(out, place + ".channels[" + std::to_string(ch) + "]", fc[ch], item(member(n, "channels"), ch),
+                         {"range", "config"});
+    }
+}
+
+bool any_at(const std::vector<Difference>& diffs, const std::string& prefix)
+{
+    for (const Difference& d : diffs)
+        if (d.refused.empty() && d.place.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// The file's value, else what the module holds; null when neither has one.
+const ordered_json& wanted(const ordered_json& file, const ordered_json& now, const char* key)
+{
+    const ordered_json& f = member(file, key);
+    return f.is_null() ? member(now, key) : f;
+}
+
+bool all_present(std::initializer_list<const ordered_json*> values)
+{
+    for (const ordered_json* v : values)
+        if (v->is_null()) return false;
+    return true;
+}
+
+bool write_display(int address, int from, const ordered_json& file, const ordered_json& now)
+{
+    const ordered_json& f = member(file, "display");
+    const ordered_json& n = member(now, "display");
+    const ordered_json &on = wanted(f, n, "scaling"), &il = wanted(f, n, "input_low"), &ih = wanted(f, n, "input_high"),
+                       &sl = wanted(f, n, "scale_low"), &sh = wanted(f, n, "scale_high");
+    if (!all_present({&on, &il, &ih, &sl, &sh})) return false;
+    const LinearScaling s{on.get<bool>() ? 1 : 0, il.get<float>(), ih.get<float>(), sl.get<float>(), sh.get<float>()};
+    return write_linear_scaling(address, from, s, {}, false) == ScalingWrite::done;
+}
+
+bool write_gauge(int address, int from, const ordered_json& file, const ordered_json& now)
+{
+    const ordered_json& f = member(file, "gauge");
+    const ordered_json& n = member(now, "gauge");
+    const ordered_json &mode = wanted(f, n, "alarm_mode"), &high = wanted(f, n, "high_limit"), &low = wanted(f, n, "low_limit");
+    if (!all_present({&mode, &high, &low})) return false;
+    const int m = alarm_mode_of(mode.get<std::string>());
+    const GaugeAlarm alarm{m != 0, m == 2, high.get<float>(), low.get<float>(), module_record(address).range_code, false};
+    return write_gauge_alarm(address, from, alarm, {});
+}
+
+bool write_logger(int address, const ordered_json& file, const ordered_json& now, const std::vector<Difference>& diffs)
+{
+    const ordered_json& f = member(file, "logger");
+    const ordered_json& n = member(now, "logger");
+    bool ok = true;
+    const char* const keys[] = {"interval", "standalone", "storage_mode", "channel_mask", "record_mode"};
+    bool config = false;
+    for (const char* key : keys) config = config || any_at(diffs, std::string("logger.") + key);
+    if (config) {
+        const ordered_json &iv = wanted(f, n, "interval"), &sa = wanted(f, n, "standalone"), &st = wanted(f, n, "storage_mode"),
+                           &mask = wanted(f, n, "channel_mask"), &rm = wanted(f, n, "record_mode");
+        if (!all_present({&iv, &sa, &st, &mask, &rm})) return false;
+        LoggerConfig c;
+        c.interval = iv.get<std::uint16_t>();
+        c.standalone = sa.get<int>();
+        c.storage_mode = st.get<int>();
+        c.channel_mask = mask.get<std::uint8_t>();
+        c.record_mode = rm.get<int>();
+        ok = store_logger_config(address, c);
+    }
+    const ordered_json& fa = member(f, "alarms");
+    for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch) {
+        if (!any_at(diffs, "logger.alarms[" + std::to_string(ch) + "]")) continue;
+        const ordered_json& fc = fa[ch];
+        const ordered_json& nc = item(member(n, "alarms"), ch);
+        const ordered_json &high = wanted(fc, nc, "high"), &low = wanted(fc, nc, "low");
+        if (!all_present({&high, &low})) {
+            ok = false;
+            continue;
+        }
+        ok = store_logger_alarm(address, int(ch), high.get<float>(), low.get<float>()) && ok;
+    }
+    return ok;
+}
+
+bool write_slot_alarm_side(int address, int slot, int channel, int side, const ordered_json& file, const ordered_json& now)
+{
+    const ordered_json &mode = wanted(file, now, "mode"), &limit = wanted(file, now, "limit");
+    if (!all_present({&mode, &limit})) return false;
+    ChannelAlarm alarm;
+    // The output the alarm drives is no part of the backup: it goes back as the unit has it.
+    if (read_channel_alarm(address, slot, channel, alarm) != 1) return false;
+    alarm.state[side] = alarm_mode_of(mode.get<std::string>());
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.4f", limit.get<double>());
+    alarm.limit[side] = text;
+    return write_channel_alarm(address, slot, channel, side, alarm, false, {}) == AlarmWrite::Complete;
+}
+
+bool write_slot(int address, int wire, std::size_t s, const ordered_json& file, const ordered_json& now,
+                const std::vector<Difference>& diffs)
+{
+    const std::string place = slot_place(s);
+    const int slot = int(s);
+    bool ok = true;
+    if (any_at(diffs, place + ".range") || any_at(diffs, place + ".format")) {
+        const ordered_json &range = wanted(file, now, "range"), &format = wanted(file, now, "format");
+        if (!all_present({&range, &format})) return false;
+        ok = send_slot_setting(address, slot, 0, false, range.get<int>(), format.get<int>(), nullptr) == SlotSend::accepted;
+    }
+    if (any_at(diffs, place + ".channel_enable"))
+        ok = send_slot_channel_enable(address, slot, member(file, "channel_enable").get<int>(), wire) == SlotSend::accepted && ok;
+    const ordered_json& fa = member(file, "alarms");
+    for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
+        for (int side : {kHighSide, kLowSide}) {
+            const char* name = side == kHighSide ? "high" : "low";
+            if (!any_at(diffs, place + ".alarms[" + std::to_string(ch) + "]." + name)) continue;
+            ok = write_slot_alarm_side(address, slot, int(ch), side, member(fa[ch], name),
+                                       member(item(member(now, "alarms"), ch), name)) &&
+                 ok;
+        }
+    const ordered_json& fc = member(file, "channels");
+    for (std::size_t ch = 0; fc.is_array() && ch < fc.size(); ++ch) {
+        if (!any_at(diffs, place + ".channels[" + std::to_string(ch) + "]")) continue;
+        const ordered_json& nc = item(member(now, "channels"), ch);
+        const ordered_json &range = wanted(fc[ch], nc, "range"), &config = wanted(fc[ch], nc, "config");
+        if (!all_present({&range, &config})) {
+            ok = false;
+            continue;
+        }
+        ok = send_slot_setting(address, slot, int(ch), true, range.get<int>(), config.get<int>(), nullptr) == SlotSend::accepted && ok;
+    }
+    return ok;
+}
+
+}  // namespace
+
+void compare_value(std::vector<Difference>& out, const std::string& place, const ordered_json& file, const ordered_json& now,
+                   bool init_only)
+{
+    if (file.is_null() || file == now) return;
+    // A limit of 7 and one of 7.0 are the same limit.
+    if (file.is_number() && now.is_number() && file.get<double>() == now.get<double>()) return;
+    out.push_back({place, value_text(now), value_text(file), init_only, {}});
+}
+
+void family_differences(std::vector<Difference>& out, const ordered_json& file, const ordered_json& now)
+{
+    compare_keys(out, "display", member(file, "display"), member(now, "display"),
+                 {"scaling", "input_low", "input_high", "scale_low", "scale_high"});
+    // The output value of the gauge is a reading of the moment: recorded, never written back.
+    compare_keys(out, "gauge", member(file, "gauge"), member(now, "gauge"), {"alarm_mode", "high_limit", "low_limit"});
+    const ordered_json& fl = member(file, "logger");
+    compare_keys(out, "logger", fl, member(now, "logger"), {"interval", "standalone", "storage_mode", "channel_mask", "record_mode"});
+    const ordered_json& fa = member(fl, "alarms");
+    for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
+        compare_keys(out, "logger.alarms[" + std::to_string(ch) + "]", fa[ch], item(member(member(now, "logger"), "alarms"), ch),
+                     {"high", "low"});
+    slot_differences(out, file, now);
+}
+
+bool write_family(int address, const ordered_json& file, const ordered_json& now, const std::vector<Difference>& diffs)
+{
+    const int wire = module_record(address).answers_at_00 == 1 ? 0 : address;
+    bool ok = true;
+    if (any_at(diffs, "display.")) ok = write_display(address, wire, file, now) && ok;
+    if (any_at(diffs, "gauge.")) ok = write_gauge(address, wire, file, now) && ok;
+    if (any_at(diffs, "logger.")) ok = write_logger(address, file, now, diffs) && ok;
+    const ordered_json& fs = member(file, "slots");
+    for (std::size_t s = 0; fs.is_array() && s < fs.size(); ++s)
+        if (any_at(diffs, slot_place(s) + ".")) ok = write_slot(address, wire, s, fs[s], item(member(now, "slots"), s), diffs) && ok;
+    return ok;
+}

@@ -1,0 +1,203 @@
+#include "batch/restore_family_check.hpp"
+
+#include <cmath>
+
+#include "batch/module_settings.hpp"
+#include "link/base_unit_commands.hpp"
+#include "link/display_commands.hpp"
+#include "link/logger_commands.hpp"
+#include "link/strain_gauge_commands.hpp"
+#include "setup/base_unit_texts.hpp"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+// The largest slot alarm limit the restore writes: the limit fields of the input cards' ranges.
+constexpr double kLargestSlotLimit = 99999;
+
+struct Check {
+    std::string why;
+
+    bool fail(const std::string& at, const std::string& what)
+    {
+        if (why.empty()) why = at + ": " + what;
+        return false;
+    }
+    // The value at key, or null when absent or null (a read the backup could not make).
+    static const ordered_json& at(const ordered_json& j, const char* key)
+    {
+        static const ordered_json none;
+        return j.is_object() && j.contains(key) ? j[key] : none;
+    }
+    bool object(const ordered_json& j, const std::string& place)
+    {
+        return j.is_null() || j.is_object() || fail(place, "not an object");
+    }
+    bool integer(const ordered_json& j, const char* key, const std::string& place, long lo, long hi)
+    {
+        const ordered_json& v = at(j, key);
+        const std::string where = place + "." + key;
+        if (v.is_null()) return true;
+        if (!v.is_number_integer()) return fail(where, "not a whole number");
+        const long n = v.get<long>();
+        if (n < lo || n > hi) return fail(where, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+        return true;
+    }
+    // A number the test accepts, or null.
+    template <class Fits>
+    bool number(const ordered_json& j, const char* key, const std::string& place, const std::string& field, Fits fits)
+    {
+        const ordered_json& v = at(j, key);
+        const std::string where = place + "." + key;
+        if (v.is_null()) return true;
+        if (!v.is_number()) return fail(where, "not a number");
+        if (!fits(v.get<double>())) return fail(where, v.dump() + " does not fit " + field);
+        return true;
+    }
+    bool mode(const ordered_json& j, const char* key, const std::string& place)
+    {
+        const ordered_json& v = at(j, key);
+        if (v.is_null() || (v.is_string() && alarm_mode_of(v.get<std::string>()) >= 0)) return true;
+        return fail(place + "." + key, "not one of \"off\", \"momentary\", \"latching\"");
+    }
+    bool boolean(const ordered_json& j, const char* key, const std::string& place)
+    {
+        const ordered_json& v = at(j, key);
+        return v.is_null() || v.is_boolean() || fail(place + "." + key, "not true or false");
+    }
+    bool array(const ordered_json& j, const char* key, const std::string& place, std::size_t most)
+    {
+        const ordered_json& v = at(j, key);
+        if (v.is_null()) return true;
+        if (!v.is_array()) return fail(place + "." + key, "not a list");
+        if (v.size() > most) return fail(place + "." + key, std::to_string(v.size()) + " entries, at most " + std::to_string(most));
+        return true;
+    }
+};
+
+int range_of(const ordered_json& m)
+{
+    const ordered_json& r = Check::at(Check::at(m, "configuration"), "range");
+    return r.is_number_integer() ? r.get<int>() : -1;
+}
+
+bool check_display(Check& c, const ordered_json& m, const std::string& place)
+{
+    const ordered_json& d = Check::at(m, "display");
+    if (!c.object(d, place)) return false;
+    if (d.is_null()) return true;
+    int digits = 0;
+    float largest = 0;
+    const int range = range_of(m);
+    const bool split = module_limit_split(range, digits, largest);
+    const std::string input_field = "the input limits of range " + std::to_string(range);
+    const auto input = [&](double v) { return split && std::fabs(v) <= largest; };
+    const auto scaled = [](double v) {
+        char field[16];
+        return scaled_value_field(v, v, field);
+    };
+    return c.boolean(d, "scaling", place) && c.number(d, "input_low", place, input_field, input) &&
+           c.number(d, "input_high", place, input_field, input) &&
+           c.number(d, "scale_low", place, "the scaling range (-19999..19999)", scaled) &&
+           c.number(d, "scale_high", place, "the scaling range (-19999..19999)", scaled);
+}
+
+bool check_gauge(Check& c, const ordered_json& m, const std::string& place)
+{
+    const ordered_json& g = Check::at(m, "gauge");
+    if (!c.object(g, place)) return false;
+    if (g.is_null()) return true;
+    const int range = range_of(m);
+    const std::string field = "the limit field of range " + std::to_string(range);
+    const auto fits = [range](int kind) {
+        return [range, kind](double v) {
+            char out[16];
+            return gauge_value_field(v, range, kind, out);
+        };
+    };
+    return c.mode(g, "alarm_mode", place) && c.number(g, "high_limit", place, field, fits(kGaugeHighLimit)) &&
+           c.number(g, "low_limit", place, field, fits(kGaugeLowLimit));
+}
+
+bool check_logger(Check& c, const ordered_json& m, const std::string& place)
+{
+    const ordered_json& l = Check::at(m, "logger");
+    if (!c.object(l, place)) return false;
+    if (l.is_null()) return true;
+    if (!c.integer(l, "interval", place, 2, 65535) || !c.integer(l, "standalone", place, 0, 1) ||
+        !c.integer(l, "storage_mode", place, 0, 2) || !c.integer(l, "channel_mask", place, 0, 0xFF) ||
+        !c.integer(l, "record_mode", place, 0, 1) || !c.array(l, "alarms", place, 8))
+        return false;
+    const ordered_json& alarms = Check::at(l, "alarms");
+    const auto fits = [](double v) {
+        char out[8];
+        return encode_logger_limit(v, out);
+    };
+    for (std::size_t ch = 0; alarms.is_array() && ch < alarms.size(); ++ch) {
+        const std::string at = place + ".alarms[" + std::to_string(ch) + "]";
+        if (!c.object(alarms[ch], at) || !c.number(alarms[ch], "high", at, "the logger's limit field", fits) ||
+            !c.number(alarms[ch], "low", at, "the logger's limit field", fits))
+            return false;
+    }
+    return true;
+}
+
+bool check_slot(Check& c, const ordered_json& slot, std::size_t s, const std::string& place)
+{
+    if (!slot.is_object()) return c.fail(place, "not an object");
+    const ordered_json& number = Check::at(slot, "slot");
+    if (!number.is_number_integer() || number.get<long>() != long(s)) return c.fail(place + ".slot", "not " + std::to_string(s));
+    if (!c.integer(slot, "type", place, 0, 0xFF)) return false;
+    const ordered_json& type = Check::at(slot, "type");
+    const std::uint8_t card = type.is_null() ? 0 : std::uint8_t(type.get<int>());
+    const ordered_json& range = Check::at(slot, "range");
+    if (!range.is_null() && (!range.is_number_integer() || slot_range_index(card, range.get<int>()) < 0))
+        return c.fail(place + ".range", range.dump() + " is not a range of the slot's card");
+    const int channels = card_channel_count(card);
+    if (!c.integer(slot, "format", place, 0, 0xFF) || !c.integer(slot, "channel_enable", place, 0, (1L << channels) - 1) ||
+        !c.array(slot, "alarms", place, std::size_t(is_input_card(card) ? channels : 0)) ||
+        !c.array(slot, "channels", place, card == kCard7844 ? 4 : 0))
+        return false;
+    const ordered_json& alarms = Check::at(slot, "alarms");
+    const auto fits = [](double v) { return std::fabs(v) <= kLargestSlotLimit; };
+    for (std::size_t ch = 0; alarms.is_array() && ch < alarms.size(); ++ch) {
+        const std::string at = place + ".alarms[" + std::to_string(ch) + "]";
+        if (!c.object(alarms[ch], at)) return false;
+        for (const char* side : {"high", "low"}) {
+            const ordered_json& one = Check::at(alarms[ch], side);
+            const std::string where = at + "." + side;
+            if (!c.object(one, where) || !c.mode(one, "mode", where) ||
+                !c.number(one, "limit", where, "the slot alarm limit (-99999..99999)", fits))
+                return false;
+        }
+    }
+    const ordered_json& outputs = Check::at(slot, "channels");
+    for (std::size_t ch = 0; outputs.is_array() && ch < outputs.size(); ++ch) {
+        const std::string at = place + ".channels[" + std::to_string(ch) + "]";
+        // The output ranges are the range bytes '0' (0-20 mA), '1' (4-20 mA) and '2' (0-10 V).
+        if (!c.object(outputs[ch], at) || !c.integer(outputs[ch], "range", at, '0', '2') ||
+            !c.integer(outputs[ch], "config", at, 0, 0xFF))
+            return false;
+    }
+    return true;
+}
+
+bool check_slots(Check& c, const ordered_json& m, const std::string& place)
+{
+    if (!c.array(m, "slots", place, kBaseSlots)) return false;
+    const ordered_json& slots = Check::at(m, "slots");
+    for (std::size_t s = 0; slots.is_array() && s < slots.size(); ++s)
+        if (!check_slot(c, slots[s], s, place + ".slots[" + std::to_string(s) + "]")) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string family_block_problem(const ordered_json& m, const std::string& place)
+{
+    Check c;
+    if (check_display(c, m, place + ".display") && check_gauge(c, m, place + ".gauge") && check_logger(c, m, place + ".logger"))
+        check_slots(c, m, place);
+    return c.why;
+}

@@ -1,0 +1,251 @@
+// --restore of the family blocks against the default simulated network on the virtual clock: a few
+// settings changed behind the backup's back, the commands that put them back, and what is refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/restore.hpp"
+#include "default_network.hpp"
+#include "link/base_unit_commands.hpp"
+#include "link/display_commands.hpp"
+#include "link/link_state.hpp"
+#include "link/logger_commands.hpp"
+#include "link/strain_gauge_commands.hpp"
+#include "network/link_settings.hpp"
+#include "screen/tools_fixture.hpp"
+#include "shell/command_line.hpp"
+#include "shell/timing.hpp"
+
+namespace {
+
+using Commands = std::vector<std::string>;
+const std::string kBackup = TAVO_TEST_FIXTURES "/default_network_backup.json";
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string contents(std::FILE* f)
+{
+    std::rewind(f);
+    std::string s;
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+    return s;
+}
+
+// The family commands that change a module, as opposed to those that read it.
+bool changes_module(const std::string& c)
+{
+    if (c.size() < 5) return false;
+    if (c[0] == '%') return true;
+    const std::string op = c.substr(3, 2);
+    if (c[0] == '@')
+        return op == "EA" || op == "DA" || op == "HI" || op == "LO" || op == "CA" || (c[3] == 'C' && c.size() > 6) ||
+               (c[3] == 'A' && c.size() > 6);
+    if (c[0] != '$') return false;
+    if (c[3] == 'S' && c.size() > 6) {
+        if (c[5] == '5' || c[5] == 'A') return true;                 // channel enable, slot configuration
+        return c[5] == 'C' && c.size() > 9 && c[7] == 'A';           // alarm settings, output channel setting
+    }
+    return c.rfind("$34", 0) == 0 && (c[3] == 'A' || c[3] == '6' || c[3] == '7');  // the 6834D's scaling
+}
+
+// A command without its checksum digits (the 7800 at C9H has its checksum on).
+std::string without_checksum(const std::string& c)
+{
+    if (c.size() < 4) return c;
+    unsigned sum = 0;
+    for (std::size_t i = 0; i + 2 < c.size(); ++i) sum += static_cast<unsigned char>(c[i]);
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", sum & 0xFF);
+    return c.compare(c.size() - 2, 2, digits) == 0 ? c.substr(0, c.size() - 2) : c;
+}
+
+Commands changes(const Commands& all)
+{
+    Commands out;
+    for (const auto& c : all)
+        if (changes_module(without_checksum(c))) out.push_back(c);
+    return out;
+}
+
+class RestoreFamilyTest : public tools_test::ToolsTest {
+protected:
+    RestoreFamilyTest()
+    {
+        net = sim::default_network();
+        tap.net = net.get();
+        EXPECT_EQ(open_current_line(), 1);
+    }
+    ~RestoreFamilyTest() override
+    {
+        std::fclose(out);
+        std::fclose(err);
+        std::remove(edited.c_str());
+    }
+
+    // Changes the network behind the backup's back through the commands, then lets the modules store it.
+    void change(const std::function<int()>& command)
+    {
+        ScopedTimeout wait(80);
+        ASSERT_EQ(command(), 1);
+        delay_units(2000);
+    }
+    int restore(const std::string& file, bool dry_run)
+    {
+        take_commands();
+        std::fclose(out);
+        out = std::tmpfile();
+        CommandLine cl;
+        cl.restore_file = file;
+        cl.dry_run = dry_run;
+        cl.yes = true;
+        return run_restore_mode(cl, stdin, out, err);
+    }
+    // A copy of the backup with one text replaced.
+    std::string edit(const std::string& from, const std::string& to)
+    {
+        std::string text = read_file(kBackup);
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        std::ofstream(edited, std::ios::binary) << text;
+        return edited;
+    }
+
+    std::string edited = testing::TempDir() + "family_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+};
+
+// The differences a restore reports, one line each, without the lines of the modules that hold the
+// file's settings.
+std::string differing_lines(const std::string& text)
+{
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("nothing differs") == std::string::npos && line.find(": unchanged") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+struct FamilyCase {
+    const char* what;
+    std::function<void()> change;  // through the family's own commands
+    Commands written;              // what the restore sends to put it back
+    const char* report;            // its lines for the module
+};
+
+TEST_F(RestoreFamilyTest, EachFamilyGetsBackWhatDiffered)
+{
+    const FamilyCase cases[] = {
+        {"display scaling",
+         [this] { change([] { return set_scaling_range(0x34, 0, 400); }); },
+         {"$34A1", "$346+00.000+10.000", "$347+000.00+500.00"},
+         " 52(34H) 6834D: display.scale_high 400.0 -> 500.0\n 52(34H) 6834D: restored\n"},
+        {"strain gauge alarm",
+         [this] {
+             change([] { return gauge_set_alarm_mode(0x36, 1, 0); });
+             change([] { return gauge_set_value(0x36, "25", 1, kGaugeHighLimit); });
+         },
+         {"@36EAL", "@36HI+20.000", "@36LO-30.000"},
+         " 54(36H) 6836: gauge.alarm_mode momentary -> latching\n 54(36H) 6836: gauge.high_limit 25.0 -> 20.0\n"
+         " 54(36H) 6836: restored\n"},
+        {"data logger",
+         [this] {
+             LoggerConfig c;
+             c.interval = 5;
+             c.storage_mode = 2;
+             c.channel_mask = 0xFF;
+             change([&c] { return logger_set_config(0x3A, c); });
+             change([] { return logger_set_alarm(0x3A, 900, 274, 3); });
+         },
+         {"@3ACFF0200002", "@3AA3+12576+26B08"},
+         " 58(3AH) 6838M: logger.interval 5 -> 2\n 58(3AH) 6838M: logger.alarms[3].high 900.0 -> 959.0\n"
+         " 58(3AH) 6838M: restored\n"},
+    };
+    for (const FamilyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        net = sim::default_network();
+        tap.net = net.get();
+        ASSERT_EQ(open_current_line(), 1);  // the restore before closed it
+        c.change();
+        EXPECT_EQ(restore(kBackup, false), 0) << contents(err);
+        EXPECT_EQ(changes(take_commands()), c.written);
+        EXPECT_EQ(differing_lines(contents(out)), c.report);
+        // The read-back matched; a comparison afterwards finds nothing to write.
+        EXPECT_EQ(restore(kBackup, true), 0) << contents(out);
+        EXPECT_EQ(changes(take_commands()), Commands{});
+    }
+}
+
+TEST_F(RestoreFamilyTest, BaseUnitGetsBackItsSlotRangeMaskAndAlarm)
+{
+    change([] { return slot_set_config(0xC8, 0, 0x09, 0); });
+    change([] { return slot_set_channel_enable(0xC8, 3, 0x0F); });
+    change([] { return slot_set_alarm_limit(0xC8, 0, 0, 'H', "+3.0000"); });
+    EXPECT_EQ(restore(kBackup, false), 0) << contents(err);
+    EXPECT_EQ(changes(take_commands()), (Commands{"$C8S0A0800", "$C8S0C0AHM", "$C8S0C0AHEE", "$C8S0C0AHU+2.0000",
+                                                 "$C8S0C0AHCS2C0", "$C8S357F"}));
+    // The side's whole alarm goes back as the alarm page writes it; the output it drives as the unit has it.
+    EXPECT_EQ(differing_lines(contents(out)),
+              "200(C8H) 7800: slots[0].range 9 -> 8\n200(C8H) 7800: slots[0].alarms[0].high.limit 3.0 -> 2.0\n"
+              "200(C8H) 7800: slots[3].channel_enable 15 -> 127\n200(C8H) 7800: restored\n");
+    EXPECT_EQ(restore(kBackup, true), 0) << contents(out);
+    EXPECT_EQ(changes(take_commands()), Commands{});
+}
+
+TEST_F(RestoreFamilyTest, SlotHoldingAnotherCardIsRefused)
+{
+    const std::string file = edit("\"slot\": 2,\n          \"type\": 112", "\"slot\": 2,\n          \"type\": 113");
+    EXPECT_EQ(restore(file, false), 1);
+    EXPECT_EQ(changes(take_commands()), Commands{});
+    EXPECT_EQ(differing_lines(contents(out)),
+              "200(C8H) 7800: slots[2].type 112 -> 113 (refused: the slot holds another card than the file's; nothing "
+              "written to it)\n200(C8H) 7800: failed, still differs: slots[2].type\n");
+}
+
+struct OutOfRange {
+    const char* from;
+    const char* to;
+    const char* message;
+};
+
+TEST_F(RestoreFamilyTest, FamilyValueOutOfRangeIsRefusedBeforeAnythingIsSent)
+{
+    const OutOfRange cases[] = {
+        {"\"scale_high\": 500.0", "\"scale_high\": 25000.0",
+         "modules[4].display.scale_high: 25000.0 does not fit the scaling range (-19999..19999)"},
+        {"\"high_limit\": 20.0", "\"high_limit\": 2000.0", "modules[5].gauge.high_limit: 2000.0 does not fit the limit field of range 1"},
+        {"\"interval\": 2", "\"interval\": 1", "modules[8].logger.interval: 1 is outside 2..65535"},
+        {"\"storage_mode\": 2", "\"storage_mode\": 3", "modules[8].logger.storage_mode: 3 is outside 0..2"},
+        {"\"range\": 15,\n          \"format\": 0,\n          \"channel_enable\": 127",
+         "\"range\": 15,\n          \"format\": 0,\n          \"channel_enable\": 255",
+         "modules[20].slots[3].channel_enable: 255 is outside 0..127"},
+        {"\"slot\": 0,\n          \"type\": 55,\n          \"range\": 8", "\"slot\": 0,\n          \"type\": 55,\n          \"range\": 32",
+         "modules[20].slots[0].range: 32 is not a range of the slot's card"},
+        {"\"mode\": \"momentary\",\n                \"limit\": 2.0", "\"mode\": \"momentary\",\n                \"limit\": 200000.0",
+         "modules[20].slots[0].alarms[0].high.limit: 200000.0 does not fit the slot alarm limit (-99999..99999)"},
+    };
+    for (const OutOfRange& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::fclose(err);
+        err = std::tmpfile();
+        EXPECT_EQ(restore(edit(c.from, c.to), false), 2);
+        EXPECT_EQ(take_commands(), Commands{});
+        EXPECT_EQ(contents(err), "tavo-util: '" + edited + "' refused, nothing sent: " + c.message + "\n");
+    }
+}
+
+}  // namespace
