@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A whole firmware download through ser2net's RFC 2217 accepter in front of tavo-sim's pty: the loader's
+# speed changes reach the server's line, the progress bar reaches 100 %, and afterwards the server's
+# line is back at 9600 baud, where the unit at 0x20 answers its setup program again.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+source "$(dirname "$0")/ser2net_lib.sh"
+
+net="$E2E_TMP/firmware_rfc2217.net"
+cat >"$net" <<'NET'
+model=7800 address=0x20 firmware=B1.0 slot0=7837 slot0.value=1.25 slot1=none slot2=none slot3=none
+model=7800 address=0x00 loader=on
+NET
+# Images of letters only, so that no block looks like a command to the unit at 0x20.
+head -c 3000 /dev/zero | tr '\0' 'A' >"$E2E_TMP/download.img"
+head -c 20000 /dev/zero | tr '\0' 'B' >"$E2E_TMP/rsrom.img"
+
+start_sim "$net"
+start_ser2net 'telnet(rfc2217),tcp,'
+e2e_start "$TAVO_UTIL" --com1 "rfc2217:127.0.0.1:$s2n_port" --trace "$E2E_TMP/line.trace"
+e2e_wait_text "( Press any key to start )" 21
+e2e_keys Space
+e2e_wait_text "Configure a selected module" 25 120
+
+e2e_keys u
+e2e_wait_text "<UP/DOWN> module select" 23
+e2e_keys Enter
+e2e_wait_text "TAVO-7800 Setup Program" 1
+e2e_wait_text "Ch0=    1.2500" 9
+# Left from the first tab wraps to "Download Firmware" (the menu drops keys typed ahead of a pass).
+e2e_keys Left
+for _ in $(seq 50); do [ "$(e2e_colour_at 2 48)" = "15 4" ] && break; sleep 0.1; done
+[ "$(e2e_colour_at 2 48)" = "15 4" ] || e2e_fail "the firmware tab is not highlighted: $(e2e_colour_at 2 48)"
+e2e_keys Enter
+e2e_wait_text "Otherwise,  press the other key to continue..." 9
+e2e_keys x
+e2e_wait_text "Your choice (1-4) :" 15
+e2e_keys 4
+e2e_wait_text "Download file name:" 16
+e2e_keys Enter
+e2e_wait_text "100 %" 18 180
+e2e_wait_text "Firmware download is completed," 18 30
+e2e_keys Space
+e2e_wait_text "<UP/DOWN> module select" 23 20
+grep -q 'remote line set to 57600 baud 8N1, confirmed by the server' "$E2E_TMP/line.trace" ||
+    e2e_fail "the loader's speed did not reach the server"
+grep 'remote line set to' "$E2E_TMP/line.trace" | tail -1 | grep -q 'remote line set to 9600 baud' ||
+    e2e_fail "the server's line is not back at 9600: $(grep 'remote line set to' "$E2E_TMP/line.trace" | tail -1)"
+
+# The unit at 0x20 speaks 9600 again through the server: its live data comes back.
+e2e_keys Enter
+e2e_wait_text "TAVO-7800 Setup Program" 1
+e2e_wait_text "Ch0=    1.2500" 9 20
+e2e_keys Escape
+e2e_wait_text "<UP/DOWN> module select" 23 20
+e2e_keys Escape
+e2e_wait_text "Configure a selected module" 25
+sleep 0.5
+e2e_quit_program
+e2e_pass "firmware downloaded through RFC 2217, the server's line back at 9600"
