@@ -186,10 +186,7 @@ SetupProgram analog_input_program()
     auto state = std::make_shared<InputReadings>();
     SetupProgram program;
     program.title = title_of(module_record(SelectedAddress));
-    program.firmware_version = [](std::string& version) {
-        ScopedTimeout wait(4);
-        return read_firmware_version(SelectedAddress, version) == 1;
-    };
+    program.firmware_version = firmware_reader();
     program.draw_labels = draw_labels;
     program.reading_cycle = [state] { reading_cycle(*state); };
     program.tabs = {

@@ -122,10 +122,7 @@ SetupProgram base_program(int address)
     auto masks = std::make_shared<std::array<SlotMasks, kBaseSlots>>();
     SetupProgram program;
     program.title = "TAVO-7800 Setup Program";
-    program.firmware_version = [address](std::string& version) {
-        const ScopedTimeout wait(kFirmwareTimeout);
-        return read_firmware_version(address, version) == 1;
-    };
+    program.firmware_version = firmware_reader(kFirmwareTimeout);
     program.draw_body = [address] { draw_body(address); };
     program.tab_row = 2;
     program.tab_text = Colour::White;

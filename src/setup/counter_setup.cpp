@@ -207,10 +207,7 @@ SetupProgram build_program()
     const ModuleRecord& r = module_record(SelectedAddress);
     const bool d = r.led_config != -1;
     p.title = d ? "TAVO-6890D Setup Program" : "TAVO-6890 Setup Program";
-    p.firmware_version = [](std::string& version) {
-        ScopedTimeout wait(4);
-        return read_firmware_version(SelectedAddress, version) == 1;
-    };
+    p.firmware_version = firmware_reader();
     p.draw_labels = draw_counter_labels;
     if (r.range_code == kCounterMode) {
         p.reading_cycle = counter_reading_cycle;

@@ -33,10 +33,7 @@ void digital_module_setup()
     DigitalData data;
     SetupProgram program;
     program.title = member->title ? member->title : std::string("TAVO-") + record.name + " Setup Program";
-    program.firmware_version = [](std::string& version) {
-        ScopedTimeout wait(4);
-        return read_firmware_version(SelectedAddress, version) == 1;
-    };
+    program.firmware_version = firmware_reader();
     program.draw_labels = [member] {
         set_colours(Colour::Yellow, Colour::Blue, 0);
         for (const ScreenLabel& l : member->labels) put_at(l.x, l.y, l.text);

@@ -239,10 +239,7 @@ SetupProgram display_module_program()
     auto state = std::make_shared<InputReadings>();
     SetupProgram program;
     program.title = "TAVO-6834D Setup Program";
-    program.firmware_version = [](std::string& version) {
-        ScopedTimeout wait(4);
-        return read_firmware_version(SelectedAddress, version) == 1;
-    };
+    program.firmware_version = firmware_reader();
     program.draw_labels = draw_labels;
     program.reading_cycle = [state] { reading_cycle(*state); };
     program.tabs = {

@@ -275,10 +275,7 @@ void four_channel_output_setup()
 {
     SetupProgram program;
     program.title = "TAVO-6844 Setup Program";
-    program.firmware_version = [](std::string& version) {
-        ScopedTimeout wait(4);
-        return read_firmware_version(SelectedAddress, version) == 1;
-    };
+    program.firmware_version = firmware_reader();
     program.draw_labels = draw_labels;
     program.reading_cycle = [] {
         cursor_off();

@@ -184,7 +184,7 @@ void multichannel_input_setup()
     const ModuleRecord& r = module_record(SelectedAddress);
     SetupProgram program;
     program.title = title_of(r);
-    program.firmware_version = [](std::string& version) { return read_firmware_version(SelectedAddress, version) == 1; };
+    program.firmware_version = firmware_reader(0);
     program.draw_labels = draw_labels;
     program.ready = [&mask] { return read_mask(mask); };
     program.reading_cycle = [&mask] { reading_cycle(mask); };

@@ -79,10 +79,7 @@ void rtd_input_setup()
 {
     SetupProgram program;
     program.title = "TAVO-6833 Setup Program";
-    program.firmware_version = [](std::string& version) {
-        ScopedTimeout wait(4);
-        return read_firmware_version(SelectedAddress, version) == 1;
-    };
+    program.firmware_version = firmware_reader();
     program.draw_labels = draw_labels;
     program.reading_cycle = reading_cycle;
     program.tabs = {{"Module setting", 2, [] {

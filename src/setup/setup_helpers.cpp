@@ -1,8 +1,11 @@
 #include "setup/setup_helpers.hpp"
 
+#include "link/general_commands.hpp"
+#include "link/link_state.hpp"
 #include "link/transaction.hpp"
 #include "platform/console.hpp"
 #include "shell/colours.hpp"
+#include "shell/setup_skeleton.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/toolkit.hpp"
@@ -62,4 +65,13 @@ int read_four_way_key()
         default: break;
         }
     }
+}
+
+std::function<bool(std::string&)> firmware_reader(int timeout_count)
+{
+    return [timeout_count](std::string& version) {
+        if (timeout_count == 0) return read_firmware_version(SelectedAddress, version) == 1;
+        const ScopedTimeout wait(timeout_count);
+        return read_firmware_version(SelectedAddress, version) == 1;
+    };
 }

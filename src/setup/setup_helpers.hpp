@@ -2,6 +2,8 @@
 // Small pieces the setup programs share: the data-entry line behind F10, hexadecimal text, and the
 // four-way key reader.
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "shell/field_page.hpp"
 
@@ -17,3 +19,7 @@ FieldMove field_move(int result);
 
 // 2 Enter, -1 Esc, 0 Up, 1 Down; other keys are ignored.
 int read_four_way_key();
+
+// The title line's firmware text of the module at SelectedAddress, read with TimeoutCount
+// `timeout_count` (0: the count in force stays).
+std::function<bool(std::string&)> firmware_reader(int timeout_count = 4);

@@ -149,7 +149,7 @@ void strain_gauge_setup()
 {
     SetupProgram program;
     program.title = "TAVO-6836 Setup Program";
-    program.firmware_version = [](std::string& version) { return read_firmware_version(SelectedAddress, version) == 1; };
+    program.firmware_version = firmware_reader(0);
     program.draw_labels = draw_labels;
     program.reading_cycle = reading_cycle;
     program.tabs = {
