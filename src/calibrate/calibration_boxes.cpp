@@ -1,6 +1,7 @@
 #include "calibrate/calibration_boxes.hpp"
 
 #include "platform/console.hpp"
+#include "shell/toolkit.hpp"
 #include "shell/editors.hpp"
 
 namespace {
@@ -59,8 +60,3 @@ void red_notice(int height, const char* const* lines, const int* rows, int count
     close_box(box);
 }
 
-void ring_twice()
-{
-    platform::console().put_char('\a');
-    platform::console().put_char('\a');
-}

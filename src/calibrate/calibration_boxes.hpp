@@ -28,8 +28,5 @@ struct ScreenLine {
     std::string text;
 };
 
-// Two bells: a calibration the module or range does not have.
-void ring_twice();
-
 constexpr const char* kCalibrationFailure = "Calibration failure   ";
 constexpr const char* kCalibrationSuccess = "Calibration is successful ";

@@ -187,7 +187,7 @@ void slot_calibration_menu(int slot, int address)
     const ModuleRecord& live = module_record(address);
     const Items items = slot_items(live, slot);
     if (items.empty()) {
-        ring_twice();
+        ring_bell(2);
         return;
     }
     run_menu(menu_look(50, 3, 22, int(items.size())), texts_of(items), [&](int i) {
@@ -200,7 +200,7 @@ void calibration_menu(int address)
 {
     const ModuleRecord& live = module_record(address);
     if (!has_calibration_menu(live)) {
-        ring_twice();
+        ring_bell(2);
         return;
     }
     const std::vector<std::string> texts = calibration_items(live);

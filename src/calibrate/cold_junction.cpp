@@ -9,6 +9,7 @@
 #include "link/calibration_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
+#include "shell/toolkit.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/timing.hpp"
@@ -98,7 +99,7 @@ void cjc_calibration(int address, int slot)
     for (;;) {
         k = read_key();
         if (k == 'y' || k == 'Y' || k == 'n' || k == 'N') break;
-        platform::console().put_char('\a');
+        ring_bell();
     }
     close_box(box);
     if (k == 'n' || k == 'N') return;

@@ -129,7 +129,7 @@ int live_format(int address) { return module_record(address).data_format; }
 void output_point_calibration(const ModuleRecord& r, int address, OutputPoint point)
 {
     if (r.range_code == kRange0to10V) {
-        ring_twice();  // a voltage range has no current points
+        ring_bell(2);  // a voltage range has no current points
         return;
     }
     const bool low = point == OutputPoint::mA4;
@@ -149,7 +149,7 @@ void channel_point_calibration(const ModuleRecord& r, int address, int channel, 
 {
     const int range = r.channel_range()[channel];
     if (range == kRange0to10V) {
-        ring_twice();
+        ring_bell(2);
         return;
     }
     const bool low = point == OutputPoint::mA4;
@@ -204,7 +204,7 @@ void slot_point_calibration(const ModuleRecord& r, int address, int slot, Output
     if (channel < 0) return;
     const int range = r.ao_range[slot][channel];
     if (range == kRange0to10V) {
-        ring_twice();
+        ring_bell(2);
         return;
     }
     const bool low = point == OutputPoint::mA4;

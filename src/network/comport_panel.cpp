@@ -64,11 +64,6 @@ void write_item(int item, bool highlighted)
     put_at(kValueColumn, 3 + item, item_value(item).c_str());
 }
 
-void bells(int n)
-{
-    for (int i = 0; i < n; ++i) platform::console().put_char('\a');
-}
-
 // The port and baud lists: a COMport menu list whose help is written once, so the reason a port
 // would not open stays on the help line.
 PickListLook comport_list_look(int top, int width, int height, const char* help)
@@ -90,7 +85,7 @@ void choose_com_port()
         CurrentLink.com_port = port;
         if (open_current_line()) return PickStep::Close;
         const std::string why = LastOpenError;
-        bells(3);
+        ring_bell(3);
         CurrentLink.com_port = previous;
         open_current_line();
         // Why the port would not open (another program holding it, most often) is worth a line.

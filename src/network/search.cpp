@@ -141,7 +141,7 @@ int ask_highest_address()
         set_colours(Colour::Black, Colour::LightGrey, 0);
         value = edit_integer(value, 49, 5, 3);
         if (value >= -1 && value <= 255) break;
-        platform::console().put_char('\a');
+        ring_bell();
     }
     close_box(SharedBox);
     return value;

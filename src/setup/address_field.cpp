@@ -48,7 +48,7 @@ int edit_address_field(int value, int x, int y, int digits)
             // An emptied field reads as 0, as a typed number does.
             const long v = std::strtol(text.c_str(), nullptr, 10);
             if (v >= 0 && v <= 255) NewAddress = int(v);
-            else platform::console().put_char('\a');
+            else ring_bell();
             cursor_off();
             return 0;
         } else if (k == key::Down || k == key::Up) {

@@ -150,8 +150,7 @@ void edit_digital_outputs()
     }
     if (SetupWorkingCopy.alarm_enabled) {
         // The outputs belong to the alarm while it is on.
-        platform::console().put_char('\a');
-        platform::console().put_char('\a');
+        ring_bell(2);
         return;
     }
     show_status_lines("<UP/DOWN> channel select   <SPACE> change DO status", "<ESC> exit");

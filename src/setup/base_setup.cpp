@@ -28,12 +28,6 @@ const char* const kSlotMenu[3] = {"I/O type       ", "Alarm          ", "Channel
 
 int SelectedSlot = 0;
 
-void two_bells()
-{
-    platform::console().put_char('\a');
-    platform::console().put_char('\a');
-}
-
 void draw_body(int address)
 {
     set_colours(Colour::White, Colour::Blue, 0);
@@ -64,7 +58,7 @@ void choose_slot_for(Run run)
         const int s = select_slot();
         if (s < 0) return;
         if (run(s)) return;
-        two_bells();
+        ring_bell(2);
     }
 }
 

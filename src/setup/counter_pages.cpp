@@ -35,10 +35,6 @@ constexpr BoxLook list_box(int left, int top, int width, int height)
 
 void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
 void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
-void bells(int n)
-{
-    for (int i = 0; i < n; ++i) platform::console().put_char('\a');
-}
 
 bool at_00() { return SetupWorkingCopy.answers_at_00 == 1; }
 
@@ -118,7 +114,7 @@ void counter_output_data()
         if (k == key::Space) {
             // The output belongs to its counter's alarm while that is on.
             if ((r.alarm_enabled >> current) & 1) {
-                bells(2);
+                ring_bell(2);
                 continue;
             }
             bits ^= 1 << current;
@@ -227,7 +223,7 @@ void counter_threshold_setting()
 {
     ModuleRecord& r = SetupWorkingCopy;
     if (r.input_signal != 0) {
-        bells(1);
+        ring_bell(1);
         return;
     }
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
@@ -293,7 +289,7 @@ void counter_signal_input()
 void counter_led_display()
 {
     if (!counter_has_display()) {
-        bells(2);
+        ring_bell(2);
         return;
     }
     ModuleRecord& r = SetupWorkingCopy;
@@ -331,7 +327,7 @@ void counter_led_display()
             }
         } else if (k == key::Enter) {
             if (r.led_config != 2) {
-                bells(1);
+                ring_bell(1);
                 continue;
             }
             show_status_lines("<0..9 ,.> value input   <ENTER> confirm", "<ESC> exit");

@@ -3,6 +3,7 @@
 #include "link/general_commands.hpp"
 #include "platform/console.hpp"
 #include "setup/config_write.hpp"
+#include "shell/toolkit.hpp"
 #include "shell/editors.hpp"
 
 bool ask_eeprom_write(int x, int y, const char* question)
@@ -13,7 +14,7 @@ bool ask_eeprom_write(int x, int y, const char* question)
         const int k = read_key();
         if (k == 'y' || k == 'Y') return true;
         if (k == 'n' || k == 'N') return false;
-        platform::console().put_char('\a');
+        ring_bell();
     }
 }
 

@@ -339,8 +339,7 @@ void alarm_editor(int c)
 void alarm_setting()
 {
     if (Config.storage_mode == 0) {
-        platform::console().put_char('\a');
-        platform::console().put_char('\a');
+        ring_bell(2);
         return;
     }
     set_colours(Colour::Green, Colour::LightGrey, 0);

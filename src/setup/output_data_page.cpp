@@ -38,7 +38,7 @@ void typed_value(const OutputDriver& d, float current)
     if (edit_signed_text(text, d.typed_x, d.typed_y, kTypedWidth) != 1) return;
     double typed = 0;
     if (!read_decimal_prefix(text, typed) || clamp_typed_value(float(typed), d.range) != float(typed)) {
-        platform::console().put_char('\a');
+        ring_bell();
         return;
     }
     send_output_value(d, format_fixed_value(float(typed), 2, 3), kTypedTimeout);

@@ -5,6 +5,7 @@
 #include "link/base_unit_commands.hpp"
 #include "platform/console.hpp"
 #include "setup/base_unit_texts.hpp"
+#include "shell/toolkit.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/pick_list.hpp"
@@ -198,8 +199,6 @@ const PickListRow kPickLists[] = {
     {pick::SlewRate, M7800, box(30, 5, 20, 13), TextList{}, slew_7800_index, slew_7800_store, false, slew_7800_items},
 };
 
-void bell() { platform::console().put_char('\a'); }
-
 }  // namespace
 
 const PickListRow* find_pick_row(int kind, ModelCode model_code)
@@ -216,8 +215,7 @@ const PickListRow* find_pick_row(int kind, ModelCode model_code)
 bool init_terminal_grounded()
 {
     if (SetupWorkingCopy.answers_at_00 == 1) return true;
-    bell();
-    bell();
+    ring_bell(2);
     message_box(20, 15, "Init* terminal not grounded", "Press any key to continue");
     return false;
 }

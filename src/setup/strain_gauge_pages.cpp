@@ -23,7 +23,6 @@ namespace {
 
 constexpr BoxLook kConfirmBox{10, 7, 50, 14, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 
-void bell() { platform::console().put_char('\a'); }
 
 // The status into the working copy; false, with the copy as it was, when the module did not answer.
 bool read_status()
@@ -57,7 +56,7 @@ bool confirmed()
         const int k = read_key();
         if (k == 'y' || k == 'Y') return true;
         if (k == 'n' || k == 'N') return false;
-        bell();
+        ring_bell();
     }
 }
 

@@ -157,8 +157,7 @@ void run_main_loop(int entry) {
                 dispatch_menu_entry(entry);
                 draw_list_page();
             } else {
-                platform::console().put_char('\a');
-                platform::console().put_char('\a');
+                ring_bell(2);
             }
             break;
         }

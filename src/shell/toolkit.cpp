@@ -312,3 +312,8 @@ void wait_box(const char* text, int x, int y, int mode)
         close_box(WaitBox);
     }
 }
+
+void ring_bell(int times)
+{
+    for (int i = 0; i < times; ++i) platform::console().bell();
+}

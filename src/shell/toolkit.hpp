@@ -65,3 +65,6 @@ void put_at(int x, int y, const char* text);
 
 // Forget the shared boxes (tests start each case from a fresh screen).
 void reset_toolkit_state();
+
+// The console bell, `times` times: once for a key that does nothing here, twice for a refusal.
+void ring_bell(int times = 1);
