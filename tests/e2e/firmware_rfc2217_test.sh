@@ -5,6 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 source "$(dirname "$0")/ser2net_lib.sh"
+source "$(dirname "$0")/base_unit_lib.sh"
 
 net="$E2E_TMP/firmware_rfc2217.net"
 cat >"$net" <<'NET'
@@ -27,21 +28,7 @@ e2e_wait_text "<UP/DOWN> module select" 23
 e2e_keys Enter
 e2e_wait_text "TAVO-7800 Setup Program" 1
 e2e_wait_text "Ch0=    1.2500" 9
-# Left from the first tab wraps to "Download Firmware" (the menu drops keys typed ahead of a pass).
-e2e_keys Left
-for _ in $(seq 50); do [ "$(e2e_colour_at 2 48)" = "15 4" ] && break; sleep 0.1; done
-[ "$(e2e_colour_at 2 48)" = "15 4" ] || e2e_fail "the firmware tab is not highlighted: $(e2e_colour_at 2 48)"
-e2e_keys Enter
-e2e_wait_text "Otherwise,  press the other key to continue..." 9
-e2e_keys x
-e2e_wait_text "Your choice (1-4) :" 15
-e2e_keys 4
-e2e_wait_text "Download file name:" 16
-e2e_keys Enter
-e2e_wait_text "100 %" 18 180
-e2e_wait_text "Firmware download is completed," 18 30
-e2e_keys Space
-e2e_wait_text "<UP/DOWN> module select" 23 20
+e2e_base_firmware_download
 grep -q 'remote line set to 57600 baud 8N1, confirmed by the server' "$E2E_TMP/line.trace" ||
     e2e_fail "the loader's speed did not reach the server"
 grep 'remote line set to' "$E2E_TMP/line.trace" | tail -1 | grep -q 'remote line set to 9600 baud' ||
@@ -51,10 +38,5 @@ grep 'remote line set to' "$E2E_TMP/line.trace" | tail -1 | grep -q 'remote line
 e2e_keys Enter
 e2e_wait_text "TAVO-7800 Setup Program" 1
 e2e_wait_text "Ch0=    1.2500" 9 20
-e2e_keys Escape
-e2e_wait_text "<UP/DOWN> module select" 23 20
-e2e_keys Escape
-e2e_wait_text "Configure a selected module" 25
-sleep 0.5
-e2e_quit_program
+e2e_leave_setup_and_quit
 e2e_pass "firmware downloaded through RFC 2217, the server's line back at 9600"

@@ -4,6 +4,7 @@
 # exact commands and the pane the new range.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
+source "$(dirname "$0")/base_unit_lib.sh"
 
 net="$E2E_TMP/setup_base_slot.net"
 echo 'model=7800 address=0x21 slot0=7838' >"$net"
@@ -16,12 +17,6 @@ e2e_keys Enter
 e2e_wait_text "TAVO-7800 Setup Program" 1
 e2e_wait_text "Input range     :T/C Type K" 5
 
-# tab: the menu drops keys typed ahead of a pass of its live data, so each move waits for its tab.
-tab() {  # column of the tab to reach with Right
-    e2e_keys Right
-    for _ in $(seq 50); do [ "$(e2e_colour_at 2 "$1")" = "15 4" ] && return 0; sleep 0.1; done
-    e2e_fail "tab at column $1 not highlighted: $(e2e_colour_at 2 "$1")"
-}
 # choose_slot0: Enter on "Module setting", then Enter on slot 0 once its title is highlighted (light
 # green on red), and the slot menu opens.
 choose_slot0() {
@@ -31,7 +26,7 @@ choose_slot0() {
     e2e_keys Enter
     e2e_wait_text "I/O type" 6
 }
-tab 19
+e2e_base_tab 19 Right
 choose_slot0
 e2e_keys Enter
 e2e_wait_text "<UP/DOWN> item select   <ENTER> confirm" 24
@@ -83,10 +78,5 @@ grep -qF 'TX $21S0C0AHM<0D>' "$E2E_TMP/line.trace" || e2e_fail "no alarm mode co
 grep -qF 'TX $21S0C0AHEE<0D>' "$E2E_TMP/line.trace" || e2e_fail "no alarm enable command in the trace"
 e2e_keys Escape
 e2e_wait_gone "Alarm_type" 8
-e2e_keys Escape
-e2e_wait_text "<UP/DOWN> module select" 23 20
-e2e_keys Escape
-e2e_wait_text "Configure a selected module" 25
-sleep 0.5
-e2e_quit_program
+e2e_leave_setup_and_quit
 e2e_pass "7800 slot pages: a range and a high alarm written"

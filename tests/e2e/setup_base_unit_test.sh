@@ -4,6 +4,7 @@
 # loader at address 0, the progress bar reaching 100 %, and the program ending after it.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
+source "$(dirname "$0")/base_unit_lib.sh"
 
 net="$E2E_TMP/setup_base_unit.net"
 cat >"$net" <<'NET'
@@ -16,10 +17,7 @@ head -c 20000 /dev/zero | tr '\0' 'B' >"$E2E_TMP/rsrom.img"
 
 e2e_serve_network "$net"
 
-e2e_start "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM"
-e2e_wait_text "( Press any key to start )" 21
-e2e_keys Space
-e2e_wait_text "Configure a selected module" 25 90
+e2e_start_on_network
 
 e2e_keys u
 e2e_wait_text "<UP/DOWN> module select" 23
@@ -33,24 +31,8 @@ e2e_wait_text "Data:  5  1 0 1 0 0 0 0 0" 17
 e2e_wait_text "Out data: ON  ON  OFF OFF OFF OFF" 16
 e2e_row 3 | grep -qF "Address  :   32(20h)" || e2e_fail "system line: $(e2e_row 3)"
 
-# Left from the first tab wraps to "Download Firmware".
-# A key waits for the end of a pass of the live data, and the menu drops keys typed ahead of it.
-e2e_keys Left
-for _ in $(seq 50); do [ "$(e2e_colour_at 2 48)" = "15 4" ] && break; sleep 0.1; done
-[ "$(e2e_colour_at 2 48)" = "15 4" ] || e2e_fail "the firmware tab is not highlighted: $(e2e_colour_at 2 48)"
-e2e_keys Enter
-e2e_wait_text "TAVO-7800 Download Firmware Program" 1
-e2e_wait_text "Otherwise,  press the other key to continue..." 9
-e2e_keys x
-e2e_wait_text "Your choice (1-4) :" 15
-e2e_keys 4
-e2e_wait_text "Download file name:" 16
-e2e_keys Enter
-e2e_wait_text "100 %" 18 180
-e2e_wait_text "Firmware download is completed," 18 30
-e2e_keys Space
+e2e_base_firmware_download
 # The setup program is over: back in the module chooser.
-e2e_wait_text "<UP/DOWN> module select" 23 20
 e2e_keys Escape
 e2e_wait_text "Configure a selected module" 25
 sleep 0.5

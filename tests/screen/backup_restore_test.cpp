@@ -13,6 +13,7 @@
 #include "default_network.hpp"
 #include "screen/tools_fixture.hpp"
 #include "shell/command_line.hpp"
+#include "screen/stream_text.hpp"
 
 namespace {
 
@@ -29,14 +30,7 @@ std::string read_file(const std::string& path)
 
 void write_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string contents(std::FILE* f)
-{
-    std::rewind(f);
-    std::string s;
-    char buf[512];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-    return s;
-}
+using test_files::contents;
 
 // The commands that change a module: configuration, alarm mode and limits, channel enables.
 bool changes_module(const std::string& c)

@@ -14,20 +14,13 @@
 #include "network/link_settings.hpp"
 #include "network/scan_mode.hpp"
 #include "screen/network_fixture.hpp"
+#include "screen/stream_text.hpp"
 
 namespace {
 
 using network_test::NetworkTest;
 
-std::string contents(std::FILE* f)
-{
-    std::rewind(f);
-    std::string s;
-    char buf[512];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    return s;
-}
+using test_files::contents;
 
 // Modules at five rates; the one in INIT* state answers at 9600 whatever its configured rate.
 constexpr const char* kSeveralRates = "model=6831 address=0x05 range=0x0E\n"

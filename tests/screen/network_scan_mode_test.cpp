@@ -13,21 +13,14 @@
 #include "network/scan_mode.hpp"
 #include "screen/network_fixture.hpp"
 #include "shell/command_line.hpp"
+#include "screen/stream_text.hpp"
 
 namespace {
 
 using network_test::NetworkTest;
 namespace fs = std::filesystem;
 
-std::string contents(std::FILE* f)
-{
-    std::rewind(f);
-    std::string s;
-    char buf[512];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    return s;
-}
+using test_files::contents;
 
 class ScanModeTest : public NetworkTest {
 protected:
