@@ -22,6 +22,7 @@
 #include "platform/sim_port.hpp"
 #include "platform/terminal_backend.hpp"
 #include "setup/analog_input_setup.hpp"
+#include "setup/base_setup.hpp"
 #include "setup/display_module_setup.hpp"
 #include "shell/editors.hpp"
 #include "shell/module_table.hpp"
@@ -44,6 +45,9 @@ const ModelRow kModels[] = {
     {"6832", "model=6832 address=0x0A range=0x08 alarm=momentary\n", 0x0A, analog_input_program, 10},
     {"6834D", "model=6834D address=0x34 range=0x08 scaling=on scale_low=0 scale_high=500 alarm=momentary\n", 0x34,
      display_module_program, 10},
+    // One card of each kind that reads differently: eight inputs, four outputs, digital I/O, relays.
+    {"7800", "model=7800 address=0xC8 slot0=7837 slot1=7844 slot2=7870 slot3=7878\n", 0xC8,
+     [] { return base_program(0xC8); }, 0},
 };
 
 // The program's screen as its tab menu shows it before the readings.
@@ -52,6 +56,7 @@ void draw_program(const SetupProgram& p)
     draw_setup_screen(p);
     draw_setup_tabs(p, 0);
     show_status_lines(p.help1, p.help2);
+    if (p.ready) p.ready();
 }
 
 // One pass as the tab menu runs it: the cycle, then the key test that flushes the screen.
