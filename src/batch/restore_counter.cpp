@@ -38,7 +38,9 @@ void counter_differences(std::vector<Difference>& out, const ordered_json& file,
     const ordered_json& f = json_at(file, "counter");
     if (!f.is_object()) return;
     const ordered_json& n = json_at(now, "counter");
-    const auto compare = [&](const char* key) { compare_value(out, std::string("counter.") + key, json_at(f, key), json_at(n, key)); };
+    const auto compare = [&](const char* key) {
+        compare_value(out, std::string("counter.") + key, json_at(f, key), json_at(n, key));
+    };
     const int mode = mode_of(file);
     compare("input_signal");
     if (has_display(file) && mode != kRpmMode) compare("led");
@@ -63,7 +65,8 @@ void counter_differences(std::vector<Difference>& out, const ordered_json& file,
     compare(has_display(file) ? "alarm_mode" : "alarm_enable");
 }
 
-bool write_counter(int address, int from, const ordered_json& file, const ordered_json& now, const std::vector<Difference>& diffs)
+bool write_counter(int address, int from, const ordered_json& file, const ordered_json& now,
+                   const std::vector<Difference>& diffs)
 {
     const ordered_json& f = json_at(file, "counter");
     const ordered_json& n = json_at(now, "counter");
@@ -74,12 +77,18 @@ bool write_counter(int address, int from, const ordered_json& file, const ordere
         const int signal = f["input_signal"].get<int>();
         ok = one_setting(from, [&] { return set_input_signal(address, signal); });
     }
-    if (differs_at(diffs, "counter.trigger_") || differs_at(diffs, "counter.min_width_") || differs_at(diffs, "counter.filter")) {
-        const ordered_json &th = wanted(f, n, "trigger_high"), &tl = wanted(f, n, "trigger_low"), &wh = wanted(f, n, "min_width_high"),
-                           &wl = wanted(f, n, "min_width_low"), &fl = wanted(f, n, "filter");
+    if (differs_at(diffs, "counter.trigger_") || differs_at(diffs, "counter.min_width_") ||
+        differs_at(diffs, "counter.filter")) {
+        const ordered_json &th = wanted(f, n, "trigger_high"), &tl = wanted(f, n, "trigger_low"),
+                           &wh = wanted(f, n, "min_width_high"), &wl = wanted(f, n, "min_width_low"),
+                           &fl = wanted(f, n, "filter");
         if (!all_present({&th, &tl, &wh, &wl, &fl})) return false;
-        const CounterFilter filter{differs_at(diffs, "counter.trigger_"), th.get<float>(), tl.get<float>(), wh.get<long>(),
-                                   wl.get<long>(), fl.get<int>()};
+        const CounterFilter filter{differs_at(diffs, "counter.trigger_"),
+                                   th.get<float>(),
+                                   tl.get<float>(),
+                                   wh.get<long>(),
+                                   wl.get<long>(),
+                                   fl.get<int>()};
         const char* failure = nullptr;
         ok = write_counter_filter(address, from, filter, nullptr, failure) == FilterWrite::done && ok;
     }
@@ -92,18 +101,23 @@ bool write_counter(int address, int from, const ordered_json& file, const ordere
     for (int c = 0; c < 2; ++c) {
         const std::string place = counter_place(c);
         const ordered_json& fc = json_item(json_at(f, "counters"), std::size_t(c));
-        if (differs_at(diffs, place + ".running")) steps.push_back(counter_run_step(address, c, fc["running"].get<int>(), ""));
+        if (differs_at(diffs, place + ".running"))
+            steps.push_back(counter_run_step(address, c, fc["running"].get<int>(), ""));
         if (differs_at(diffs, place + ".max_count"))
             steps.push_back(counter_max_step(address, c, fc["max_count"].get<std::uint32_t>(), !(display && c == 1)));
-        if (differs_at(diffs, place + ".alarm_limit")) steps.push_back(counter_limit_step(address, c, count_value(fc["alarm_limit"]), ""));
-        if (differs_at(diffs, place + ".preset")) steps.push_back(counter_preset_step(address, c, count_value(fc["preset"]), ""));
+        if (differs_at(diffs, place + ".alarm_limit"))
+            steps.push_back(counter_limit_step(address, c, count_value(fc["alarm_limit"]), ""));
+        if (differs_at(diffs, place + ".preset"))
+            steps.push_back(counter_preset_step(address, c, count_value(fc["preset"]), ""));
     }
-    if (differs_at(diffs, "counter.alarm_mode")) steps.push_back(counter_alarm_mode_step(address, alarm_mode_of(f["alarm_mode"].get<std::string>())));
+    if (differs_at(diffs, "counter.alarm_mode"))
+        steps.push_back(counter_alarm_mode_step(address, alarm_mode_of(f["alarm_mode"].get<std::string>())));
     if (differs_at(diffs, "counter.alarm_enable")) {
         const int flags = f["alarm_enable"].get<int>();
         const ordered_json& had = json_at(n, "alarm_enable");
         for (int c = 0; c < 2; ++c)
-            if (had.is_null() || ((had.get<int>() ^ flags) >> c & 1)) steps.push_back(counter_alarm_state_step(address, c, flags));
+            if (had.is_null() || ((had.get<int>() ^ flags) >> c & 1))
+                steps.push_back(counter_alarm_state_step(address, c, flags));
     }
     if (!steps.empty()) ok = run_counter_steps(steps, from, nullptr, {}) && ok;
     if (differs_at(diffs, "counter.led")) {

@@ -15,7 +15,10 @@ constexpr int kChannels = 4;
 
 std::string channel_place(int c) { return "output.channels[" + std::to_string(c) + "]"; }
 
-ordered_json without_checksum(const ordered_json& v) { return v.is_number_integer() ? ordered_json(v.get<int>() & ~kChecksumBit) : v; }
+ordered_json without_checksum(const ordered_json& v)
+{
+    return v.is_number_integer() ? ordered_json(v.get<int>() & ~kChecksumBit) : v;
+}
 ordered_json checksum_of(const ordered_json& v)
 {
     return v.is_number_integer() ? ordered_json((v.get<int>() & kChecksumBit) != 0) : ordered_json(nullptr);
@@ -34,13 +37,16 @@ void output_channel_differences(std::vector<Difference>& out, const ordered_json
         if (!f.is_object()) continue;
         const std::string place = channel_place(c);
         compare_value(out, place + ".range", json_at(f, "range"), json_at(n, "range"));
-        compare_value(out, place + ".config", without_checksum(json_at(f, "config")), without_checksum(json_at(n, "config")));
+        compare_value(out, place + ".config", without_checksum(json_at(f, "config")),
+                      without_checksum(json_at(n, "config")));
         compare_value(out, place + ".baud", json_at(f, "baud"), json_at(n, "baud"), true);
-        compare_value(out, place + ".checksum", checksum_of(json_at(f, "config")), checksum_of(json_at(n, "config")), true);
+        compare_value(out, place + ".checksum", checksum_of(json_at(f, "config")), checksum_of(json_at(n, "config")),
+                      true);
     }
 }
 
-bool write_output_channels(int address, const ordered_json& file, const ordered_json& now, const std::vector<Difference>& diffs)
+bool write_output_channels(int address, const ordered_json& file, const ordered_json& now,
+                           const std::vector<Difference>& diffs)
 {
     ModuleRecord& record = module_record(address);
     const bool init = record.answers_at_00 == 1;
@@ -53,8 +59,8 @@ bool write_output_channels(int address, const ordered_json& file, const ordered_
         const ordered_json& n = json_item(nc, std::size_t(c));
         // Outside the INIT* state the module keeps its baud rate and checksum: they go as it has them.
         const ordered_json& from = init ? f : n;
-        const ordered_json &range = wanted(f, n, "range"), &config = wanted(f, n, "config"), &baud = wanted(from, n, "baud"),
-                           &sum = wanted(from, n, "config");
+        const ordered_json &range = wanted(f, n, "range"), &config = wanted(f, n, "config"),
+                           &baud = wanted(from, n, "baud"), &sum = wanted(from, n, "config");
         if (!all_present({&range, &config, &baud, &sum})) {
             ok = false;
             continue;
@@ -65,7 +71,8 @@ bool write_output_channels(int address, const ordered_json& file, const ordered_
         copy.baud_code = std::int16_t(baud.get<int>());
         OutputChannelSetting back;
         bool read = false;
-        if (send_output_channel(init ? 0 : address, address, copy, c, {}, back, read) != ChannelSend::accepted || !read) {
+        if (send_output_channel(init ? 0 : address, address, copy, c, {}, back, read) != ChannelSend::accepted ||
+            !read) {
             ok = false;
             continue;
         }

@@ -22,7 +22,8 @@ CounterStep counter_run_step(int address, int counter, int state, const char* fa
 
 CounterStep counter_max_step(int address, int counter, std::uint32_t value, bool read_back)
 {
-    return {100, [=] { return set_max_count(address, counter, value); }, 0, read_back, "Counter max. count setting error"};
+    return {100, [=] { return set_max_count(address, counter, value); }, 0, read_back,
+            "Counter max. count setting error"};
 }
 
 CounterStep counter_limit_step(int address, int counter, std::uint32_t value, const char* failure)
@@ -37,7 +38,8 @@ CounterStep counter_preset_step(int address, int counter, std::uint32_t value, c
 
 CounterStep counter_alarm_state_step(int address, int counter, int flags)
 {
-    return {20, [=] { return set_counter_alarm_state(address, counter, flags); }, kStoreUnits, false, "Alarm state setting error"};
+    return {20, [=] { return set_counter_alarm_state(address, counter, flags); }, kStoreUnits, false,
+            "Alarm state setting error"};
 }
 
 CounterStep counter_alarm_mode_step(int address, int mode)
@@ -62,7 +64,8 @@ bool run_counter_steps(const std::vector<CounterStep>& steps, int from, const ch
     return ok;
 }
 
-FilterWrite write_counter_filter(int address, int from, const CounterFilter& f, const char* silent_line1, const char*& failure)
+FilterWrite write_counter_filter(int address, int from, const CounterFilter& f, const char* silent_line1,
+                                 const char*& failure)
 {
     struct Step {
         bool send;
@@ -70,7 +73,8 @@ FilterWrite write_counter_filter(int address, int from, const CounterFilter& f, 
         std::function<int()> command;
     };
     const Step steps[] = {
-        {f.levels, "Trigger level setting failure", [&] { return set_trigger_levels(address, f.trigger_high, f.trigger_low); }},
+        {f.levels, "Trigger level setting failure",
+         [&] { return set_trigger_levels(address, f.trigger_high, f.trigger_low); }},
         {true, "Filter setting failure", [&] { return set_min_widths(address, f.width_high, f.width_low); }},
         {true, "Filter flag setting failure", [&] { return set_filter_state(address, f.filter); }},
     };

@@ -43,4 +43,5 @@ enum class FilterWrite { done, refused, silent };
 // Each command with TimeoutCount 20, a pause after the trigger levels, then the configuration read back
 // at `from` (TimeoutCount 2; silent_line1 told when it runs out, null: nobody). On a refusal `failure`
 // is the step's text and nothing more is sent.
-FilterWrite write_counter_filter(int address, int from, const CounterFilter& f, const char* silent_line1, const char*& failure);
+FilterWrite write_counter_filter(int address, int from, const CounterFilter& f, const char* silent_line1,
+                                 const char*& failure);
