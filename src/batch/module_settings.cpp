@@ -90,17 +90,23 @@ ordered_json gauge_block(int address)
     return g;
 }
 
-ordered_json number_or_null(int ok, std::uint32_t v) { return ok == 1 ? ordered_json(v) : ordered_json(nullptr); }
+// The read first, then its value: as two arguments of one call the value could be taken before the
+// read fills it.
+template <class Read>
+ordered_json number_or_null(Read read)
+{
+    std::uint32_t v = 0;
+    return read(v) == 1 ? ordered_json(v) : ordered_json(nullptr);
+}
 
 ordered_json counter_block(int address, bool display)
 {
     ordered_json c;
     for (int n = 0; n < 2; ++n) {
         ordered_json one;
-        std::uint32_t v = 0;
         int state = 0;
         one["running"] = read_counter_running(address, n, state) == 1 ? ordered_json(state) : ordered_json(nullptr);
-        one["max_count"] = number_or_null(read_max_count(address, n, v), v);
+        one["max_count"] = number_or_null([&](std::uint32_t& v) { return read_max_count(address, n, v); });
         std::string text;
         one["preset"] = decimal(read_preset_value(address, n, text), text);
         one["alarm_limit"] = decimal(n == 0 ? read_alarm_limit_0(address, text) : read_alarm_limit_1(address, text), text);
@@ -108,16 +114,20 @@ ordered_json counter_block(int address, bool display)
     }
     for (const int level : {kHighLevel, kLowLevel}) {
         float volts = 0;
-        std::uint32_t us = 0;
         const char* side = level == kHighLevel ? "high" : "low";
         c[std::string("trigger_") + side] = read_trigger_level(address, level, volts) == 1 ? ordered_json(tidy(volts)) : ordered_json(nullptr);
-        c[std::string("min_width_") + side] = number_or_null(read_min_width(address, level, us), us);
+        c[std::string("min_width_") + side] = number_or_null([&](std::uint32_t& us) { return read_min_width(address, level, us); });
     }
     int digit = 0;
     c["gate_level"] = read_gate_level(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
     c["filter"] = read_filter_state(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
     c["input_signal"] = read_input_signal(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
     if (display) c["led"] = read_led_config(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
+    // The alarm enables: the 6890D's one alarm mode, the 6890's enable bit per counter.
+    int di = 0, dout = 0, state = 0;
+    const bool alarm = read_counter_alarm_and_dio(address, di, dout, state) == 1;
+    if (display) c["alarm_mode"] = alarm && state <= 2 ? ordered_json(alarm_mode_name(state)) : ordered_json(nullptr);
+    else c["alarm_enable"] = alarm ? ordered_json(state) : ordered_json(nullptr);
     return c;
 }
 

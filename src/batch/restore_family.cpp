@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "batch/module_settings.hpp"
+#include "batch/restore_counter.hpp"
+#include "batch/restore_output_channels.hpp"
 #include "link/base_unit_commands.hpp"
 #include "link/logger_commands.hpp"
 #include "setup/gauge_alarm_write.hpp"
@@ -19,38 +21,26 @@ namespace {
 
 std::string value_text(const ordered_json& v) { return v.is_null() ? "missing" : v.is_string() ? v.get<std::string>() : v.dump(); }
 
-const ordered_json& member(const ordered_json& j, const char* key)
-{
-    static const ordered_json none;
-    return j.is_object() && j.contains(key) ? j[key] : none;
-}
-
-const ordered_json& item(const ordered_json& j, std::size_t i)
-{
-    static const ordered_json none;
-    return j.is_array() && i < j.size() ? j[i] : none;
-}
-
 void compare_keys(std::vector<Difference>& out, const std::string& place, const ordered_json& file, const ordered_json& now,
                   std::initializer_list<const char*> keys)
 {
     if (!file.is_object()) return;
-    for (const char* key : keys) compare_value(out, place + "." + key, member(file, key), member(now, key));
+    for (const char* key : keys) compare_value(out, place + "." + key, json_at(file, key), json_at(now, key));
 }
 
 std::string slot_place(std::size_t s) { return "slots[" + std::to_string(s) + "]"; }
 
 void slot_differences(std::vector<Difference>& out, const ordered_json& file, const ordered_json& now)
 {
-    const ordered_json& fs = member(file, "slots");
-    const ordered_json& ns = member(now, "slots");
+    const ordered_json& fs = json_at(file, "slots");
+    const ordered_json& ns = json_at(now, "slots");
     if (!fs.is_array()) return;
     for (std::size_t s = 0; s < fs.size(); ++s) {
         const ordered_json& f = fs[s];
-        const ordered_json& n = item(ns, s);
+        const ordered_json& n = json_item(ns, s);
         const std::string place = slot_place(s);
-        const ordered_json& ft = member(f, "type");
-        const ordered_json& nt = member(n, "type");
+        const ordered_json& ft = json_at(f, "type");
+        const ordered_json& nt = json_at(n, "type");
         if (ft.is_null() || nt.is_null()) continue;  // nothing to tell the cards apart by
         if (ft != nt) {
             out.push_back({place + ".type", value_text(nt), value_text(ft), false,
@@ -58,43 +48,22 @@ void slot_differences(std::vector<Difference>& out, const ordered_json& file, co
             continue;
         }
         compare_keys(out, place, f, n, {"range", "format", "channel_enable"});
-        const ordered_json& fa = member(f, "alarms");
+        const ordered_json& fa = json_at(f, "alarms");
         for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
             for (const char* side : {"high", "low"})
-                compare_keys(out, place + ".alarms[" + std::to_string(ch) + "]." + side, member(fa[ch], side),
-                             member(item(member(n, "alarms"), ch), side), {"mode", "limit"});
-        const ordered_json& fc = member(f, "channels");
+                compare_keys(out, place + ".alarms[" + std::to_string(ch) + "]." + side, json_at(fa[ch], side),
+                             json_at(json_item(json_at(n, "alarms"), ch), side), {"mode", "limit"});
+        const ordered_json& fc = json_at(f, "channels");
         for (std::size_t ch = 0; fc.is_array() && ch < fc.size(); ++ch)
-            compare_keys(out, place + ".channels[" + std::to_string(ch) + "]", fc[ch], item(member(n, "channels"), ch),
+            compare_keys(out, place + ".channels[" + std::to_string(ch) + "]", fc[ch], json_item(json_at(n, "channels"), ch),
                          {"range", "config"});
     }
 }
 
-bool any_at(const std::vector<Difference>& diffs, const std::string& prefix)
-{
-    for (const Difference& d : diffs)
-        if (d.refused.empty() && d.place.rfind(prefix, 0) == 0) return true;
-    return false;
-}
-
-// The file's value, else what the module holds; null when neither has one.
-const ordered_json& wanted(const ordered_json& file, const ordered_json& now, const char* key)
-{
-    const ordered_json& f = member(file, key);
-    return f.is_null() ? member(now, key) : f;
-}
-
-bool all_present(std::initializer_list<const ordered_json*> values)
-{
-    for (const ordered_json* v : values)
-        if (v->is_null()) return false;
-    return true;
-}
-
 bool write_display(int address, int from, const ordered_json& file, const ordered_json& now)
 {
-    const ordered_json& f = member(file, "display");
-    const ordered_json& n = member(now, "display");
+    const ordered_json& f = json_at(file, "display");
+    const ordered_json& n = json_at(now, "display");
     const ordered_json &on = wanted(f, n, "scaling"), &il = wanted(f, n, "input_low"), &ih = wanted(f, n, "input_high"),
                        &sl = wanted(f, n, "scale_low"), &sh = wanted(f, n, "scale_high");
     if (!all_present({&on, &il, &ih, &sl, &sh})) return false;
@@ -104,8 +73,8 @@ bool write_display(int address, int from, const ordered_json& file, const ordere
 
 bool write_gauge(int address, int from, const ordered_json& file, const ordered_json& now)
 {
-    const ordered_json& f = member(file, "gauge");
-    const ordered_json& n = member(now, "gauge");
+    const ordered_json& f = json_at(file, "gauge");
+    const ordered_json& n = json_at(now, "gauge");
     const ordered_json &mode = wanted(f, n, "alarm_mode"), &high = wanted(f, n, "high_limit"), &low = wanted(f, n, "low_limit");
     if (!all_present({&mode, &high, &low})) return false;
     const int m = alarm_mode_of(mode.get<std::string>());
@@ -115,12 +84,12 @@ bool write_gauge(int address, int from, const ordered_json& file, const ordered_
 
 bool write_logger(int address, const ordered_json& file, const ordered_json& now, const std::vector<Difference>& diffs)
 {
-    const ordered_json& f = member(file, "logger");
-    const ordered_json& n = member(now, "logger");
+    const ordered_json& f = json_at(file, "logger");
+    const ordered_json& n = json_at(now, "logger");
     bool ok = true;
     const char* const keys[] = {"interval", "standalone", "storage_mode", "channel_mask", "record_mode"};
     bool config = false;
-    for (const char* key : keys) config = config || any_at(diffs, std::string("logger.") + key);
+    for (const char* key : keys) config = config || differs_at(diffs, std::string("logger.") + key);
     if (config) {
         const ordered_json &iv = wanted(f, n, "interval"), &sa = wanted(f, n, "standalone"), &st = wanted(f, n, "storage_mode"),
                            &mask = wanted(f, n, "channel_mask"), &rm = wanted(f, n, "record_mode");
@@ -133,11 +102,11 @@ bool write_logger(int address, const ordered_json& file, const ordered_json& now
         c.record_mode = rm.get<int>();
         ok = store_logger_config(address, c);
     }
-    const ordered_json& fa = member(f, "alarms");
+    const ordered_json& fa = json_at(f, "alarms");
     for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch) {
-        if (!any_at(diffs, "logger.alarms[" + std::to_string(ch) + "]")) continue;
+        if (!differs_at(diffs, "logger.alarms[" + std::to_string(ch) + "]")) continue;
         const ordered_json& fc = fa[ch];
-        const ordered_json& nc = item(member(n, "alarms"), ch);
+        const ordered_json& nc = json_item(json_at(n, "alarms"), ch);
         const ordered_json &high = wanted(fc, nc, "high"), &low = wanted(fc, nc, "low");
         if (!all_present({&high, &low})) {
             ok = false;
@@ -168,26 +137,26 @@ bool write_slot(int address, int wire, std::size_t s, const ordered_json& file, 
     const std::string place = slot_place(s);
     const int slot = int(s);
     bool ok = true;
-    if (any_at(diffs, place + ".range") || any_at(diffs, place + ".format")) {
+    if (differs_at(diffs, place + ".range") || differs_at(diffs, place + ".format")) {
         const ordered_json &range = wanted(file, now, "range"), &format = wanted(file, now, "format");
         if (!all_present({&range, &format})) return false;
         ok = send_slot_setting(address, slot, 0, false, range.get<int>(), format.get<int>(), nullptr) == SlotSend::accepted;
     }
-    if (any_at(diffs, place + ".channel_enable"))
-        ok = send_slot_channel_enable(address, slot, member(file, "channel_enable").get<int>(), wire) == SlotSend::accepted && ok;
-    const ordered_json& fa = member(file, "alarms");
+    if (differs_at(diffs, place + ".channel_enable"))
+        ok = send_slot_channel_enable(address, slot, json_at(file, "channel_enable").get<int>(), wire) == SlotSend::accepted && ok;
+    const ordered_json& fa = json_at(file, "alarms");
     for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
         for (int side : {kHighSide, kLowSide}) {
             const char* name = side == kHighSide ? "high" : "low";
-            if (!any_at(diffs, place + ".alarms[" + std::to_string(ch) + "]." + name)) continue;
-            ok = write_slot_alarm_side(address, slot, int(ch), side, member(fa[ch], name),
-                                       member(item(member(now, "alarms"), ch), name)) &&
+            if (!differs_at(diffs, place + ".alarms[" + std::to_string(ch) + "]." + name)) continue;
+            ok = write_slot_alarm_side(address, slot, int(ch), side, json_at(fa[ch], name),
+                                       json_at(json_item(json_at(now, "alarms"), ch), name)) &&
                  ok;
         }
-    const ordered_json& fc = member(file, "channels");
+    const ordered_json& fc = json_at(file, "channels");
     for (std::size_t ch = 0; fc.is_array() && ch < fc.size(); ++ch) {
-        if (!any_at(diffs, place + ".channels[" + std::to_string(ch) + "]")) continue;
-        const ordered_json& nc = item(member(now, "channels"), ch);
+        if (!differs_at(diffs, place + ".channels[" + std::to_string(ch) + "]")) continue;
+        const ordered_json& nc = json_item(json_at(now, "channels"), ch);
         const ordered_json &range = wanted(fc[ch], nc, "range"), &config = wanted(fc[ch], nc, "config");
         if (!all_present({&range, &config})) {
             ok = false;
@@ -200,6 +169,38 @@ bool write_slot(int address, int wire, std::size_t s, const ordered_json& file, 
 
 }  // namespace
 
+const ordered_json& json_at(const ordered_json& j, const char* key)
+{
+    static const ordered_json none;
+    return j.is_object() && j.contains(key) ? j[key] : none;
+}
+
+const ordered_json& json_item(const ordered_json& j, std::size_t i)
+{
+    static const ordered_json none;
+    return j.is_array() && i < j.size() ? j[i] : none;
+}
+
+bool differs_at(const std::vector<Difference>& diffs, const std::string& prefix, bool init)
+{
+    for (const Difference& d : diffs)
+        if (d.refused.empty() && (init || !d.init_only) && d.place.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+const ordered_json& wanted(const ordered_json& file, const ordered_json& now, const char* key)
+{
+    const ordered_json& f = json_at(file, key);
+    return f.is_null() ? json_at(now, key) : f;
+}
+
+bool all_present(std::initializer_list<const ordered_json*> values)
+{
+    for (const ordered_json* v : values)
+        if (v->is_null()) return false;
+    return true;
+}
+
 void compare_value(std::vector<Difference>& out, const std::string& place, const ordered_json& file, const ordered_json& now,
                    bool init_only)
 {
@@ -211,28 +212,32 @@ void compare_value(std::vector<Difference>& out, const std::string& place, const
 
 void family_differences(std::vector<Difference>& out, const ordered_json& file, const ordered_json& now)
 {
-    compare_keys(out, "display", member(file, "display"), member(now, "display"),
+    compare_keys(out, "display", json_at(file, "display"), json_at(now, "display"),
                  {"scaling", "input_low", "input_high", "scale_low", "scale_high"});
     // The output value of the gauge is a reading of the moment: recorded, never written back.
-    compare_keys(out, "gauge", member(file, "gauge"), member(now, "gauge"), {"alarm_mode", "high_limit", "low_limit"});
-    const ordered_json& fl = member(file, "logger");
-    compare_keys(out, "logger", fl, member(now, "logger"), {"interval", "standalone", "storage_mode", "channel_mask", "record_mode"});
-    const ordered_json& fa = member(fl, "alarms");
+    compare_keys(out, "gauge", json_at(file, "gauge"), json_at(now, "gauge"), {"alarm_mode", "high_limit", "low_limit"});
+    const ordered_json& fl = json_at(file, "logger");
+    compare_keys(out, "logger", fl, json_at(now, "logger"), {"interval", "standalone", "storage_mode", "channel_mask", "record_mode"});
+    const ordered_json& fa = json_at(fl, "alarms");
     for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
-        compare_keys(out, "logger.alarms[" + std::to_string(ch) + "]", fa[ch], item(member(member(now, "logger"), "alarms"), ch),
+        compare_keys(out, "logger.alarms[" + std::to_string(ch) + "]", fa[ch], json_item(json_at(json_at(now, "logger"), "alarms"), ch),
                      {"high", "low"});
     slot_differences(out, file, now);
+    counter_differences(out, file, now);
+    output_channel_differences(out, file, now);
 }
 
 bool write_family(int address, const ordered_json& file, const ordered_json& now, const std::vector<Difference>& diffs)
 {
     const int wire = module_record(address).answers_at_00 == 1 ? 0 : address;
     bool ok = true;
-    if (any_at(diffs, "display.")) ok = write_display(address, wire, file, now) && ok;
-    if (any_at(diffs, "gauge.")) ok = write_gauge(address, wire, file, now) && ok;
-    if (any_at(diffs, "logger.")) ok = write_logger(address, file, now, diffs) && ok;
-    const ordered_json& fs = member(file, "slots");
+    if (differs_at(diffs, "display.")) ok = write_display(address, wire, file, now) && ok;
+    if (differs_at(diffs, "gauge.")) ok = write_gauge(address, wire, file, now) && ok;
+    if (differs_at(diffs, "logger.")) ok = write_logger(address, file, now, diffs) && ok;
+    const ordered_json& fs = json_at(file, "slots");
     for (std::size_t s = 0; fs.is_array() && s < fs.size(); ++s)
-        if (any_at(diffs, slot_place(s) + ".")) ok = write_slot(address, wire, s, fs[s], item(member(now, "slots"), s), diffs) && ok;
+        if (differs_at(diffs, slot_place(s) + ".")) ok = write_slot(address, wire, s, fs[s], json_item(json_at(now, "slots"), s), diffs) && ok;
+    if (differs_at(diffs, "counter.")) ok = write_counter(address, wire, file, now, diffs) && ok;
+    if (differs_at(diffs, "output.channels", wire == 0)) ok = write_output_channels(address, file, now, diffs) && ok;
     return ok;
 }

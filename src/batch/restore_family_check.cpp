@@ -143,6 +143,52 @@ bool check_logger(Check& c, const ordered_json& m, const std::string& place)
     return true;
 }
 
+bool check_counter(Check& c, const ordered_json& m, const std::string& place)
+{
+    const ordered_json& k = Check::at(m, "counter");
+    if (!c.object(k, place)) return false;
+    if (k.is_null()) return true;
+    const auto count = [](double v) { return v >= 0 && v <= 4294967295.0 && v == std::floor(v); };
+    // Whole volts and tenths: the two digits of the level commands.
+    const auto level = [](double v) { return v >= 0 && v < 9.95; };
+    if (!c.array(k, "counters", place, 2)) return false;
+    const ordered_json& counters = Check::at(k, "counters");
+    for (std::size_t n = 0; counters.is_array() && n < counters.size(); ++n) {
+        const std::string at = place + ".counters[" + std::to_string(n) + "]";
+        const ordered_json& one = counters[n];
+        if (!c.object(one, at) || !c.integer(one, "running", at, 0, 1) || !c.integer(one, "max_count", at, 0, 4294967295L) ||
+            !c.number(one, "preset", at, "a count (0..4294967295)", count) ||
+            !c.number(one, "alarm_limit", at, "a count (0..4294967295)", count))
+            return false;
+    }
+    return c.number(k, "trigger_high", place, "the trigger levels (0.0..9.9 V)", level) &&
+           c.number(k, "trigger_low", place, "the trigger levels (0.0..9.9 V)", level) &&
+           c.integer(k, "min_width_high", place, 2, 65535) && c.integer(k, "min_width_low", place, 2, 65535) &&
+           c.integer(k, "gate_level", place, 0, 1) && c.integer(k, "filter", place, 0, 1) && c.integer(k, "input_signal", place, 0, 1) &&
+           c.integer(k, "led", place, 0, 2) && c.mode(k, "alarm_mode", place) && c.integer(k, "alarm_enable", place, 0, 3);
+}
+
+bool check_output_channels(Check& c, const ordered_json& m, const std::string& place)
+{
+    const ordered_json& o = Check::at(m, "output");
+    if (!c.object(o, place)) return false;
+    if (!c.array(o, "channels", place, 4)) return false;
+    const ordered_json& channels = Check::at(o, "channels");
+    for (std::size_t ch = 0; channels.is_array() && ch < channels.size(); ++ch) {
+        const std::string at = place + ".channels[" + std::to_string(ch) + "]";
+        const ordered_json& one = channels[ch];
+        // The output ranges are the range bytes '0' (0-20 mA), '1' (4-20 mA) and '2' (0-10 V).
+        if (!c.object(one, at) || !c.integer(one, "range", at, '0', '2') || !c.integer(one, "baud", at, 3, 10) ||
+            !c.integer(one, "config", at, 0, 0xFF))
+            return false;
+        // The command carries the channel number in the byte's two low bits.
+        const ordered_json& config = Check::at(one, "config");
+        if (!config.is_null() && (config.get<int>() & 3) != 0)
+            return c.fail(at + ".config", config.dump() + " has its two low bits set (they carry the channel)");
+    }
+    return true;
+}
+
 bool check_slot(Check& c, const ordered_json& slot, std::size_t s, const std::string& place)
 {
     if (!slot.is_object()) return c.fail(place, "not an object");
@@ -197,7 +243,8 @@ bool check_slots(Check& c, const ordered_json& m, const std::string& place)
 std::string family_block_problem(const ordered_json& m, const std::string& place)
 {
     Check c;
-    if (check_display(c, m, place + ".display") && check_gauge(c, m, place + ".gauge") && check_logger(c, m, place + ".logger"))
+    if (check_display(c, m, place + ".display") && check_gauge(c, m, place + ".gauge") && check_logger(c, m, place + ".logger") &&
+        check_counter(c, m, place + ".counter") && check_output_channels(c, m, place + ".output"))
         check_slots(c, m, place);
     return c.why;
 }

@@ -5,6 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-// Empty when the display, gauge, logger and slot blocks of module `m` (at `place`, "modules[3]") hold
+// Empty when the display, gauge, logger, counter, output and slot blocks of module `m` (at `place`, "modules[3]") hold
 // only values their commands can carry; else the first problem, naming its place.
 std::string family_block_problem(const nlohmann::ordered_json& m, const std::string& place);

@@ -12,6 +12,7 @@
 #include "platform/console.hpp"
 #include "setup/counter_panels.hpp"
 #include "setup/counter_setup.hpp"
+#include "setup/counter_writes.hpp"
 #include "setup/config_write.hpp"
 #include "setup/eeprom_question.hpp"
 #include "setup/pick_lists.hpp"
@@ -182,35 +183,13 @@ void counter_filter_setting()
     if (!yes) return;
     const int a = SelectedAddress;
     open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
-    struct Step {
-        bool send;
-        const char* failure;
-        std::function<int()> command;
-    };
-    const Step steps[] = {
-        {ttl, "Trigger level setting failure", [&] { return set_trigger_levels(a, r.trigger_level[0], r.trigger_level[1]); }},
-        {true, "Filter setting failure", [&] { return set_min_widths(a, long(r.min_width[0]), long(r.min_width[1])); }},
-        {true, "Filter flag setting failure", [&] { return set_filter_state(a, r.filter_on); }},
-    };
-    bool first_step = true;
-    for (const Step& s : steps) {
-        if (!s.send) continue;
-        int ok;
-        {
-            ScopedTimeout wait(20);
-            ok = s.command();
-        }
-        if (ok != 1) {
-            close_box(box);
-            message_box(20, 15, s.failure, kPressAnyKey);
-            return;
-        }
-        if (first_step && ttl) delay_units(100);
-        first_step = false;
-        if (!read_back()) {
-            close_box(box);
-            return;
-        }
+    const CounterFilter f{ttl, r.trigger_level[0], r.trigger_level[1], long(r.min_width[0]), long(r.min_width[1]), r.filter_on};
+    const char* failure = nullptr;
+    const FilterWrite written = write_counter_filter(a, at_00() ? 0 : a, f, "Configuration failure", failure);
+    if (written != FilterWrite::done) {
+        close_box(box);
+        if (written == FilterWrite::refused) message_box(20, 15, failure, kPressAnyKey);
+        return;
     }
     read_filter_values(r);
     close_box(box);

@@ -12,6 +12,7 @@
 #include "link/link_state.hpp"
 #include "platform/console.hpp"
 #include "setup/counter_setup.hpp"
+#include "setup/counter_writes.hpp"
 #include "setup/config_write.hpp"
 #include "setup/eeprom_question.hpp"
 #include "setup/pick_lists.hpp"
@@ -209,26 +210,11 @@ void read_limits(int address)
     if (read_alarm_limit_1(address, text) == 1) r.alarm_limit[1] = decimal_value(text);
 }
 
-// One step of a write sequence: its wait count, the command, the read-back after it, the failure text.
-struct WriteStep {
-    int timeout;
-    std::function<int()> command;  // 1 accepted, 0 refused, -1 nothing sent and nothing to report
-    int pause_units;
-    bool read_back;
-    const char* failure;
-};
-
-void run_steps(const std::vector<WriteStep>& steps)
+void run_steps(const std::vector<CounterStep>& steps)
 {
-    const int a = SelectedAddress;
     const bool at_00 = SetupWorkingCopy.answers_at_00 == 1;
-    for (const WriteStep& s : steps) {
-        ScopedTimeout wait(s.timeout);
-        const int result = s.command();
-        if (result == 0) message_box(20, 15, s.failure, kPressAnyKey);
-        if (s.pause_units && result != -1) delay_units(s.pause_units);
-        if (s.read_back) read_configuration_back(at_00 ? 0 : a);
-    }
+    run_counter_steps(steps, at_00 ? 0 : SelectedAddress, kNoAnswerLine1,
+                      [](const char* failure) { message_box(20, 15, failure, kPressAnyKey); });
 }
 
 // The EEPROM question over the form's labels and values; true for yes.
@@ -247,7 +233,7 @@ bool confirm_form(const std::vector<FormField>& fields)
     return yes;
 }
 
-int write_sequence(const std::vector<FormField>& fields, const std::vector<WriteStep>& steps, const char* completion)
+int write_sequence(const std::vector<FormField>& fields, const std::vector<CounterStep>& steps, const char* completion)
 {
     if (!confirm_form(fields)) return 0;
     ScreenBox box;
@@ -259,11 +245,11 @@ int write_sequence(const std::vector<FormField>& fields, const std::vector<Write
     return 1;
 }
 
-WriteStep run_step(int n, const char* failure)
+CounterStep run_step(int n, const char* failure)
 {
-    return {20, [n] { return set_counter_running(SelectedAddress, n, SetupWorkingCopy.counter_running[n]); }, 0, true, failure};
+    return counter_run_step(SelectedAddress, n, SetupWorkingCopy.counter_running[n], failure);
 }
-WriteStep clear_step(int n)
+CounterStep clear_step(int n)
 {
     return {20,
             [n] {
@@ -273,11 +259,7 @@ WriteStep clear_step(int n)
             },
             0, true, "Counter clear setting error"};
 }
-WriteStep max_step(int n, bool read_back)
-{
-    return {100, [n] { return set_max_count(SelectedAddress, n, SetupWorkingCopy.max_count[n]); }, 0, read_back,
-            "Counter max. count setting error"};
-}
+CounterStep max_step(int n, bool read_back) { return counter_max_step(SelectedAddress, n, SetupWorkingCopy.max_count[n], read_back); }
 
 }  // namespace
 
@@ -387,43 +369,37 @@ void preset_counter_form(int address, int counter)
 
 int write_preset_counter_settings(int n)
 {
-    const std::vector<WriteStep> steps = {
+    const int a = SelectedAddress;
+    const ModuleRecord& r = SetupWorkingCopy;
+    const std::vector<CounterStep> steps = {
         run_step(n, "Counter run mode setting ebror"),
         clear_step(n),
         max_step(n, true),
-        {20, [n] { return set_counter_alarm_limit(SelectedAddress, SetupWorkingCopy.alarm_limit[n], n); }, 1000, true,
-         n == 0 ? "Ch0 Alarm limit setting error" : "Ch1 Alarm limit setting error"},
-        {20, [n] { return set_preset_value(SelectedAddress, SetupWorkingCopy.preset_value[n], n); }, 1000, true,
-         n == 0 ? "Ch0 Preset value setting error" : "Ch1 preset value setting error"},
-        {20, [n] { return set_counter_alarm_state(SelectedAddress, n, SetupWorkingCopy.alarm_enabled); }, 1000, false,
-         "Alarm state setting error"},
+        counter_limit_step(a, n, r.alarm_limit[n], n == 0 ? "Ch0 Alarm limit setting error" : "Ch1 Alarm limit setting error"),
+        counter_preset_step(a, n, r.preset_value[n], n == 0 ? "Ch0 Preset value setting error" : "Ch1 preset value setting error"),
+        counter_alarm_state_step(a, n, r.alarm_enabled),
     };
     return write_sequence(preset_fields(n), steps, "Counter setting is complete");
 }
 
 int write_alarm_counter_settings()
 {
-    const std::vector<WriteStep> steps = {
+    const int a = SelectedAddress;
+    const ModuleRecord& r = SetupWorkingCopy;
+    const std::vector<CounterStep> steps = {
         run_step(0, "Counter run mode setting ebror"),
         clear_step(0),
         max_step(0, true),
-        {20, [] { return set_counter_alarm_limit(SelectedAddress, SetupWorkingCopy.alarm_limit[0], 0); }, 1000, true,
-         "High alarm setting error"},
-        {20, [] { return set_counter_alarm_limit(SelectedAddress, SetupWorkingCopy.alarm_limit[1], 1); }, 1000, true,
-         "Low alarm setting error"},
-        {20,
-         [] {
-             const ModuleRecord& r = SetupWorkingCopy;
-             return set_alarm_mode(SelectedAddress, !r.alarm_enabled ? kAlarmOff : r.alarm_latch ? kAlarmLatching : kAlarmMomentary);
-         },
-         1000, false, "Alarm state setting error"},
+        counter_limit_step(a, 0, r.alarm_limit[0], "High alarm setting error"),
+        counter_limit_step(a, 1, r.alarm_limit[1], "Low alarm setting error"),
+        counter_alarm_mode_step(a, !r.alarm_enabled ? kAlarmOff : r.alarm_latch ? kAlarmLatching : kAlarmMomentary),
         {20,
          [] {
              if (ClearLatchRequest != 1) return -1;
-             const ModuleRecord& r = SetupWorkingCopy;
+             const ModuleRecord& now = SetupWorkingCopy;
              // Only a latched alarm can be cleared: anything else is reported, nothing sent.
-             if (!(r.alarm_enabled && r.alarm_latch)) return 0;
-             read_configuration_back(r.answers_at_00 == 1 ? 0 : SelectedAddress);
+             if (!(now.alarm_enabled && now.alarm_latch)) return 0;
+             read_configuration_back(now.answers_at_00 == 1 ? 0 : SelectedAddress);
              return clear_latched_alarm(SelectedAddress);
          },
          1000, false, "Alarm clear setting error"},
@@ -433,6 +409,6 @@ int write_alarm_counter_settings()
 
 int write_basic_counter_settings()
 {
-    const std::vector<WriteStep> steps = {run_step(1, "Counter run mode setting error"), clear_step(1), max_step(1, false)};
+    const std::vector<CounterStep> steps = {run_step(1, "Counter run mode setting error"), clear_step(1), max_step(1, false)};
     return write_sequence(basic_fields(), steps, "Counter#1 setting is complete");
 }

@@ -14,6 +14,7 @@
 #include "setup/address_field.hpp"
 #include "setup/config_write.hpp"
 #include "setup/output_data_page.hpp"
+#include "setup/output_channel_write.hpp"
 #include "setup/output_fields.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/setup_helpers.hpp"
@@ -29,9 +30,6 @@ namespace {
 
 constexpr const char* kCommError = "comm error";
 constexpr BoxLook kProcessingBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr int kConfigTimeout = 80;
-constexpr int kNameTimeout = 10;
-constexpr int kWriteWaitUnits = 2000;
 
 void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
 void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
@@ -157,38 +155,25 @@ int write_channel_configuration(int c)
     carry_checksum(copy);
     copy.range_code = copy.channel_range()[c];
     const bool at_00 = copy.answers_at_00 == 1;
-    int sent = 0;
-    {
-        ScopedTimeout wait(kConfigTimeout);
-        sent = set_channel_config(at_00 ? 0 : OldAddress, NewAddress, copy, c);
-    }
-    if (sent != 1) {
+    ScreenBox box;
+    OutputChannelSetting back;
+    bool read_back = false;
+    const ChannelSend sent = send_output_channel(
+        at_00 ? 0 : OldAddress, NewAddress, copy, c,
+        [&box] {
+            open_box(box, kProcessingBox);
+            set_colours(Colour::Yellow, Colour::Blue, 0);
+            put_at(12, 7, "Now Configuration is processing");
+            put_at(12, 9, "Please wait a moment.... ");
+            platform::console().flush();  // the wait that follows does not look at the keyboard
+        },
+        back, read_back);
+    if (sent == ChannelSend::refused) {
         message_box(20, 15, "Configuration failure", kPressAnyKey);
         return 0;
     }
-
-    ScreenBox box;
-    open_box(box, kProcessingBox);
-    set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(12, 7, "Now Configuration is processing");
-    put_at(12, 9, "Please wait a moment.... ");
-    platform::console().flush();  // the wait below does not look at the keyboard
-    delay_units(kWriteWaitUnits);
-
-    RepeatPlan plan;
-    plan.tries = kReadBackTries;
-    plan.pause_units = kReadBackPauseUnits;
-    plan.fail_line1 = nullptr;
-    RepeatResult answered;
-    int range = 0, baud = 0, config = 0;
-    bool read_back = false;
-    {
-        ScopedTimeout wait(kNameTimeout);
-        answered = repeat_until_answer(plan, [] { return read_module_name(NewAddress) == 1; });
-        if (answered == RepeatResult::accepted)
-            read_back = read_output_channel_config(NewAddress, c, range, baud, config) == 1;
-    }
     close_box(box);
+    const int range = back.range, baud = back.baud, config = back.config;
 
     // The module acknowledged: it holds what was sent, unless its own read-back says otherwise.
     const std::uint8_t sent_config = copy.channel_config()[c];
@@ -203,8 +188,8 @@ int write_channel_configuration(int c)
         copy.range_code = std::int16_t(range);
     }
     take_into_table(copy);
-    if (answered != RepeatResult::accepted) {
-        if (answered == RepeatResult::exhausted) report_no_answer(kNoAnswerLine1, kNoAnswerLine2, 20, 15);
+    if (sent != ChannelSend::accepted) {
+        if (sent == ChannelSend::silent) report_no_answer(kNoAnswerLine1, kNoAnswerLine2, 20, 15);
         return 0;
     }
     if (read_back && (range != sent_range || baud != sent_baud || (config & 0xFC) != (sent_config & 0xFC))) {

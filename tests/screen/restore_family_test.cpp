@@ -11,7 +11,10 @@
 
 #include "batch/restore.hpp"
 #include "default_network.hpp"
+#include "link/alarm_commands.hpp"
+#include "link/analog_output_commands.hpp"
 #include "link/base_unit_commands.hpp"
+#include "link/counter_commands.hpp"
 #include "link/display_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/logger_commands.hpp"
@@ -19,6 +22,7 @@
 #include "network/link_settings.hpp"
 #include "screen/tools_fixture.hpp"
 #include "shell/command_line.hpp"
+#include "shell/module_table.hpp"
 #include "shell/timing.hpp"
 
 namespace {
@@ -51,13 +55,17 @@ bool changes_module(const std::string& c)
     const std::string op = c.substr(3, 2);
     if (c[0] == '@')
         return op == "EA" || op == "DA" || op == "HI" || op == "LO" || op == "CA" || (c[3] == 'C' && c.size() > 6) ||
-               (c[3] == 'A' && c.size() > 6);
+               (c[3] == 'A' && c.size() > 6) || ((op == "PA" || op == "SA" || op == "P0" || op == "P1") && c.size() == 13);
     if (c[0] != '$') return false;
     if (c[3] == 'S' && c.size() > 6) {
         if (c[5] == '5' || c[5] == 'A') return true;                 // channel enable, slot configuration
         return c[5] == 'C' && c.size() > 9 && c[7] == 'A';           // alarm settings, output channel setting
     }
-    return c.rfind("$34", 0) == 0 && (c[3] == 'A' || c[3] == '6' || c[3] == '7');  // the 6834D's scaling
+    if (c.rfind("$34", 0) == 0) return c[3] == 'A' || c[3] == '6' || c[3] == '7';  // the 6834D's scaling
+    // The counter settings: a run state, a maximum count, trigger levels, widths, one-digit settings.
+    const std::string b = c.substr(3);
+    return (b[0] == '5' && b.size() == 3) || (b[0] == '3' && b.size() == 10) || (b[0] == '1' && b.size() == 4) ||
+           (b[0] == '0' && b.size() == 7) || (std::string("A48B").find(b[0]) != std::string::npos && b.size() == 2);
 }
 
 // A command without its checksum digits (the 7800 at C9H has its checksum on).
@@ -190,6 +198,53 @@ TEST_F(RestoreFamilyTest, EachFamilyGetsBackWhatDiffered)
     }
 }
 
+TEST_F(RestoreFamilyTest, CounterAndOutputChannelsGetBackWhatDiffered)
+{
+    const FamilyCase cases[] = {
+        {"6890D counter",
+         [this] {
+             change([] { return set_max_count(0x91, 0, 1000); });
+             change([] { return set_alarm_mode(0x91, kAlarmMomentary); });
+         },
+         {"$9130FFFFFFFF", "@91EAL"},
+         "145(91H) 6890D: counter.counters[0].max_count 1000 -> 4294967295\n"
+         "145(91H) 6890D: counter.alarm_mode momentary -> latching\n145(91H) 6890D: restored\n"},
+        {"6890 filter and preset",
+         [this] {
+             change([] { return set_filter_state(0x90, 1); });
+             change([] { return set_preset_value(0x90, 50, 1); });
+         },
+         {"$900H00010", "$900L00010", "$9040", "@90P100000000"},
+         "144(90H) 6890: counter.filter 1 -> 0\n144(90H) 6890: counter.counters[1].preset 50.0 -> 0.0\n"
+         "144(90H) 6890: restored\n"},
+        {"6844 channel slew rate",
+         [this] {
+             ModuleRecord r = module_record(0x44);
+             r.channel_config()[1] = 0x48;
+             const ScopedChecksum sum(true);
+             change([&r] { return set_channel_config(0x44, 0x44, r, 1); });
+         },
+         {"%444431064D"},
+         " 68(44H) 6844: output.channels[1].config 8 -> 12\n 68(44H) 6844: restored\n"},
+    };
+    for (const FamilyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        net = sim::default_network();
+        tap.net = net.get();
+        ASSERT_EQ(open_current_line(), 1);
+        ASSERT_EQ(restore(kBackup, true), 0) << contents(out);  // the search fills the table the changes take
+        ASSERT_EQ(open_current_line(), 1);
+        c.change();
+        EXPECT_EQ(restore(kBackup, false), 0) << contents(err);
+        Commands written;
+        for (const std::string& w : changes(take_commands())) written.push_back(without_checksum(w));
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(differing_lines(contents(out)), c.report);
+        EXPECT_EQ(restore(kBackup, true), 0) << contents(out);
+        EXPECT_EQ(changes(take_commands()), Commands{});
+    }
+}
+
 TEST_F(RestoreFamilyTest, BaseUnitGetsBackItsSlotRangeMaskAndAlarm)
 {
     change([] { return slot_set_config(0xC8, 0, 0x09, 0); });
@@ -237,6 +292,15 @@ TEST_F(RestoreFamilyTest, FamilyValueOutOfRangeIsRefusedBeforeAnythingIsSent)
          "modules[20].slots[0].range: 32 is not a range of the slot's card"},
         {"\"mode\": \"momentary\",\n                \"limit\": 2.0", "\"mode\": \"momentary\",\n                \"limit\": 200000.0",
          "modules[20].slots[0].alarms[0].high.limit: 200000.0 does not fit the slot alarm limit (-99999..99999)"},
+        {"\"min_width_high\": 10", "\"min_width_high\": 1", "modules[17].counter.min_width_high: 1 is outside 2..65535"},
+        {"\"trigger_high\": 2.4", "\"trigger_high\": 10.0", "modules[17].counter.trigger_high: 10.0 does not fit the trigger levels (0.0..9.9 V)"},
+        {"\"alarm_limit\": 2000.0", "\"alarm_limit\": 2000.5", "modules[18].counter.counters[0].alarm_limit: 2000.5 does not fit a count (0..4294967295)"},
+        {"\"led\": 0", "\"led\": 3", "modules[18].counter.led: 3 is outside 0..2"},
+        {"\"led\": 0,\n        \"alarm_mode\": \"latching\"", "\"led\": 0,\n        \"alarm_mode\": \"on\"",
+         "modules[18].counter.alarm_mode: not one of \"off\", \"momentary\", \"latching\""},
+        {"\"range\": 50,\n            \"baud\": 6", "\"range\": 51,\n            \"baud\": 6",
+         "modules[10].output.channels[2].range: 51 is outside 48..50"},
+        {"\"config\": 76", "\"config\": 77", "modules[10].output.channels[1].config: 77 has its two low bits set (they carry the channel)"},
     };
     for (const OutOfRange& c : cases) {
         SCOPED_TRACE(c.to);
