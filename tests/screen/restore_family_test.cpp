@@ -24,6 +24,7 @@
 #include "shell/command_line.hpp"
 #include "shell/module_table.hpp"
 #include "shell/timing.hpp"
+#include "screen/stream_text.hpp"
 
 namespace {
 
@@ -38,14 +39,7 @@ std::string read_file(const std::string& path)
     return s.str();
 }
 
-std::string contents(std::FILE* f)
-{
-    std::rewind(f);
-    std::string s;
-    char buf[512];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-    return s;
-}
+using test_files::contents;
 
 // The family commands that change a module, as opposed to those that read it.
 bool changes_module(const std::string& c)
