@@ -16,6 +16,7 @@
 #include "setup/pick_lists.hpp"
 #include "setup/setting_panels.hpp"
 #include "setup/setup_helpers.hpp"
+#include "setup/two_output_page.hpp"
 #include "setup/setup_texts.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
@@ -153,31 +154,11 @@ void edit_digital_outputs()
         ring_bell(2);
         return;
     }
-    show_status_lines("<UP/DOWN> channel select   <SPACE> change DO status", "<ESC> exit");
-    int bits = r.do_status & 3;
-    int current = 0;
-    auto draw = [&](int output, bool highlighted) {
-        if (highlighted) white_on_red();
-        else white_on_blue();
-        const char digit[2] = {char('0' + ((bits >> output) & 1)), 0};
-        put_at(59, 7 + output, digit);
-    };
-    for (;;) {
-        draw(current, true);
-        const KeyCode k = read_key();
-        if (k == key::Space) {
-            bits ^= 1 << current;
-            ScopedTimeout wait(current == 0 ? 4 : 8);
-            set_digital_output(a, bits);
-        } else if (k == key::Down || k == key::Up) {
-            draw(current, false);
-            current = k == key::Down ? 1 - current : 0;
-        } else if (k == key::Esc) {
-            draw(current, false);
-            r.do_status = std::int16_t(bits);
-            return;
-        }
-    }
+    TwoOutputPage page;
+    page.address = a;
+    page.bits = r.do_status;
+    page.up_to_first = true;
+    r.do_status = std::int16_t(run_two_output_page(page));
 }
 
 SetupProgram analog_input_program()

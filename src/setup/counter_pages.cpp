@@ -17,6 +17,7 @@
 #include "setup/eeprom_question.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/setup_helpers.hpp"
+#include "setup/two_output_page.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/pick_list.hpp"
@@ -100,37 +101,13 @@ void counter_output_data()
             put_at(38, 8, " comm error ");
         }
     }
-    show_status_lines("<UP/DOWN> channel select   <SPACE> change DO status", "<ESC> exit");
-    int bits = r.do_status & 3;
-    int current = 0;
-    auto draw = [&](int output, bool highlighted) {
-        if (highlighted) white_on_red();
-        else white_on_blue();
-        const char digit[2] = {char('0' + ((bits >> output) & 1)), 0};
-        put_at(59, 7 + output, digit);
-    };
-    for (;;) {
-        draw(current, true);
-        const KeyCode k = read_key();
-        if (k == key::Space) {
-            // The output belongs to its counter's alarm while that is on.
-            if ((r.alarm_enabled >> current) & 1) {
-                ring_bell(2);
-                continue;
-            }
-            bits ^= 1 << current;
-            ScopedTimeout wait(current == 0 ? 4 : 8);
-            set_digital_output(a, bits);
-        } else if (k == key::Down || k == key::Up) {
-            draw(current, false);
-            current = 1 - current;
-        } else if (k == key::Esc) {
-            draw(current, false);
-            r.do_status = std::int16_t(bits);
-            module_record(a).do_status = r.do_status;
-            return;
-        }
-    }
+    TwoOutputPage page;
+    page.address = a;
+    page.bits = r.do_status;
+    // The output belongs to its counter's alarm while that is on.
+    page.locked = [&r](int output) { return ((r.alarm_enabled >> output) & 1) != 0; };
+    r.do_status = std::int16_t(run_two_output_page(page));
+    module_record(a).do_status = r.do_status;
 }
 
 void counter_filter_setting()

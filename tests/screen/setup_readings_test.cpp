@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "screen/setup_fixture.hpp"
 #include "setup/analog_input_setup.hpp"
@@ -84,6 +85,29 @@ TEST_F(SetupTest, SilentModuleShowsCommErrorAndTheRecordsOutputs)
     expect_text(f, 59, 7, "0     ");       // the outputs the search read into the record
     expect_text(f, 59, 8, "1     ");
     expect_text(f, 60, 1, std::string(21, ' '));  // no firmware version either
+}
+
+// The output page: Space sends both outputs at once, Down goes to the other output and Up back to DO0;
+// with the alarm on the outputs are the alarm's, and the page only rings.
+TEST_F(SetupTest, OutputDataPageSendsBothOutputsAndUpGoesToTheFirst)
+{
+    choose("model=6832 address=0x0A range=0x08 value=1\n", 0x0A);
+    take_commands();
+    press({key::Right, key::Enter, key::Space, key::Down, key::Space, key::Up, key::Up, key::Space, key::Esc, key::Esc});
+    analog_input_setup();
+    std::vector<std::string> outputs;
+    for (const std::string& c : take_commands())
+        if (c.rfind("@0ADO", 0) == 0) outputs.push_back(c);
+    EXPECT_EQ(outputs, (std::vector<std::string>{"@0ADO01", "@0ADO03", "@0ADO02"}));
+    EXPECT_EQ(module_record(0x0A).do_status, 2);
+
+    choose("model=6832 address=0x0A range=0x08 value=1 alarm=momentary high=8 low=-8\n", 0x0A);
+    take_commands();
+    const int bells = backend.bells;
+    press({key::Right, key::Enter, key::Space, key::Esc});
+    analog_input_setup();
+    EXPECT_EQ(backend.bells - bells, 2);
+    for (const std::string& c : take_commands()) EXPECT_NE(c.rfind("@0ADO", 0), 0u) << c;
 }
 
 }  // namespace
