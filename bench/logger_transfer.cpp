@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "child_process.hpp"
+#include "pty_network.hpp"
 #include "link/line.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
@@ -52,24 +53,11 @@ int fail(const std::string& what)
 
 int main(int argc, char** argv)
 {
-    const std::string sim_path = bench::build_program(argc, argv, "tavo-sim");
-    if (::access(sim_path.c_str(), X_OK) != 0) return fail("no tavo-sim at " + sim_path + " (give its path)");
-    bench::TempDir tmp;
-    if (!tmp.ok()) return fail("cannot make a temporary directory");
-    const std::string network = tmp.path() + "/bench.net";
-    const std::string pty = tmp.path() + "/ttySIM";
-    const std::string out = tmp.path() + "/sim.out";
-    const std::string file = tmp.path() + "/a";
-    std::ofstream(network) << kNetwork;
-
-    bench::Child sim;
+    bench::PtyNetwork line;
     std::string why;
-    if (!bench::start_sim(sim, sim_path, {"--pty", pty, "--network", network}, out, why)) return fail(why);
-
-    platform::set_port_opener([](const std::string& path, long baud, std::string& reason) {
-        return platform::open_termios_port(path, baud, reason);
-    });
-    ComPaths[0] = pty;
+    if (!line.start(argc, argv, kNetwork, why)) return fail(why);
+    const bench::TempDir& tmp = line.dir;
+    const std::string file = tmp.path() + "/a";
     calibrate_loop_speed();
 
     std::printf("logger transfer over a pty with tavo-sim, mixed memory, LoopsPerTick %d\n", LoopsPerTick);
@@ -78,7 +66,7 @@ int main(int argc, char** argv)
     int result = 0;
     for (const Run& run : kRuns) {
         if (!open_line_8n1(0, run.baud)) {
-            result = fail("cannot open " + pty + ": " + LastOpenError);
+            result = fail("cannot open " + line.pty + ": " + LastOpenError);
             break;
         }
         const Nanos t0 = platform::clock().now();

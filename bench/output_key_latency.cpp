@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "child_process.hpp"
+#include "pty_network.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "platform/console.hpp"
@@ -105,19 +106,14 @@ int fail(const std::string& what)
 
 int main(int argc, char** argv)
 {
-    const std::string sim_path = bench::build_program(argc, argv, "tavo-sim");
-    if (::access(sim_path.c_str(), X_OK) != 0) return fail("no tavo-sim at " + sim_path + " (give its path)");
-    bench::TempDir tmp;
-    if (!tmp.ok()) return fail("cannot make a temporary directory");
-    const std::string network = tmp.path() + "/bench.net";
-    const std::string pty = tmp.path() + "/ttySIM";
-    const std::string out = tmp.path() + "/sim.out";
-    std::ofstream(network) << "model=6841 address=0x0C range=0x30 output=10 baud=9600\n"
-                              "model=6841 address=0x0D range=0x30 output=10 baud=115200\n";
-
-    bench::Child sim;
+    bench::PtyNetwork line;
     std::string why;
-    if (!bench::start_sim(sim, sim_path, {"--pty", pty, "--network", network}, out, why)) return fail(why);
+    if (!line.start(argc, argv,
+                    "model=6841 address=0x0C range=0x30 output=10 baud=9600\n"
+                    "model=6841 address=0x0D range=0x30 output=10 baud=115200\n",
+                    why))
+        return fail(why);
+    const std::string& pty = line.pty;
 
     Headless screen;
     platform::console().set_backend(&screen);
@@ -128,7 +124,6 @@ int main(int argc, char** argv)
         if (!port) return nullptr;
         return std::make_unique<Watched>(std::move(port), sent);
     });
-    ComPaths[0] = pty;
     calibrate_loop_speed();
 
     std::printf("output data page of a 6841 over a pty with tavo-sim: arrow key -> '#' on the wire, %d keys each, LoopsPerTick %d\n",

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "child_process.hpp"
+#include "pty_network.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "platform/serial_port.hpp"
@@ -45,24 +46,9 @@ int fail(const std::string& what)
 
 int main(int argc, char** argv)
 {
-    const std::string sim_path = bench::build_program(argc, argv, "tavo-sim");
-    if (::access(sim_path.c_str(), X_OK) != 0) return fail("no tavo-sim at " + sim_path + " (give its path)");
-    bench::TempDir tmp;
-    if (!tmp.ok()) return fail("cannot make a temporary directory");
-    const std::string network = tmp.path() + "/bench.net";
-    const std::string pty = tmp.path() + "/ttySIM";
-    const std::string out = tmp.path() + "/sim.out";
-    std::ofstream(network) << kNetwork;
-
-    bench::Child sim;
+    bench::PtyNetwork line;
     std::string why;
-    if (!bench::start_sim(sim, sim_path, {"--pty", pty, "--network", network}, out, why)) return fail(why);
-
-    // The program's termios back-end, as --com1 PATH opens it.
-    platform::set_port_opener([](const std::string& path, long baud, std::string& reason) {
-        return platform::open_termios_port(path, baud, reason);
-    });
-    ComPaths[0] = pty;
+    if (!line.start(argc, argv, kNetwork, why)) return fail(why);
     calibrate_loop_speed();
     // A transaction ends with a pause of one delay unit after the reply: its real length here.
     std::vector<Nanos> pauses;
@@ -80,7 +66,7 @@ int main(int argc, char** argv)
     int result = 0;
     for (const Run& run : kRuns) {
         if (!open_line_8n1(0, run.baud)) {
-            result = fail("cannot open " + pty + ": " + LastOpenError);
+            result = fail("cannot open " + line.pty + ": " + LastOpenError);
             break;
         }
         std::vector<Nanos> times;
