@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "line_meter.hpp"
 #include "batch/all_rates_scan.hpp"
 #include "link/line.hpp"
 #include "link/link_state.hpp"
@@ -20,29 +21,6 @@ namespace {
 
 using platform::Nanos;
 
-// Between the port and the network: adds up the wire time and the time-outs of unanswered commands.
-class Meter final : public platform::LinePeer {
-public:
-    explicit Meter(sim::Network& net) : net_(net) {}
-    void host_byte(std::uint8_t b, Nanos at, long baud, std::vector<platform::TimedByte>& out) override
-    {
-        const std::size_t before = out.size();
-        net_.host_byte(b, at, baud, out);
-        wire += platform::wire_time(1 + long(out.size() - before), baud);
-        if (b == '\r') {
-            ++commands;
-            if (out.size() == before)
-                timeouts += (Nanos(LoopsPerTick) + 1) * (Nanos(Link.TimeoutCount) + 1) * platform::kPollNanos;
-        }
-    }
-    void rts_changed(bool on, Nanos at) override { net_.rts_changed(on, at); }
-    long commands = 0;
-    Nanos wire = 0, timeouts = 0;
-
-private:
-    sim::Network& net_;
-};
-
 double ms(Nanos n) { return double(n) / 1e6; }
 
 }  // namespace
@@ -52,7 +30,7 @@ int main()
     platform::VirtualClock clock;
     platform::set_clock(&clock);
     sim::Network net;
-    Meter meter(net);
+    bench::BoundMeter meter(net);
     platform::set_port_opener([&](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
     ComPaths[0] = "sim";
     reset_network_state();

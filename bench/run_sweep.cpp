@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "line_meter.hpp"
 #include "pty_counter.hpp"
 #include "display/run_display.hpp"
 #include "link/line.hpp"
@@ -49,22 +50,6 @@ const char* const kPage =
     "model=6890 address=0x90\n"
     "model=7800 address=0xC8 slot0=7837\n"
     "model=7800 address=0xC9 slot0=7844\n";
-
-// Counts what crosses the wire, both ways.
-class Meter final : public platform::LinePeer {
-public:
-    sim::Network* net = nullptr;
-    long host_bytes = 0, module_bytes = 0, commands = 0;
-    void host_byte(std::uint8_t b, platform::Nanos at, long baud, std::vector<platform::TimedByte>& out) override
-    {
-        ++host_bytes;
-        commands += b == '\r';
-        const std::size_t before = out.size();
-        net->host_byte(b, at, baud, out);
-        module_bytes += long(out.size() - before);
-    }
-    void reset() { host_bytes = module_bytes = commands = 0; }
-};
 
 int page_address(int i) { return i < ModuleCount ? list_address(i) : -1; }
 
@@ -106,7 +91,7 @@ int main()
         std::fprintf(stderr, "bench_run_sweep: %s\n", why.c_str());
         return 1;
     }
-    Meter meter;
+    bench::Meter meter;
     meter.net = net.get();
     platform::set_port_opener([&](const std::string&, long baud, std::string&) {
         return platform::make_sim_port(meter, baud);

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "line_meter.hpp"
 #include "default_network.hpp"
 #include "line_server.hpp"
 #include "link/line.hpp"
@@ -34,41 +35,6 @@ namespace {
 
 using platform::Nanos;
 
-// Sits between the port and the network and adds up what the lower bound is made of.
-class Meter final : public platform::LinePeer {
-public:
-    explicit Meter(sim::Network& net) : net_(net) {}
-
-    void host_byte(std::uint8_t b, Nanos at, long baud, std::vector<platform::TimedByte>& out) override
-    {
-        const std::size_t before = out.size();
-        net_.host_byte(b, at, baud, out);
-        bytes += 1 + long(out.size() - before);
-        wire += platform::wire_time(1 + long(out.size() - before), baud);
-        if (b == '\r') {
-            ++commands;
-            if (out.size() == before) {
-                ++unanswered;
-                timeouts += (Nanos(LoopsPerTick) + 1) * (Nanos(Link.TimeoutCount) + 1) * platform::kPollNanos;
-            } else {
-                turnaround += net_.turnaround;
-            }
-        }
-    }
-    void rts_changed(bool on, Nanos at) override { net_.rts_changed(on, at); }
-    void reset()
-    {
-        bytes = commands = unanswered = 0;
-        wire = timeouts = turnaround = 0;
-    }
-
-    long bytes = 0, commands = 0, unanswered = 0;
-    Nanos wire = 0, timeouts = 0, turnaround = 0;
-
-private:
-    sim::Network& net_;
-};
-
 double ms(Nanos n) { return double(n) / 1e6; }
 
 // A pty carries bytes at once, so its bound is the time-outs alone: those of the virtual run.
@@ -78,7 +44,7 @@ void virtual_run(int which, const char* what, std::unique_ptr<sim::Network> net)
 {
     platform::VirtualClock clock;
     platform::set_clock(&clock);
-    Meter meter(*net);
+    bench::BoundMeter meter(*net);
     platform::set_port_opener([&](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
     ComPaths[0] = "sim";
     reset_network_state();
