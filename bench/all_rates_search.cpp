@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "line_meter.hpp"
 #include "batch/all_rates_scan.hpp"
+#include "line_meter.hpp"
 #include "link/line.hpp"
 #include "link/link_state.hpp"
 #include "network.hpp"
@@ -31,7 +31,8 @@ int main()
     platform::set_clock(&clock);
     sim::Network net;
     bench::BoundMeter meter(net);
-    platform::set_port_opener([&](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
+    platform::set_port_opener(
+        [&](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
     ComPaths[0] = "sim";
     reset_network_state();
     allocate_module_table();
@@ -40,18 +41,22 @@ int main()
     Nanos bound = 0, took = 0;
     std::printf("all-rate search of an empty network, addresses 0..255, virtual clock\n");
     const Nanos t0 = clock.now();
-    const AllRatesResult r = scan_all_rates(255, [&](long rate, int address, int) {
-        if (address != 255) return;
-        std::printf("  %6ld baud done at %9.1f ms: %5ld commands, bound so far %9.1f ms\n", rate, ms(clock.now() - t0),
-                    meter.commands, ms(meter.wire + meter.timeouts));
-    }, {});
+    const AllRatesResult r =
+        scan_all_rates(255,
+                       [&](long rate, int address, int) {
+                           if (address != 255) return;
+                           std::printf("  %6ld baud done at %9.1f ms: %5ld commands, bound so far %9.1f ms\n", rate,
+                                       ms(clock.now() - t0), meter.commands, ms(meter.wire + meter.timeouts));
+                       },
+                       {});
     took = clock.now() - t0;
     commands = meter.commands;
     bound = meter.wire + meter.timeouts;
-    std::printf("%zu found, %ld commands; search %.1f ms virtual, lower bound %.1f ms (time-outs %.1f + wire %.1f): "
-                "ratio %.3f\n",
-                r.modules.size(), commands, ms(took), ms(bound), ms(meter.timeouts), ms(meter.wire),
-                double(took) / double(bound));
+    std::printf(
+        "%zu found, %ld commands; search %.1f ms virtual, lower bound %.1f ms (time-outs %.1f + wire %.1f): "
+        "ratio %.3f\n",
+        r.modules.size(), commands, ms(took), ms(bound), ms(meter.timeouts), ms(meter.wire),
+        double(took) / double(bound));
     close_line();
     platform::set_port_opener({});
     platform::set_clock(nullptr);

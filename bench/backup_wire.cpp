@@ -24,7 +24,8 @@ int main()
     meter.net = net.get();
     platform::VirtualClock clock;
     platform::set_clock(&clock);
-    platform::set_port_opener([&meter](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
+    platform::set_port_opener(
+        [&meter](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
     calibrate_loop_speed();
     allocate_module_table();
     if (!open_current_line() || scan_network(255, ScanScreen::none) != 0) {

@@ -60,7 +60,10 @@ inline void watch(pid_t pid)
         installed = true;
     }
     for (auto& c : Children)
-        if (c == 0) { c = pid; return; }
+        if (c == 0) {
+            c = pid;
+            return;
+        }
 }
 
 inline void unwatch(pid_t pid)
@@ -85,7 +88,10 @@ public:
     {
         const pid_t parent = ::getpid();
         const pid_t pid = ::fork();
-        if (pid < 0) { why = "fork failed"; return false; }
+        if (pid < 0) {
+            why = "fork failed";
+            return false;
+        }
         if (pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != parent) ::_exit(127);  // the bench is already gone
@@ -205,13 +211,16 @@ inline bool start_sim(Child& sim, const std::string& sim_path, const std::vector
 {
     std::vector<std::string> argv{sim_path};
     argv.insert(argv.end(), args.begin(), args.end());
-    const bool started = sim.start(argv, [&] {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0) ::_exit(126);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }, why);
+    const bool started = sim.start(
+        argv,
+        [&] {
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0) ::_exit(126);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::close(fd);
+        },
+        why);
     if (!started) return false;
     const platform::Nanos deadline = platform::clock().now() + seconds(10);
     for (;;) {

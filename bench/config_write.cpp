@@ -26,7 +26,10 @@ public:
     void bell() override {}
 };
 
-struct Exchange { const char* command; const char* reply; };
+struct Exchange {
+    const char* command;
+    const char* reply;
+};
 
 }  // namespace
 
@@ -49,7 +52,8 @@ int main()
         std::string why;
         auto net = sim::parse_network("model=6832 address=0x0A range=0x08 baud=" + std::to_string(baud) + "\n", why);
         if (!net) return std::fprintf(stderr, "%s\n", why.c_str()), 1;
-        platform::set_port_opener([&](const std::string&, long rate, std::string&) { return platform::make_sim_port(*net, rate); });
+        platform::set_port_opener(
+            [&](const std::string&, long rate, std::string&) { return platform::make_sim_port(*net, rate); });
         if (!open_line_8n1(0, baud)) return 1;
 
         clear_module_table();

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "child_process.hpp"
-#include "ser2net_server.hpp"
 #include "link/firmware_loader.hpp"
 #include "link/line.hpp"
 #include "network/link_settings.hpp"
@@ -26,6 +25,7 @@
 #include "platform/rfc2217_port.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
+#include "ser2net_server.hpp"
 #include "setup/firmware_download.hpp"
 #include "shell/timing.hpp"
 
@@ -101,8 +101,9 @@ int main(int argc, char** argv)
             std::printf("over RFC 2217: left out, no %s\n", bench::kSer2net);
             break;
         }
-        std::printf("%s\n%8s %10s %10s %10s %8s\n", over_rfc2217 ? "through ser2net, RFC 2217, to the pty" : "over the pty",
-                    "baud", "wire s", "ideal s", "took s", "ratio");
+        std::printf("%s\n%8s %10s %10s %10s %8s\n",
+                    over_rfc2217 ? "through ser2net, RFC 2217, to the pty" : "over the pty", "baud", "wire s",
+                    "ideal s", "took s", "ratio");
         for (const char choice : {'1', '2', '3', '4'}) {
             if (bench::interrupted()) return fail("interrupted");
             // A fresh loader for each run: the simulated unit restarts after the second image.
@@ -135,9 +136,10 @@ int main(int argc, char** argv)
                         took / ideal);
         }
     }
-    std::printf("  ideal: the wire time of every byte both ways + tavo-sim's turnaround (%.1f ms) before each of\n"
-                "  its replies + the procedure's own pauses (%d delay units of %.3f ms)\n",
-                double(kSimTurnaround) / 1e6, kProcedureUnits, unit / 1e6);
+    std::printf(
+        "  ideal: the wire time of every byte both ways + tavo-sim's turnaround (%.1f ms) before each of\n"
+        "  its replies + the procedure's own pauses (%d delay units of %.3f ms)\n",
+        double(kSimTurnaround) / 1e6, kProcedureUnits, unit / 1e6);
     platform::set_port_opener({});
     return 0;
 }

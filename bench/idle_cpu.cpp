@@ -4,8 +4,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fcntl.h>
+#include <cstdio>
 #include <string>
 
 #include "cpu_time.hpp"
@@ -32,7 +32,10 @@ int main()
         return 1;
     }
 
-    struct Run { const char* what; int esc_first; };
+    struct Run {
+        const char* what;
+        int esc_first;
+    };
     for (Run run : {Run{"no input", 0}, Run{"after a lone Esc", 1}}) {
         if (run.esc_first) (void)!write(master, "\x1b", 1);
         double cpu0 = cpu_seconds();
@@ -42,8 +45,8 @@ int main()
         while (keys.wait_key(deadline)) keys.read_raw();
         double wall = double(platform::clock().now() - t0) / 1e9;
         double cpu = cpu_seconds() - cpu0;
-        std::printf("wait_key idle, %s: %.2f ms CPU in %.3f s = %.4f %% (goal < 1 %%)\n", run.what, cpu * 1e3,
-                    wall, 100.0 * cpu / wall);
+        std::printf("wait_key idle, %s: %.2f ms CPU in %.3f s = %.4f %% (goal < 1 %%)\n", run.what, cpu * 1e3, wall,
+                    100.0 * cpu / wall);
     }
     keys.stop();
     close(fd);

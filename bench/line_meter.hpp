@@ -47,7 +47,8 @@ public:
             ++commands;
             if (out.size() == before) {
                 ++unanswered;
-                timeouts += (platform::Nanos(LoopsPerTick) + 1) * (platform::Nanos(Link.TimeoutCount) + 1) * platform::kPollNanos;
+                timeouts += (platform::Nanos(LoopsPerTick) + 1) * (platform::Nanos(Link.TimeoutCount) + 1) *
+                            platform::kPollNanos;
             } else {
                 turnaround += net_.turnaround;
             }

@@ -11,10 +11,10 @@
 #include <fstream>
 
 #include "child_process.hpp"
-#include "pty_network.hpp"
 #include "link/line.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
+#include "pty_network.hpp"
 #include "setup/logger_transfer.hpp"
 #include "shell/timing.hpp"
 
@@ -90,12 +90,13 @@ int main(int argc, char** argv)
                             10.0 / double(run.baud);
         const double seconds = double(t) / 1e9;
         const double rate = records / seconds, limit = records / wire;
-        std::printf("%8ld %8u %10.3f %12.1f %12.1f %7.2fx %8d\n", run.baud, records, seconds, rate, limit,
-                    limit / rate, lost);
+        std::printf("%8ld %8u %10.3f %12.1f %12.1f %7.2fx %8d\n", run.baud, records, seconds, rate, limit, limit / rate,
+                    lost);
     }
-    std::printf("  wire rec/s: records / their reads' wire time ((9 + 10 or 18 bytes) x 10 bits / baud);\n"
-                "  ratio: wire rec/s over records/s (1.00x would be the line never idle); the count reads, the\n"
-                "  module's turnaround and the pause after each reply are in the measured time\n");
+    std::printf(
+        "  wire rec/s: records / their reads' wire time ((9 + 10 or 18 bytes) x 10 bits / baud);\n"
+        "  ratio: wire rec/s over records/s (1.00x would be the line never idle); the count reads, the\n"
+        "  module's turnaround and the pause after each reply are in the measured time\n");
     platform::set_port_opener({});
     return result;
 }

@@ -12,13 +12,13 @@
 #include <sstream>
 
 #include "child_process.hpp"
-#include "pty_network.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
+#include "pty_network.hpp"
 #include "setup/analog_output_setup.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/module_table.hpp"
@@ -119,15 +119,18 @@ int main(int argc, char** argv)
     platform::console().set_backend(&screen);
     if (!allocate_module_table()) return fail("no module table");
     std::vector<Nanos> sent;
-    platform::set_port_opener([&](const std::string& path, long baud, std::string& reason) -> std::unique_ptr<platform::SerialPort> {
-        auto port = platform::open_termios_port(path, baud, reason);
-        if (!port) return nullptr;
-        return std::make_unique<Watched>(std::move(port), sent);
-    });
+    platform::set_port_opener(
+        [&](const std::string& path, long baud, std::string& reason) -> std::unique_ptr<platform::SerialPort> {
+            auto port = platform::open_termios_port(path, baud, reason);
+            if (!port) return nullptr;
+            return std::make_unique<Watched>(std::move(port), sent);
+        });
     calibrate_loop_speed();
 
-    std::printf("output data page of a 6841 over a pty with tavo-sim: arrow key -> '#' on the wire, %d keys each, LoopsPerTick %d\n",
-                kKeys, LoopsPerTick);
+    std::printf(
+        "output data page of a 6841 over a pty with tavo-sim: arrow key -> '#' on the wire, %d keys each, LoopsPerTick "
+        "%d\n",
+        kKeys, LoopsPerTick);
     std::printf("%8s %10s %10s %10s %10s %6s\n", "baud", "median ms", "p90 ms", "worst ms", "best ms", "sent");
     int result = 0;
     for (const auto& [address, baud] : {std::pair{0x0C, 9600L}, std::pair{0x0D, 115200L}}) {
@@ -172,8 +175,9 @@ int main(int argc, char** argv)
         std::printf("%8ld %10.3f %10.3f %10.3f %10.3f %6zu\n", baud, ms(latency[latency.size() / 2]),
                     ms(latency[latency.size() * 9 / 10]), ms(latency.back()), ms(latency.front()), sent.size());
     }
-    std::printf("  a key waits for the reading cycle it falls into: 30 + 20 delay units and the value and\n"
-                "  readback transactions\n");
+    std::printf(
+        "  a key waits for the reading cycle it falls into: 30 + 20 delay units and the value and\n"
+        "  readback transactions\n");
     platform::set_port_opener({});
     return result;
 }

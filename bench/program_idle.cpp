@@ -26,7 +26,10 @@ class Terminal {
 public:
     explicit Terminal(int master) : fd_(master) {}
 
-    struct Result { long bytes = 0; bool seen = false; };
+    struct Result {
+        long bytes = 0;
+        bool seen = false;
+    };
 
     // Reads until `text` has come (when given), then until the output has been quiet for kQuiet, or
     // the deadline. With want_output, quiet counts only from the first byte.
@@ -48,7 +51,10 @@ public:
             }
             pollfd p{fd_, POLLIN, 0};
             const int n = ::poll(&p, 1, bench::poll_ms_until(until));
-            if (n < 0 && errno != EINTR) { eof_ = true; break; }
+            if (n < 0 && errno != EINTR) {
+                eof_ = true;
+                break;
+            }
             if (n <= 0) continue;
             char buf[4096];
             const ssize_t got = ::read(fd_, buf, sizeof buf);
@@ -75,7 +81,10 @@ public:
             if (::poll(&p, 1, bench::poll_ms_until(end)) <= 0) continue;
             char buf[4096];
             const ssize_t got = ::read(fd_, buf, sizeof buf);
-            if (got <= 0) { eof_ = got == 0 || errno != EINTR; continue; }
+            if (got <= 0) {
+                eof_ = got == 0 || errno != EINTR;
+                continue;
+            }
             log_.append(buf, std::size_t(got));
             bytes += got;
         }
@@ -108,7 +117,10 @@ Nanos cpu_nanos(pid_t pid)
     for (const auto& task : std::filesystem::directory_iterator(dir + "/task", ec)) {
         std::ifstream in(task.path() / "schedstat");
         long long on_cpu = 0;
-        if (!(in >> on_cpu)) { any = false; break; }
+        if (!(in >> on_cpu)) {
+            any = false;
+            break;
+        }
         sum += on_cpu;
         any = true;
     }
@@ -170,22 +182,28 @@ int main(int argc, char** argv)
 
     bench::Child child;
     std::string why;
-    const bool started = child.start({program, "--simulate=" + network}, [&] {
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-        ::ioctl(slave, TIOCSWINSZ, &kSize);
-        ::dup2(slave, 0);
-        ::dup2(slave, 1);
-        ::dup2(slave, 2);
-        if (slave > 2) ::close(slave);
-        ::close(master);
-        if (::chdir(tmp.path().c_str()) != 0) ::_exit(126);
-        ::setenv("TERM", "xterm-256color", 1);
-        ::setenv("LANG", "C.UTF-8", 1);
-        ::setenv("LC_ALL", "C.UTF-8", 1);
-    }, why);
+    const bool started = child.start(
+        {program, "--simulate=" + network},
+        [&] {
+            ::setsid();
+            ::ioctl(slave, TIOCSCTTY, 0);
+            ::ioctl(slave, TIOCSWINSZ, &kSize);
+            ::dup2(slave, 0);
+            ::dup2(slave, 1);
+            ::dup2(slave, 2);
+            if (slave > 2) ::close(slave);
+            ::close(master);
+            if (::chdir(tmp.path().c_str()) != 0) ::_exit(126);
+            ::setenv("TERM", "xterm-256color", 1);
+            ::setenv("LANG", "C.UTF-8", 1);
+            ::setenv("LC_ALL", "C.UTF-8", 1);
+        },
+        why);
     ::close(slave);  // the master reads EOF once the program's side is all closed
-    if (!started) { ::close(master); return fail(why.c_str()); }
+    if (!started) {
+        ::close(master);
+        return fail(why.c_str());
+    }
 
     Terminal term(master);
     auto after = [](double s) { return platform::clock().now() + bench::seconds(s); };
@@ -199,7 +217,8 @@ int main(int argc, char** argv)
     if (!term.send(" ")) return give_up("cannot send a key");
     // The first search of an empty network waits out every address (about half a minute): a key
     // stops it, and a key once the stopped scan waits goes on to the main screen.
-    if (!term.read_until(after(15), "Scanning for TAVO modules").seen) return give_up("the scan did not start within 15 s");
+    if (!term.read_until(after(15), "Scanning for TAVO modules").seen)
+        return give_up("the scan did not start within 15 s");
     if (!term.send("x")) return give_up("cannot send a key");
     Terminal::Result first;
     for (int i = 0; i < 40 && !first.seen; ++i) {
@@ -245,11 +264,11 @@ int main(int argc, char** argv)
 
     const double cpu_ms = double(cpu1 - cpu0) / 1e6;
     const double wall_s = double(wall) / 1e9;
-    const double run_cpu_ms = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
-                              double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+    const double run_cpu_ms =
+        double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
     std::printf("tavo-util at its main menu, 80 x 25, TERM=xterm-256color, empty simulated network\n");
-    std::printf("  idle CPU:      %.2f ms in %.3f s = %.3f %% of wall time (goal < 1 %%), %ld bytes written\n",
-                cpu_ms, wall_s, 100.0 * (cpu_ms / 1e3) / wall_s, idle_bytes);
+    std::printf("  idle CPU:      %.2f ms in %.3f s = %.3f %% of wall time (goal < 1 %%), %ld bytes written\n", cpu_ms,
+                wall_s, 100.0 * (cpu_ms / 1e3) / wall_s, idle_bytes);
     std::printf("  menu move:     %ld bytes (Right, one highlight and the help line)\n", move.bytes);
     std::printf("  full repaint:  %ld bytes (SIGWINCH); first main-screen draw %ld bytes\n", repaint.bytes,
                 first.bytes);
@@ -261,7 +280,9 @@ int main(int argc, char** argv)
                 double(ru.ru_maxrss) / 1024.0);
     const bool exited_ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     std::printf("  quit:          %s%s\n",
-                exited_ok ? "exit status 0" : WIFEXITED(status) ? "exit status " : "killed by signal ",
+                exited_ok           ? "exit status 0"
+                : WIFEXITED(status) ? "exit status "
+                                    : "killed by signal ",
                 exited_ok ? "" : std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)).c_str());
     return exited_ok ? 0 : 1;
 }

@@ -9,11 +9,11 @@
 #include <fstream>
 
 #include "child_process.hpp"
-#include "pty_network.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
+#include "pty_network.hpp"
 #include "shell/timing.hpp"
 
 using platform::Nanos;
@@ -24,7 +24,10 @@ constexpr int kRounds = 500;
 constexpr int kWarmUp = 5;
 constexpr Nanos kSimTurnaround = 1'500'000;  // tavo-sim's time from the CR to its reply
 
-struct Run { const char* command; long baud; };
+struct Run {
+    const char* command;
+    long baud;
+};
 // The network below: the built-in network's 6832 at 0x0A, and one at the top rate.
 const Run kRuns[] = {{"$0A2\r", 9600}, {"$0B2\r", 115200}};
 const char kNetwork[] =
@@ -99,14 +102,15 @@ int main(int argc, char** argv)
         const double worst = double(times.back());
         std::printf("%8ld %-6.*s %-10s %9.3f %10.3f %10.3f %7.2fx %7.2fx %10.3f %5d\n", run.baud,
                     int(std::strlen(run.command) - 1), run.command, reply.c_str(), wire / 1e6, median / 1e6,
-                    worst / 1e6, median / wire, worst / wire,
-                    (median - wire - double(kSimTurnaround) - pause) / 1e6, lost);
+                    worst / 1e6, median / wire, worst / wire, (median - wire - double(kSimTurnaround) - pause) / 1e6,
+                    lost);
     }
     std::printf("  wire: (command + reply bytes) x 10 bits / baud; median, worst: time / wire\n");
     std::printf("  beyond: median - wire - the module's turnaround (%.3f ms) - the pause after the reply (%.3f ms)\n",
                 double(kSimTurnaround) / 1e6, pause / 1e6);
-    std::printf("  (tavo-sim takes a command byte as complete when it reads it, so on a pty the command's first\n"
-                "  byte costs no wire time: beyond may be about one byte time below zero)\n");
+    std::printf(
+        "  (tavo-sim takes a command byte as complete when it reads it, so on a pty the command's first\n"
+        "  byte costs no wire time: beyond may be about one byte time below zero)\n");
     platform::set_port_opener({});
     return result;
 }

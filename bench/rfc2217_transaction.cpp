@@ -10,12 +10,12 @@
 #include <fstream>
 
 #include "child_process.hpp"
-#include "ser2net_server.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "platform/rfc2217_port.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/tcp_port.hpp"
+#include "ser2net_server.hpp"
 #include "shell/timing.hpp"
 
 using platform::Nanos;
@@ -77,14 +77,17 @@ int main(int argc, char** argv)
     const std::string out = tmp.path() + "/sim.out";
     bench::Child sim;
     std::string why;
-    if (!sim.start({sim_path, "--pty", pty}, [&] {
-            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-        }, why))
+    if (!sim.start(
+            {sim_path, "--pty", pty},
+            [&] {
+                const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            },
+            why))
         return fail(why);
     if (!bench::wait_for([&] { return bench::file_text(out).find("ready") != std::string::npos; },
-                  platform::clock().now() + bench::seconds(10)))
+                         platform::clock().now() + bench::seconds(10)))
         return fail("tavo-sim did not get ready: " + bench::file_text(out));
 
     platform::set_port_opener([](const std::string& path, long baud, std::string& reason) {
@@ -95,8 +98,8 @@ int main(int argc, char** argv)
     std::vector<Nanos> raw, rfc;
     for (int block = 0; block < kBlocks && !bench::interrupted(); ++block) {
         const bool over_rfc = block % 2 == 1;
-        auto times = run_block(over_rfc ? "telnet(rfc2217),tcp," : "tcp,", over_rfc ? "rfc2217" : "tcp", pty,
-                               tmp.path(), why);
+        auto times =
+            run_block(over_rfc ? "telnet(rfc2217),tcp," : "tcp,", over_rfc ? "rfc2217" : "tcp", pty, tmp.path(), why);
         if (times.empty()) return fail(why);
         (over_rfc ? rfc : raw).insert((over_rfc ? rfc : raw).end(), times.begin(), times.end());
     }

@@ -14,9 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "line_meter.hpp"
-#include "pty_counter.hpp"
 #include "display/run_display.hpp"
+#include "line_meter.hpp"
 #include "link/line.hpp"
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
@@ -26,6 +25,7 @@
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
 #include "platform/terminal_backend.hpp"
+#include "pty_counter.hpp"
 #include "shell/module_table.hpp"
 #include "shell/timing.hpp"
 #include "shell/toolkit.hpp"
@@ -61,7 +61,6 @@ bool multi_channel_row(int address)
     return r.model_code == 100 && (t == 0x37 || t == 0x38 || t == 0x33);
 }
 
-
 void draw_run_screen()
 {
     draw_main_screen();
@@ -93,9 +92,8 @@ int main()
     }
     bench::Meter meter;
     meter.net = net.get();
-    platform::set_port_opener([&](const std::string&, long baud, std::string&) {
-        return platform::make_sim_port(meter, baud);
-    });
+    platform::set_port_opener(
+        [&](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
     calibrate_loop_speed();
     const platform::Nanos unit = platform::Nanos(LoopsPerTick / 5) * platform::kPollNanos;
 
@@ -173,8 +171,9 @@ int main()
     backend.shutdown();
     close_line();
     const double per_sweep = double(swept) / kSweeps, per_repaint = double(repaints) / kRepaints;
-    std::printf("terminal: %.0f bytes a sweep (%d sweeps, a second apart), full repaint %.0f bytes, sweep / repaint = %.3f\n",
-                per_sweep, kSweeps, per_repaint, per_repaint > 0 ? per_sweep / per_repaint : 0.0);
+    std::printf(
+        "terminal: %.0f bytes a sweep (%d sweeps, a second apart), full repaint %.0f bytes, sweep / repaint = %.3f\n",
+        per_sweep, kSweeps, per_repaint, per_repaint > 0 ? per_sweep / per_repaint : 0.0);
     platform::set_port_opener({});
     platform::set_clock(nullptr);
     return 0;

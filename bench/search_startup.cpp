@@ -4,9 +4,9 @@
 // shown apart). Over a pty served by the simulated network: the real time and the CPU it used.
 // `--virtual` skips the pty runs (about half a minute each).
 #include <pty.h>
-#include "platform/tty_speed.hpp"
 #include <termios.h>
 #include <unistd.h>
+#include "platform/tty_speed.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "line_meter.hpp"
 #include "default_network.hpp"
+#include "line_meter.hpp"
 #include "line_server.hpp"
 #include "link/line.hpp"
 #include "network.hpp"
@@ -45,7 +45,8 @@ void virtual_run(int which, const char* what, std::unique_ptr<sim::Network> net)
     platform::VirtualClock clock;
     platform::set_clock(&clock);
     bench::BoundMeter meter(*net);
-    platform::set_port_opener([&](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
+    platform::set_port_opener(
+        [&](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
     ComPaths[0] = "sim";
     reset_network_state();
     clear_module_table();
@@ -60,12 +61,14 @@ void virtual_run(int which, const char* what, std::unique_ptr<sim::Network> net)
     const Nanos took = clock.now() - t0;
     const Nanos bound = meter.wire + meter.timeouts;
     TimeoutsOf[which] = meter.timeouts;
-    std::printf("%-9s %3d found %5ld commands %4ld unanswered  wire %8.1f ms  time-outs %9.1f ms  "
-                "turnaround %6.1f ms\n",
-                what, found, meter.commands, meter.unanswered, ms(meter.wire), ms(meter.timeouts), ms(meter.turnaround));
-    std::printf("          search %9.1f ms virtual, lower bound %9.1f ms: ratio %.3f (with turnaround %.3f); "
-                "%.1f ms CPU\n",
-                ms(took), ms(bound), double(took) / double(bound), double(took) / double(bound + meter.turnaround), cpu_ms);
+    std::printf(
+        "%-9s %3d found %5ld commands %4ld unanswered  wire %8.1f ms  time-outs %9.1f ms  "
+        "turnaround %6.1f ms\n",
+        what, found, meter.commands, meter.unanswered, ms(meter.wire), ms(meter.timeouts), ms(meter.turnaround));
+    std::printf(
+        "          search %9.1f ms virtual, lower bound %9.1f ms: ratio %.3f (with turnaround %.3f); "
+        "%.1f ms CPU\n",
+        ms(took), ms(bound), double(took) / double(bound), double(took) / double(bound + meter.turnaround), cpu_ms);
     close_line();
     platform::set_port_opener({});
     platform::set_clock(nullptr);
@@ -100,10 +103,11 @@ void pty_run(int which, const char* what, std::unique_ptr<sim::Network> net)
     const int r = startup_search();
     const double cpu_ms = 1000.0 * double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     const double real_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%-9s over %s: %3d found in %.0f ms real, %.1f ms CPU (%.2f %% of the time); "
-                "against its time-outs alone: ratio %.3f\n",
-                what, name, r == 1 ? ModuleCount : 0, real_ms, cpu_ms, 100.0 * cpu_ms / real_ms,
-                real_ms / ms(TimeoutsOf[which]));
+    std::printf(
+        "%-9s over %s: %3d found in %.0f ms real, %.1f ms CPU (%.2f %% of the time); "
+        "against its time-outs alone: ratio %.3f\n",
+        what, name, r == 1 ? ModuleCount : 0, real_ms, cpu_ms, 100.0 * cpu_ms / real_ms,
+        real_ms / ms(TimeoutsOf[which]));
     close_line();
     platform::set_port_opener({});
     if (write(stop[1], "x", 1) != 1) std::perror("write");

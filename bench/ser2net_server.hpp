@@ -57,15 +57,22 @@ inline bool start_ser2net(Child& s2n, const std::string& accepter_prefix, const 
 {
     port = free_port();
     const std::string out = dir + "/ser2net.out";
-    const std::vector<std::string> argv{kSer2net, "-d", "-n", "-u", "-Y", "connection: &tavo", "-Y",
-                                        "  accepter: " + accepter_prefix + "127.0.0.1," + std::to_string(port), "-Y",
-                                        "  connector: serialdev," + pty + ",9600n81,local", "-Y", "  options:", "-Y",
-                                        "    mdns: false"};
-    if (!s2n.start(argv, [&] {
-            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-        }, why))
+    const std::vector<std::string> argv{
+        kSer2net, "-d",
+        "-n",     "-u",
+        "-Y",     "connection: &tavo",
+        "-Y",     "  accepter: " + accepter_prefix + "127.0.0.1," + std::to_string(port),
+        "-Y",     "  connector: serialdev," + pty + ",9600n81,local",
+        "-Y",     "  options:",
+        "-Y",     "    mdns: false"};
+    if (!s2n.start(
+            argv,
+            [&] {
+                const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            },
+            why))
         return false;
     if (!wait_for([&] { return listening(port); }, platform::clock().now() + seconds(10))) {
         why = "ser2net did not listen: " + file_text(out);

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "line_meter.hpp"
-#include "pty_counter.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "network/link_settings.hpp"
@@ -21,6 +20,7 @@
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
 #include "platform/terminal_backend.hpp"
+#include "pty_counter.hpp"
 #include "setup/analog_input_setup.hpp"
 #include "setup/base_setup.hpp"
 #include "setup/display_module_setup.hpp"
@@ -34,10 +34,10 @@ namespace {
 
 struct ModelRow {
     const char* model;
-    const char* network;      // the module alone on the line
+    const char* network;  // the module alone on the line
     int address;
     SetupProgram (*program)();
-    int pause_units;          // the delay_units the cycle itself waits
+    int pause_units;  // the delay_units the cycle itself waits
 };
 
 const ModelRow kModels[] = {
@@ -82,9 +82,8 @@ int main()
     setenv("LC_ALL", "C.UTF-8", 1);
 
     bench::Meter meter;
-    platform::set_port_opener([&](const std::string&, long baud, std::string&) {
-        return platform::make_sim_port(meter, baud);
-    });
+    platform::set_port_opener(
+        [&](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
 
     std::printf("setup reading cycles at 9600 baud, %d cycles each, delay unit %.2f ms\n", kCycles, double(unit) / 1e6);
     std::printf("%-6s %6s %10s %10s %10s %8s %10s %10s %8s\n", "model", "trans", "wire ms", "floor ms", "cycle ms",
@@ -135,11 +134,13 @@ int main()
 
         const long baud = current_baud_rate();
         const platform::Nanos wire = platform::wire_time(meter.host_bytes + meter.module_bytes, baud);
-        const platform::Nanos floor = wire + meter.commands * (net->turnaround + unit) + kCycles * row.pause_units * unit;
+        const platform::Nanos floor =
+            wire + meter.commands * (net->turnaround + unit) + kCycles * row.pause_units * unit;
         const double per_cycle = double(cycled) / kCycles, per_repaint = double(repainted) / kRepaints;
         std::printf("%-6s %6ld %10.2f %10.2f %10.2f %8.3f %10.1f %10.0f %8.3f\n", row.model, meter.commands / kCycles,
                     double(wire) / kCycles / 1e6, double(floor) / kCycles / 1e6, double(spent) / kCycles / 1e6,
-                    double(spent) / double(floor), per_cycle, per_repaint, per_repaint > 0 ? per_cycle / per_repaint : 0.0);
+                    double(spent) / double(floor), per_cycle, per_repaint,
+                    per_repaint > 0 ? per_cycle / per_repaint : 0.0);
     }
     platform::set_port_opener({});
     platform::set_keyboard(nullptr);

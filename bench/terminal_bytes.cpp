@@ -6,8 +6,8 @@
 //                                   every key shows its code, b rings the bell, q quits. For looking
 //                                   at it, and for the end-to-end tests of the terminal.
 //   bench_terminal_bytes --hold --mono
-#include <pty.h>
 #include <poll.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,18 +17,23 @@
 #include <string>
 #include <thread>
 
-#include "pty_counter.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/terminal_backend.hpp"
 #include "platform/terminal_session.hpp"
+#include "pty_counter.hpp"
 
 using platform::console;
 
 namespace {
 
-struct MenuEntry { const char* label; int col; int hot_col; const char* help; };
+struct MenuEntry {
+    const char* label;
+    int col;
+    int hot_col;
+    const char* help;
+};
 const MenuEntry kMenu[8] = {
     {"COMport", 2, 2, "Set the COM port and baudrate for use with the TAVO network"},
     {"Search", 11, 11, "Search for the installed modules in the TAVO network"},
@@ -101,18 +106,26 @@ void draw_main_screen()
     text(4, 4, "Address   Module   Range                 Format        Baud    Checksum", work);
     for (int x = 4; x <= 77; ++x) console().cell(x, 5) = {0xC4, work};
     const char* rows[] = {
-        "  01      6811     Type J  -210 to 760 " "\xF8" "C  Engineering   9600    Disable",
-        "  02      6813     RTD Pt100 -100 to 100 " "\xF8" "C Engineering 9600    Enable",
+        "  01      6811     Type J  -210 to 760 "
+        "\xF8"
+        "C  Engineering   9600    Disable",
+        "  02      6813     RTD Pt100 -100 to 100 "
+        "\xF8"
+        "C Engineering 9600    Enable",
         "  1A      6821     +/-10 V               Hex           19200   Disable",
         "  2F      6853     Relay output          --            9600    Disable",
         "  7F      6880     Counter 100 kHz       --            38400   Disable",
         "  C0      7800     Base unit, 4 slots    --            115200  Enable",
-        "  E4      6878     Strain gauge 10 k" "\xEA" "    Engineering   9600    Disable",
+        "  E4      6878     Strain gauge 10 k"
+        "\xEA"
+        "    Engineering   9600    Disable",
     };
     for (int i = 0; i < 7; ++i) text(4, 6 + i, rows[i], work);
     // The glyphs that matter, for a look: shades, blocks, frames, degree, omega, arrows.
-    text(4, 18, "\xB0\xB1\xB2\xDB\xDC\xDF \xDA\xC4\xC2\xBF \xC9\xCD\xCB\xBB \xF8 \xEA \xE6 \xF1 \xFB"
-                " \x18\x19\x1A\x1B \x10\x11 \x01\x02\x03\x7F", work);
+    text(4, 18,
+         "\xB0\xB1\xB2\xDB\xDC\xDF \xDA\xC4\xC2\xBF \xC9\xCD\xCB\xBB \xF8 \xEA \xE6 \xF1 \xFB"
+         " \x18\x19\x1A\x1B \x10\x11 \x01\x02\x03\x7F",
+         work);
     // A message box, white on red in a black single frame, with its black shadow.
     std::uint8_t boxa = attr(15, 4, 0);
     fill(46, 14, 74, 19, boxa);
@@ -171,12 +184,14 @@ int hold()
     return 0;
 }
 
-
 bool measure(bool mono)
 {
     Mono = mono;
     bench::PtyCounter pty;
-    if (!pty.open()) { std::perror("openpty"); return false; }
+    if (!pty.open()) {
+        std::perror("openpty");
+        return false;
+    }
     platform::TerminalBackend backend;
     std::string why;
     if (!backend.open(pty.name, mono, why, "xterm-256color")) {
@@ -210,10 +225,11 @@ bool measure(bool mono)
     backend.shutdown();
 
     double per_move = double(moves) / kMoves, per_full = double(repaints) / kRepaints;
-    std::printf("%-6s %s: first draw %ld bytes; menu move %.1f bytes (%d moves); full repaint %.0f bytes;"
-                " move / repaint = %.3f\n",
-                mono ? "mono" : "colour", backend.utf8() ? "UTF-8" : "ASCII", start, per_move, kMoves,
-                per_full, per_full > 0 ? per_move / per_full : 0.0);
+    std::printf(
+        "%-6s %s: first draw %ld bytes; menu move %.1f bytes (%d moves); full repaint %.0f bytes;"
+        " move / repaint = %.3f\n",
+        mono ? "mono" : "colour", backend.utf8() ? "UTF-8" : "ASCII", start, per_move, kMoves, per_full,
+        per_full > 0 ? per_move / per_full : 0.0);
     return true;
 }
 

@@ -24,9 +24,8 @@ public:
 int main()
 {
     Nobody nobody;
-    platform::set_port_opener([&](const std::string&, long baud, std::string&) {
-        return platform::make_sim_port(nobody, baud);
-    });
+    platform::set_port_opener(
+        [&](const std::string&, long baud, std::string&) { return platform::make_sim_port(nobody, baud); });
     calibrate_loop_speed();  // real time
     if (const ScopedTimeout open_wait(0); !open_line_8n1(0, 9600)) return 1;
     // (LoopsPerTick + 1) polls make about 6 ms: choose the count that makes about 2 s

@@ -95,7 +95,8 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
     require(got.mode_ok == 1 ? mode == kUnread || (mode >= 0 && mode <= 2) : got.mode_ok == 0 && mode == kUnread);
     slot_read_alarm_limit(0x21, 0, 5, 'L', text);
     char out_slot = 0, out_channel = 0;
-    if (slot_read_alarm_output(0x21, 0, 5, 'H', out_slot, out_channel) == 1) require(out_channel < 'A' || out_channel > 'F');
+    if (slot_read_alarm_output(0x21, 0, 5, 'H', out_slot, out_channel) == 1)
+        require(out_channel < 'A' || out_channel > 'F');
     slot_read_alarm_status(0x21, 0, 5, status);
     status_ok();
 

@@ -67,8 +67,8 @@ inline int run_one(const std::uint8_t* data, std::size_t size)
         require(byte_field(cfg.address) && byte_field(cfg.range_code) && byte_field(cfg.baud_code) &&
                 byte_field(cfg.format));
     } else {
-        require(got.config_ok == 0 && cfg.address == kUnread && cfg.range_code == kUnread &&
-                cfg.baud_code == kUnread && cfg.format == kUnread);
+        require(got.config_ok == 0 && cfg.address == kUnread && cfg.range_code == kUnread && cfg.baud_code == kUnread &&
+                cfg.format == kUnread);
     }
     set_configuration(0x0A, 0x0B, 0x08, 0x06, 0x00);
     read_module_name(0x0A);

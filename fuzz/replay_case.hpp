@@ -38,7 +38,10 @@ inline void require(bool ok)
     if (!ok) __builtin_trap();
 }
 
-inline void status_ok() { require(Link.CommStatus == CommOk || Link.CommStatus == CommNoReply || Link.CommStatus == CommBadReply); }
+inline void status_ok()
+{
+    require(Link.CommStatus == CommOk || Link.CommStatus == CommNoReply || Link.CommStatus == CommBadReply);
+}
 
 inline ReplayPeer& replay_peer()
 {
@@ -57,9 +60,8 @@ inline std::uint8_t begin_case(const std::uint8_t* data, std::size_t size)
 {
     static platform::VirtualClock clock;
     platform::set_clock(&clock);
-    platform::set_port_opener([](const std::string&, long baud, std::string&) {
-        return platform::make_sim_port(replay_peer(), baud);
-    });
+    platform::set_port_opener(
+        [](const std::string&, long baud, std::string&) { return platform::make_sim_port(replay_peer(), baud); });
     const std::uint8_t flags = data[0];
     replay_peer().bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
     replay_peer().echo = (flags & 0x01) != 0;

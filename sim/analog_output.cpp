@@ -120,8 +120,7 @@ std::optional<std::string> AnalogOutput::four(char start, const std::string& bod
     if (body[0] == '2') {
         if (c < 0 || body.size() != 2) return refusal();
         const OutputChannel& o = analog_outputs[c];
-        return "!" + hex2(address) + hex2(o.range) + hex2(baud_code) +
-               hex2(output_config_byte(o) | (format & 0xC0));
+        return "!" + hex2(address) + hex2(o.range) + hex2(baud_code) + hex2(output_config_byte(o) | (format & 0xC0));
     }
     if (c < 0) return body == "8" || body == "6" ? std::optional<std::string>(refusal()) : std::nullopt;
     OutputChannel& o = analog_outputs[c];

@@ -20,7 +20,9 @@ int channel_count(std::uint8_t type)
     case 0x37: return 8;
     case 0x38: return 7;
     case 0x44: return 4;
-    case 0x70: case 0x71: case 0x76: return 16;
+    case 0x70:
+    case 0x71:
+    case 0x76: return 16;
     case 0x72: return 8;
     case 0x78: return 6;
     case 0x79: return 8;
@@ -146,7 +148,8 @@ void BaseUnit::configure(const Params& params)
         if (s < 0 || s > 3) throw std::runtime_error("no slot in '" + key + "'");
         std::optional<long> type;
         if (value == "none") type = 0;
-        else if (value.size() == 4 && value[0] == '7' && value[1] == '8') type = parse_integer("0x" + value.substr(2), 0, 255);
+        else if (value.size() == 4 && value[0] == '7' && value[1] == '8')
+            type = parse_integer("0x" + value.substr(2), 0, 255);
         else type = parse_integer(value, 0, 255);
         if (!type) throw std::runtime_error(bad_value(key, value));
         insert_card(s, static_cast<std::uint8_t>(*type));

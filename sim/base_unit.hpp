@@ -13,13 +13,13 @@
 namespace sim {
 
 struct SlotAlarm {
-    char kind = 'M';          // 'M' momentary, 'L' latching
+    char kind = 'M';  // 'M' momentary, 'L' latching
     bool enabled = false;
     double limit = 0;
-    char out_slot = '*';      // the digital output it drives: slot '0'..'3' ...
-    char out_channel = '*';   // ... channel '0'..'9', 'A'..'F'; '*' and '*' for none
-    bool latched = false;     // a latching alarm that went off, until it is cleared
-    bool active = false;      // as of the last command the unit handled
+    char out_slot = '*';     // the digital output it drives: slot '0'..'3' ...
+    char out_channel = '*';  // ... channel '0'..'9', 'A'..'F'; '*' and '*' for none
+    bool latched = false;    // a latching alarm that went off, until it is cleared
+    bool active = false;     // as of the last command the unit handled
 
     bool connected() const { return out_slot != '*'; }
 };
@@ -30,16 +30,16 @@ struct SlotInput {
 };
 
 struct Card {
-    std::uint8_t type = 0;             // slot type byte; 0 an empty slot
+    std::uint8_t type = 0;  // slot type byte; 0 an empty slot
     // input cards (7833, 7837, 7838)
     std::uint8_t range = 0;
-    std::uint8_t config = 0;           // data format bits 0-1, integration time bit 7
+    std::uint8_t config = 0;  // data format bits 0-1, integration time bit 7
     std::uint8_t channel_mask = 0;
     std::array<SlotInput, 8> inputs{};
-    double cjc_offset = 0;             // degC, 7838
+    double cjc_offset = 0;  // degC, 7838
     int zero_calibrations = 0;
     int span_calibrations = 0;
-    InputCalibration calibration;      // zero and span taken from the signal on channel 0
+    InputCalibration calibration;  // zero and span taken from the signal on channel 0
     // analog output card (7844)
     std::array<OutputChannel, 4> outputs{};
     // digital cards
@@ -76,7 +76,8 @@ private:
     std::optional<std::string> input_card(Card& card, int slot, char start, const std::string& rest, Nanos now);
     std::optional<std::string> output_card(Card& card, char start, const std::string& rest, Nanos now);
     std::optional<std::string> digital_card(Card& card, int slot, char start, const std::string& rest, Nanos now);
-    std::optional<std::string> slot_alarm_command(Card& card, int slot, int channel, const std::string& rest, Nanos now);
+    std::optional<std::string> slot_alarm_command(Card& card, int slot, int channel, const std::string& rest,
+                                                  Nanos now);
     void update_alarms(Nanos now);
     bool alarm_active(const SlotAlarm& a, double value, bool high) const;
     void configure_loader(const std::string& key, const std::string& value);

@@ -42,7 +42,8 @@ std::uint8_t BaseUnit::alarm_status(int slot, int channel) const
     return std::uint8_t((on(in.high) ? 0x10 : 0) | (on(in.low) ? 0x01 : 0));
 }
 
-std::optional<std::string> BaseUnit::slot_alarm_command(Card& card, int slot, int channel, const std::string& rest, Nanos now)
+std::optional<std::string> BaseUnit::slot_alarm_command(Card& card, int slot, int channel, const std::string& rest,
+                                                        Nanos now)
 {
     SlotInput& in = card.inputs[std::size_t(channel)];
 

@@ -23,8 +23,11 @@ int hex_digit(char c)
 int bits_of(std::uint8_t type)
 {
     switch (type) {
-    case 0x70: case 0x71: case 0x76: return 16;
-    case 0x72: case 0x79: return 8;
+    case 0x70:
+    case 0x71:
+    case 0x76: return 16;
+    case 0x72:
+    case 0x79: return 8;
     case 0x78: return 6;
     }
     return 0;
@@ -54,7 +57,8 @@ std::optional<std::string> BaseUnit::input_card(Card& card, int slot, char start
         if (j < 0 || j >= n) return refusal();
         if (start == '#') {
             if (rest.size() != 2 || !((card.channel_mask >> j) & 1)) return refusal();
-            return ">" + data_field(card.range, card.config & 3, card.calibration.reading(card.range, slot_input(slot, j, now)));
+            return ">" + data_field(card.range, card.config & 3,
+                                    card.calibration.reading(card.range, slot_input(slot, j, now)));
         }
         return slot_alarm_command(card, slot, j, rest.substr(2), now);
     }

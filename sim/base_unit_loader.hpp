@@ -27,13 +27,13 @@ struct LoaderFaults {
 class Loader {
 public:
     bool active = false;
-    int speed_code = 6;        // baud code the loader listens at (6 9600 ... 9 57600)
+    int speed_code = 6;  // baud code the loader listens at (6 9600 ... 9 57600)
     LoaderFaults faults;
     std::vector<std::uint8_t> images[2];  // what arrived, 128 bytes a block, in block order
-    int image = 0;             // the image being received
-    int completed = 0;         // images ended with "&00E"
-    int refused = 0;           // blocks refused so far
-    int blocks_taken = 0;      // blocks accepted, a block sent again counted again
+    int image = 0;                        // the image being received
+    int completed = 0;                    // images ended with "&00E"
+    int refused = 0;                      // blocks refused so far
+    int blocks_taken = 0;                 // blocks accepted, a block sent again counted again
 
     // Takes one byte; what to send back goes into `send`. False when the unit should restart (the
     // second image has ended).
@@ -48,7 +48,7 @@ private:
     bool in_block_ = false;
     std::vector<std::uint8_t> block_;
     platform::Nanos last_byte_ = 0;
-    int next_block_ = 0;       // the number expected next in this image
+    int next_block_ = 0;  // the number expected next in this image
     int replies_ = 0;
     bool refused_once_ = false;
     bool dropped_once_ = false;

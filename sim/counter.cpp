@@ -22,13 +22,15 @@ struct Own {
 
 class CounterModule final : public Module {
 public:
-    CounterModule() {
+    CounterModule()
+    {
         range = 0x50;
         traits.ranges = {0x50, 0x51, 0x52};
         traits.formats = 0x01;  // format bit 2 is the frequency gate
     }
 
-    std::optional<std::string> handle(char start, const std::string& body, Nanos now) override {
+    std::optional<std::string> handle(char start, const std::string& body, Nanos now) override
+    {
         advance(now);
         if (start == '#') return data(body, now);
         if (start == '$') {
@@ -39,7 +41,8 @@ public:
         return handle_general(start, body, now);
     }
 
-    void configure(const Params& params) override {
+    void configure(const Params& params) override
+    {
         Params p = params;
         long u;
         double d;
@@ -90,13 +93,15 @@ private:
 
     // Whether the input's pulses get through: on the TTL input they must cross both trigger levels, and
     // with the filter on each high and low part must last at least its minimum width.
-    bool pulses_pass() const {
+    bool pulses_pass() const
+    {
         if (signal_ == 0 && (level_[0] * 10 < trigger_[0] - 1e-9 || level_[1] * 10 > trigger_[1] + 1e-9)) return false;
         return !filter_ || (pulse_[0] >= width_[0] && pulse_[1] >= width_[1]);
     }
 
     // Pulses arrive at their rates while a counter runs; past its maximum it starts again at its preset.
-    void advance(Nanos now) {
+    void advance(Nanos now)
+    {
         if (last_ == 0) last_ = now;
         const double dt = double(now - last_) / double(kSecond);
         last_ = now;
@@ -116,7 +121,8 @@ private:
 
     std::uint32_t counts(int n) const { return std::uint32_t(count_[n]); }
 
-    int alarm_condition() const {
+    int alarm_condition() const
+    {
         int bits = 0;
         if (has_display()) {
             if (counts(0) >= limit_[0]) bits |= 1;  // high alarm
@@ -128,7 +134,8 @@ private:
         return bits;
     }
 
-    int outputs() const {
+    int outputs() const
+    {
         if (has_display()) {
             if (alarm_mode_ == 0) return manual_do_;
             return alarm_mode_ == 2 ? latched_ | alarm_condition() : alarm_condition();
@@ -137,7 +144,8 @@ private:
         return (manual_do_ & ~alarm_flags_) | (cond & alarm_flags_);
     }
 
-    std::optional<std::string> data(const std::string& body, Nanos now) {
+    std::optional<std::string> data(const std::string& body, Nanos now)
+    {
         if (body.size() != 1 || (body[0] != '0' && body[0] != '1')) return refusal();
         const int n = body[0] - '0';
         std::uint32_t v = 0;
@@ -155,7 +163,8 @@ private:
         return ">" + hex(v, 8);
     }
 
-    std::optional<std::string> written(Nanos now) {
+    std::optional<std::string> written(Nanos now)
+    {
         start_busy(now, eeprom_time);
         return ok();
     }
@@ -164,7 +173,8 @@ private:
     Own refused() const { return Own{true, refusal()}; }
 
     // The counter's own "$" commands.
-    Own dollar(const std::string& b, Nanos now) {
+    Own dollar(const std::string& b, Nanos now)
+    {
         if (b.empty()) return {};
         const char c = b[0];
         const int n = b.size() >= 2 && (b[1] == '0' || b[1] == '1') ? b[1] - '0' : -1;
@@ -196,7 +206,8 @@ private:
             if (b.size() < 2 || (b[1] != 'H' && b[1] != 'L')) return {};
             const int lvl = b[1] == 'H' ? 0 : 1;
             if (c == '1') {
-                if (b.size() == 2) return mine(ok(std::to_string(trigger_[lvl] / 10) + std::to_string(trigger_[lvl] % 10)));
+                if (b.size() == 2)
+                    return mine(ok(std::to_string(trigger_[lvl] / 10) + std::to_string(trigger_[lvl] % 10)));
                 if (b.size() == 4 && parse_digits(b, 2, 2, u)) {
                     trigger_[lvl] = int(u);
                     return mine(written(now));
@@ -236,7 +247,8 @@ private:
         }
     }
 
-    Own digit_setting(const std::string& b, int& value, int highest, Nanos now) {
+    Own digit_setting(const std::string& b, int& value, int highest, Nanos now)
+    {
         if (b.size() == 1) return mine(ok(std::to_string(value)));
         if (b.size() == 2 && is_digit(b[1]) && b[1] - '0' <= highest) {
             value = b[1] - '0';
@@ -245,7 +257,8 @@ private:
         return refused();
     }
 
-    std::optional<std::string> at(const std::string& b, Nanos now) {
+    std::optional<std::string> at(const std::string& b, Nanos now)
+    {
         std::uint32_t u;
         if (b == "RP") return ok(hex(limit_[0], 8));
         if (b == "RA") return ok(hex(limit_[1], 8));
@@ -300,13 +313,13 @@ private:
     double freq_[2] = {1000, 50};
     double rpm_ = 1500;
     bool wobble_ = true;
-    double level_[2] = {5.0, 0.0};          // the TTL input's high and low voltage
+    double level_[2] = {5.0, 0.0};           // the TTL input's high and low voltage
     std::uint32_t pulse_[2] = {1000, 1000};  // how long each pulse is high and low, in microseconds
-    int alarm_flags_ = 0;    // 6890: alarm enable per counter
-    int alarm_mode_ = 0;     // 6890D: 0 off, 1 momentary, 2 latching
+    int alarm_flags_ = 0;                    // 6890: alarm enable per counter
+    int alarm_mode_ = 0;                     // 6890D: 0 off, 1 momentary, 2 latching
     int latched_ = 0;
     int manual_do_ = 0;
-    int trigger_[2] = {24, 8};   // tenths of a volt
+    int trigger_[2] = {24, 8};  // tenths of a volt
     std::uint32_t width_[2] = {10, 10};
     int gate_ = 1;
     int filter_ = 0;
@@ -317,7 +330,8 @@ private:
 };
 
 struct Registrar {
-    Registrar() {
+    Registrar()
+    {
         register_model("6890", [] { return std::make_unique<CounterModule>(); });
         register_model("6890D", [] { return std::make_unique<CounterModule>(); });
     }

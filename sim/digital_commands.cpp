@@ -22,11 +22,20 @@ std::optional<std::string> Module::digital_command(char start, const std::string
     if (start == '$' && body == "6") {
         unsigned in = digital_inputs(now), b0 = 0, b1 = 0;
         switch (traits.digital) {
-        case DigitalKind::in7_out8: b0 = outputs & 0xFF; b1 = in & 0x7F; break;
+        case DigitalKind::in7_out8:
+            b0 = outputs & 0xFF;
+            b1 = in & 0x7F;
+            break;
         case DigitalKind::relay4: b0 = outputs & 0x0F; break;
         case DigitalKind::in8: b0 = in & 0xFF; break;
-        case DigitalKind::in16: b0 = in >> 8; b1 = in & 0xFF; break;
-        case DigitalKind::out16: b0 = outputs >> 8; b1 = outputs & 0xFF; break;
+        case DigitalKind::in16:
+            b0 = in >> 8;
+            b1 = in & 0xFF;
+            break;
+        case DigitalKind::out16:
+            b0 = outputs >> 8;
+            b1 = outputs & 0xFF;
+            break;
         case DigitalKind::none: break;
         }
         return "!" + hex2(b0) + hex2(b1) + "00";
@@ -40,9 +49,9 @@ std::optional<std::string> Module::digital_command(char start, const std::string
         if (*dd > 1) return refusal();
         unsigned bit = 1u << (*bb - 0xA0);
         outputs = static_cast<std::uint16_t>(*dd ? outputs | bit : outputs & ~bit);
-    } else if (*bb == 0x00) {             // outputs 0-7 at once
+    } else if (*bb == 0x00) {  // outputs 0-7 at once
         outputs = static_cast<std::uint16_t>(((outputs & 0xFF00) | *dd) & all);
-    } else if (*bb == 0x01 && n > 8) {    // outputs 8-15 at once
+    } else if (*bb == 0x01 && n > 8) {  // outputs 8-15 at once
         outputs = static_cast<std::uint16_t>(((outputs & 0x00FF) | (*dd << 8)) & all);
     } else {
         return refusal();

@@ -25,13 +25,15 @@ constexpr LimitSplit kSplits[] = {
     {0x08, 2, 10}, {0x09, 1, 5}, {0x0A, 1, 1}, {0x0B, 3, 500}, {0x0C, 3, 150}, {0x0D, 2, 20},
 };
 
-const LimitSplit* limit_split(int code) {
+const LimitSplit* limit_split(int code)
+{
     for (const auto& r : kSplits)
         if (r.code == code) return &r;
     return nullptr;
 }
 
-int digits_for(double magnitude) {
+int digits_for(double magnitude)
+{
     const double m = std::floor(std::fabs(magnitude));
     return m < 10 ? 1 : m < 100 ? 2 : m < 1000 ? 3 : m < 10000 ? 4 : 5;
 }
@@ -41,12 +43,14 @@ int point_digits(const std::string& s, std::size_t pos) { return int(s.find('.',
 
 class DisplayModule final : public Module {
 public:
-    DisplayModule() {
+    DisplayModule()
+    {
         apply_model_traits(*this, "6832");  // a 6832 input with its alarm, DI and DO ...
         traits.formats = 0x0F;              // ... and the linear-mapping format 3
     }
 
-    std::optional<std::string> handle(char start, const std::string& body, Nanos now) override {
+    std::optional<std::string> handle(char start, const std::string& body, Nanos now) override
+    {
         if (start == '$' && !body.empty()) {
             if (auto r = own(body, now)) return r;
         }
@@ -59,7 +63,8 @@ public:
     // While scaling is on the module measures in its scaled units: readings and alarms alike.
     double input_value(int channel, Nanos now) const override { return scaled(Module::input_value(channel, now)); }
 
-    void configure(const Params& params) override {
+    void configure(const Params& params) override
+    {
         Params p = params;
         double d;
         take_on_off(p, "scaling", scaling_on_);
@@ -73,7 +78,8 @@ public:
     }
 
     // The value the module reports: its input, mapped onto the scaling range while scaling is on.
-    double scaled(double input) const {
+    double scaled(double input) const
+    {
         if (!scaling_on_ || module_[1] == module_[0]) return input;
         return scale_[0] + (input - module_[0]) * (scale_[1] - scale_[0]) / (module_[1] - module_[0]);
     }
@@ -81,7 +87,8 @@ public:
 private:
     std::string ok(const std::string& data = "") const { return ack() + data; }
 
-    std::optional<std::string> written(Nanos now) {
+    std::optional<std::string> written(Nanos now)
+    {
         start_busy(now, eeprom_time);
         return ok();
     }
@@ -89,14 +96,16 @@ private:
     int scale_digits() const { return digits_for(std::fmax(std::fabs(scale_[0]), std::fabs(scale_[1]))); }
 
     // A limit in scaled units: as many integer digits as it has (none below 1), five digits in all.
-    static std::string scaled_limit(double v) {
+    static std::string scaled_limit(double v)
+    {
         const double m = std::fabs(v);
         const int n = m < 1 ? 0 : std::min(5, digits_for(m));
         return signed_field(v, n, 5 - n);
     }
 
     // A scaled reading in the digits of the scaling range; over and under it as the range marks.
-    std::string scaled_field(Nanos now) const {
+    std::string scaled_field(Nanos now) const
+    {
         const double v = input_value(0, now);
         const double top = std::fmax(scale_[0], scale_[1]), bottom = std::fmin(scale_[0], scale_[1]);
         const double margin = (top - bottom) * 0.05;
@@ -106,7 +115,8 @@ private:
         return signed_field(v, k, 5 - k);
     }
 
-    std::optional<std::string> own(const std::string& b, Nanos now) {
+    std::optional<std::string> own(const std::string& b, Nanos now)
+    {
         const char c = b[0];
         const LimitSplit* r = limit_split(range);
         switch (c) {
@@ -129,7 +139,8 @@ private:
         case '6': {
             if (b.size() == 1) return std::nullopt;
             double lo, hi;
-            if (!r || b.size() != 15 || !parse_signed_field(b, 1, lo) || !parse_signed_field(b, 8, hi)) return refusal();
+            if (!r || b.size() != 15 || !parse_signed_field(b, 1, lo) || !parse_signed_field(b, 8, hi))
+                return refusal();
             if (point_digits(b, 1) != r->int_digits || point_digits(b, 8) != r->int_digits) return refusal();
             if (std::fabs(lo) > r->largest || std::fabs(hi) > r->largest) return refusal();
             module_[0] = lo;
@@ -171,7 +182,10 @@ private:
 };
 
 struct Registrar {
-    Registrar() { register_model("6834D", [] { return std::make_unique<DisplayModule>(); }); }
+    Registrar()
+    {
+        register_model("6834D", [] { return std::make_unique<DisplayModule>(); });
+    }
 } registrar;
 
 }  // namespace

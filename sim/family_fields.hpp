@@ -12,14 +12,16 @@
 
 namespace sim::fields {
 
-inline int hex_value(char c) {
+inline int hex_value(char c)
+{
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;  // the host sends upper case only
 }
 
 // n upper-case hex digits at pos; false when the text is shorter or a digit is not one.
-inline bool parse_hex(const std::string& s, std::size_t pos, std::size_t n, std::uint32_t& out) {
+inline bool parse_hex(const std::string& s, std::size_t pos, std::size_t n, std::uint32_t& out)
+{
     if (pos + n > s.size()) return false;
     std::uint32_t v = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -31,7 +33,8 @@ inline bool parse_hex(const std::string& s, std::size_t pos, std::size_t n, std:
     return true;
 }
 
-inline std::string hex(std::uint32_t v, int digits) {
+inline std::string hex(std::uint32_t v, int digits)
+{
     char b[12];
     std::snprintf(b, sizeof b, "%0*X", digits, v);
     return b;
@@ -40,7 +43,8 @@ inline std::string hex(std::uint32_t v, int digits) {
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // n decimal digits at pos.
-inline bool parse_digits(const std::string& s, std::size_t pos, std::size_t n, std::uint32_t& out) {
+inline bool parse_digits(const std::string& s, std::size_t pos, std::size_t n, std::uint32_t& out)
+{
     if (pos + n > s.size()) return false;
     std::uint32_t v = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -53,7 +57,8 @@ inline bool parse_digits(const std::string& s, std::size_t pos, std::size_t n, s
 
 // Sign, int_digits digits, a point, frac_digits digits (the point also when frac_digits is 0; no
 // digit before it when int_digits is 0: "+.12500").
-inline std::string signed_field(double v, int int_digits, int frac_digits) {
+inline std::string signed_field(double v, int int_digits, int frac_digits)
+{
     char b[32];
     std::snprintf(b, sizeof b, "%#+0*.*f", int_digits + frac_digits + 2, frac_digits, v);
     std::string s = b;
@@ -62,7 +67,8 @@ inline std::string signed_field(double v, int int_digits, int frac_digits) {
 }
 
 // A seven-character field at pos: a sign, then six characters of digits with exactly one point.
-inline bool parse_signed_field(const std::string& s, std::size_t pos, double& out) {
+inline bool parse_signed_field(const std::string& s, std::size_t pos, double& out)
+{
     if (pos + 7 > s.size() || (s[pos] != '+' && s[pos] != '-')) return false;
     int points = 0;
     for (std::size_t i = pos + 1; i < pos + 7; ++i) {
@@ -76,7 +82,8 @@ inline bool parse_signed_field(const std::string& s, std::size_t pos, double& ou
 
 // Network-file settings of a family: a key is taken out of the copy when present, so that what is
 // left goes on to Module::configure, which refuses what nobody knew.
-inline bool take(Params& p, const char* key, std::string& out) {
+inline bool take(Params& p, const char* key, std::string& out)
+{
     auto it = p.find(key);
     if (it == p.end()) return false;
     out = it->second;
@@ -84,11 +91,13 @@ inline bool take(Params& p, const char* key, std::string& out) {
     return true;
 }
 
-[[noreturn]] inline void bad_setting(const char* key, const std::string& value) {
+[[noreturn]] inline void bad_setting(const char* key, const std::string& value)
+{
     throw std::runtime_error(bad_value(key, value));
 }
 
-inline bool take_integer(Params& p, const char* key, long lo, long hi, long& out) {
+inline bool take_integer(Params& p, const char* key, long lo, long hi, long& out)
+{
     std::string v;
     if (!take(p, key, v)) return false;
     auto n = parse_integer(v, lo, hi);
@@ -97,7 +106,8 @@ inline bool take_integer(Params& p, const char* key, long lo, long hi, long& out
     return true;
 }
 
-inline bool take_real(Params& p, const char* key, double& out) {
+inline bool take_real(Params& p, const char* key, double& out)
+{
     std::string v;
     if (!take(p, key, v)) return false;
     auto d = parse_real(v);
@@ -106,7 +116,8 @@ inline bool take_real(Params& p, const char* key, double& out) {
     return true;
 }
 
-inline bool take_on_off(Params& p, const char* key, bool& out) {
+inline bool take_on_off(Params& p, const char* key, bool& out)
+{
     std::string v;
     if (!take(p, key, v)) return false;
     auto b = parse_on_off(v);
@@ -116,7 +127,8 @@ inline bool take_on_off(Params& p, const char* key, bool& out) {
 }
 
 // off / momentary / latch as 0, 1, 2.
-inline bool take_alarm_mode(Params& p, const char* key, int& out) {
+inline bool take_alarm_mode(Params& p, const char* key, int& out)
+{
     std::string v;
     if (!take(p, key, v)) return false;
     if (v == "off") out = 0;

@@ -16,9 +16,9 @@ namespace {
 
 using namespace fields;
 
-constexpr std::size_t kMemoryRecords = 32760;       // both areas together
-constexpr std::uint32_t kEventBase = 16380;         // event area index in mixed mode
-constexpr Nanos kWriteBusy = 300 * kMilli;          // not ready while it stores a setting
+constexpr std::size_t kMemoryRecords = 32760;  // both areas together
+constexpr std::uint32_t kEventBase = 16380;    // event area index in mixed mode
+constexpr Nanos kWriteBusy = 300 * kMilli;     // not ready while it stores a setting
 
 struct Record {
     int channel;
@@ -27,7 +27,8 @@ struct Record {
 };
 
 // Sign, decimals P, magnitude x 10^P in four hex digits.
-std::string encode_limit(double v) {
+std::string encode_limit(double v)
+{
     const char sign = v > 0 ? '+' : '-';
     double m = std::fabs(v);
     int p = 0;
@@ -38,7 +39,8 @@ std::string encode_limit(double v) {
     return std::string(1, sign) + hex(std::uint32_t(p), 1) + hex(std::uint32_t(std::min(65535.0, std::round(m))), 4);
 }
 
-bool decode_limit(const std::string& s, std::size_t pos, double& out) {
+bool decode_limit(const std::string& s, std::size_t pos, double& out)
+{
     std::uint32_t p, m;
     if (pos + 6 > s.size() || (s[pos] != '+' && s[pos] != '-') || !parse_hex(s, pos + 1, 1, p) || p > 4 ||
         !parse_hex(s, pos + 2, 4, m))
@@ -50,19 +52,22 @@ bool decode_limit(const std::string& s, std::size_t pos, double& out) {
 
 class Logger final : public Module {
 public:
-    Logger() {
+    Logger()
+    {
         apply_model_traits(*this, "6838");  // its eight thermocouple channels
         reset_logger_limits();
         preload(24, 4);
     }
 
-    std::optional<std::string> handle(char start, const std::string& body, Nanos now) override {
+    std::optional<std::string> handle(char start, const std::string& body, Nanos now) override
+    {
         if (start != '@') return handle_general(start, body, now);
         catch_up(now);
         return at(body, now);
     }
 
-    void configure(const Params& params) override {
+    void configure(const Params& params) override
+    {
         Params p = params;
         long u;
         bool b;
@@ -93,7 +98,8 @@ private:
     double channel_value(int c, Nanos t) const { return input_value(c, t); }
 
     // Event limits at 70 % and 20 % of the range, so that the moving inputs cross them now and then.
-    void reset_logger_limits() {
+    void reset_logger_limits()
+    {
         const InputRange* r = input_range(range);
         const double lo = r ? r->low : 0, hi = r ? r->high : 100;
         for (auto& l : limit_) {
@@ -108,7 +114,8 @@ private:
     bool logs_standard(int c) const { return storage_ == 0 || (storage_ == 2 && c < 4); }
     bool logs_events(int c) const { return storage_ == 1 || (storage_ == 2 && c >= 4); }
 
-    static void append(std::deque<Record>& area, std::size_t capacity, bool cycle, const Record& r) {
+    static void append(std::deque<Record>& area, std::size_t capacity, bool cycle, const Record& r)
+    {
         if (capacity == 0) return;
         if (area.size() >= capacity) {
             if (!cycle) return;
@@ -117,18 +124,21 @@ private:
         area.push_back(r);
     }
 
-    void sample(Nanos at) {
+    void sample(Nanos at)
+    {
         const auto t = std::uint32_t((at - started_) / kSecond);
         for (int c = 0; c < 8; ++c) {
             if (!(mask_ & (1 << c))) continue;
             const double v = channel_value(c, at);
             if (logs_standard(c)) append(standard_, standard_capacity(), cycle_, {c, v, 0});
-            if (logs_events(c) && (v > limit_[c][0] || v < limit_[c][1])) append(events_, event_capacity(), cycle_, {c, v, t});
+            if (logs_events(c) && (v > limit_[c][0] || v < limit_[c][1]))
+                append(events_, event_capacity(), cycle_, {c, v, t});
         }
     }
 
     // Samples due since the last command; a long silence costs no more than one memory's worth.
-    void catch_up(Nanos now) {
+    void catch_up(Nanos now)
+    {
         if (!logging_) return;
         const Nanos step = Nanos(interval_) * kSecond;
         Nanos due = next_sample_;
@@ -138,7 +148,8 @@ private:
         next_sample_ = due;
     }
 
-    void preload(std::uint32_t records, std::uint32_t events) {
+    void preload(std::uint32_t records, std::uint32_t events)
+    {
         for (std::uint32_t i = 0; i < records && standard_.size() < standard_capacity(); ++i) {
             const int c = int(i % 4);
             standard_.push_back({c, channel_value(c, Nanos(i / 4) * interval_ * kSecond), 0});
@@ -149,7 +160,8 @@ private:
         }
     }
 
-    std::string record_text(const Record& r, bool with_time) const {
+    std::string record_text(const Record& r, bool with_time) const
+    {
         double m = std::fabs(r.value);
         int p = 0;
         while (m * 10 < 65535.5 && p < 4) {
@@ -162,7 +174,8 @@ private:
         return s;
     }
 
-    std::optional<std::string> record(std::uint32_t index) const {
+    std::optional<std::string> record(std::uint32_t index) const
+    {
         if (storage_ == 0 && index < standard_.size()) return record_text(standard_[index], false);
         if (storage_ == 1 && index < events_.size()) return record_text(events_[index], true);
         if (storage_ == 2) {
@@ -173,12 +186,14 @@ private:
         return refusal();
     }
 
-    std::optional<std::string> stored(Nanos now) {
+    std::optional<std::string> stored(Nanos now)
+    {
         not_ready_until_ = now + kWriteBusy;
         return ok();
     }
 
-    std::optional<std::string> at(const std::string& b, Nanos now) {
+    std::optional<std::string> at(const std::string& b, Nanos now)
+    {
         std::uint32_t u;
         if (b == "F") return ok(now >= not_ready_until_ ? "1" : "0");
         if (b == "T") return ok(logging_ ? "1" : "0");
@@ -225,7 +240,8 @@ private:
         }
         if (b == "N") return ok(hex(std::uint32_t(standard_.size()), 4));
         if (b == "L") return ok(hex(std::uint32_t(events_.size()), 4));
-        if (b.size() == 5 && b[0] == 'R' && parse_hex(b, 1, 4, u)) return long(u) == bad_record_ ? refusal() : record(u);
+        if (b.size() == 5 && b[0] == 'R' && parse_hex(b, 1, 4, u))
+            return long(u) == bad_record_ ? refusal() : record(u);
         return refusal();
     }
 
@@ -245,7 +261,8 @@ private:
 };
 
 struct Registrar {
-    Registrar() {
+    Registrar()
+    {
         register_model("6838M", [] { return std::make_unique<Logger>(); });
     }
 } registrar;

@@ -28,17 +28,17 @@ constexpr Nanos kMilli = 1'000'000;
 // Faults a module can be given in the network file.
 struct Faults {
     bool no_reply = false;
-    int garble_byte = -1;         // index of a reply byte sent wrong (flipped low bit)
-    int drop_byte = -1;           // index of a reply byte left out
-    bool bad_checksum = false;    // the reply's checksum is off by one (only where checksums are on)
-    int truncate_after = -1;      // reply cut after so many bytes (no CR)
+    int garble_byte = -1;       // index of a reply byte sent wrong (flipped low bit)
+    int drop_byte = -1;         // index of a reply byte left out
+    bool bad_checksum = false;  // the reply's checksum is off by one (only where checksums are on)
+    int truncate_after = -1;    // reply cut after so many bytes (no CR)
     bool no_cr = false;
-    int nul_at = -1;              // a NUL inserted before this reply byte
-    bool xoff_before = false;     // XOFF right after each reply, so the host's next command is held ...
-    bool xon_after_xoff = true;   // ... until XON comes xoff_hold later (or never)
+    int nul_at = -1;             // a NUL inserted before this reply byte
+    bool xoff_before = false;    // XOFF right after each reply, so the host's next command is held ...
+    bool xon_after_xoff = true;  // ... until XON comes xoff_hold later (or never)
     Nanos xoff_hold = 20 * kMilli;
-    bool echo = false;            // the line echoes every byte the host sends
-    int silent_after = -1;        // answers this many commands, then nothing
+    bool echo = false;      // the line echoes every byte the host sends
+    int silent_after = -1;  // answers this many commands, then nothing
 };
 // Reply byte indexes count the framed reply: text, checksum digits, carriage return.
 
@@ -50,12 +50,12 @@ enum class DigitalKind { none, in7_out8, relay4, in8, in16, out16 };
 
 // What a model answers beyond configuration, name and firmware. Set by the model's factory.
 struct Traits {
-    std::vector<std::uint8_t> ranges;  // range codes accepted by %AANNTTCCFF; empty: any
-    std::uint8_t formats = 0x07;       // data formats accepted, bit n for format n (0..3)
-    int channels = 0;                  // analog inputs: 0 none, 1 (#AA), 8 (#AA, #AAN, $AA5VV, $AA6)
-    bool alarm_io = false;             // alarm, limits, DI/DO and event counter (@AA...)
-    bool calibration = false;          // zero $AA1 and span $AA0
-    bool thermocouple = false;         // burn-out $AAB, cold junction $AA3 and $AA9
+    std::vector<std::uint8_t> ranges;         // range codes accepted by %AANNTTCCFF; empty: any
+    std::uint8_t formats = 0x07;              // data formats accepted, bit n for format n (0..3)
+    int channels = 0;                         // analog inputs: 0 none, 1 (#AA), 8 (#AA, #AAN, $AA5VV, $AA6)
+    bool alarm_io = false;                    // alarm, limits, DI/DO and event counter (@AA...)
+    bool calibration = false;                 // zero $AA1 and span $AA0
+    bool thermocouple = false;                // burn-out $AAB, cold junction $AA3 and $AA9
     DigitalKind digital = DigitalKind::none;  // FF bits 0-2 are then the fixed sub-type
 };
 
@@ -63,17 +63,17 @@ class Module {
 public:
     virtual ~Module() = default;
 
-    std::string model = "6831";    // the model it was made as (make_module sets it)
-    std::string name = "6831";     // what $AAM reports ("" = the module refuses $AAM)
+    std::string model = "6831";  // the model it was made as (make_module sets it)
+    std::string name = "6831";   // what $AAM reports ("" = the module refuses $AAM)
     std::uint8_t address = 1;
-    std::uint8_t range = 0;        // TT
-    std::uint8_t baud_code = 6;    // CC (6 = 9600)
-    std::uint8_t format = 0;       // FF, bit 6 = checksum
-    bool init_state = false;       // INIT* grounded: answers at 00 with checksum off at 9600
+    std::uint8_t range = 0;      // TT
+    std::uint8_t baud_code = 6;  // CC (6 = 9600)
+    std::uint8_t format = 0;     // FF, bit 6 = checksum
+    bool init_state = false;     // INIT* grounded: answers at 00 with checksum off at 9600
     std::string firmware = "A1.0";
     Faults faults;
     Traits traits;
-    Nanos busy_until = 0;          // silent while it writes its EEPROM or calibrates
+    Nanos busy_until = 0;  // silent while it writes its EEPROM or calibrates
     Nanos eeprom_time = 80 * kMilli;
     Nanos calibrate_time = 300 * kMilli;
 
@@ -85,21 +85,21 @@ public:
     // unset channels move slowly with time.
     std::array<std::optional<double>, 8> fixed_value{};
     std::uint8_t channel_mask = 0xFF;
-    int alarm_mode = 0;            // 0 off, 1 momentary, 2 latching
+    int alarm_mode = 0;  // 0 off, 1 momentary, 2 latching
     double high_limit = 0, low_limit = 0;
-    std::uint8_t do_bits = 0;      // the two outputs (DO0 low alarm, DO1 high alarm when enabled)
-    std::uint16_t counter_base = 0;   // event count at counter_since
+    std::uint8_t do_bits = 0;        // the two outputs (DO0 low alarm, DO1 high alarm when enabled)
+    std::uint16_t counter_base = 0;  // event count at counter_since
     Nanos counter_since = 0;
     bool burnout = false;
-    double cjc_offset = 0;         // added to the cold-junction temperature, in degC
-    InputCalibration input_calibration;  // taken by zero $AA1 and span $AA0 from the signal on channel 0
-    std::uint16_t outputs = 0;     // digital outputs, bit n = output n
+    double cjc_offset = 0;                       // added to the cold-junction temperature, in degC
+    InputCalibration input_calibration;          // taken by zero $AA1 and span $AA0 from the signal on channel 0
+    std::uint16_t outputs = 0;                   // digital outputs, bit n = output n
     std::optional<std::uint16_t> input_pattern;  // fixed digital inputs; unset: one input walks
 
     bool checksum_on() const { return (format & 0x40) != 0; }
     bool checksum_active() const { return checksum_on() && !init_state; }
     std::uint8_t answers_at() const { return init_state ? 0 : address; }
-    long line_rate() const;        // the rate it listens at (9600 in INIT* state); 0 for a bad code
+    long line_rate() const;  // the rate it listens at (9600 in INIT* state); 0 for a bad code
 
     // start: the first character of the command ('$', '%', '#', '@', ...); body: what follows the two
     // address digits, without checksum or CR. The reply without checksum and CR, or nothing (silence).
@@ -129,7 +129,7 @@ public:
 
     // Digital inputs at `now`: the fixed pattern, or one input on at a time, moving every two seconds.
     std::uint16_t digital_inputs(Nanos now) const;
-    int event_input(Nanos now) const;          // the single DI of an analog input module
+    int event_input(Nanos now) const;  // the single DI of an analog input module
     std::uint16_t event_count(Nanos now) const;
 
 protected:
@@ -152,7 +152,9 @@ protected:
     void update_alarm(Nanos now);  // outputs follow (or latch) the limits while the alarm is on
 
 private:
-    struct Pending { std::uint8_t address, range, baud_code, format; };
+    struct Pending {
+        std::uint8_t address, range, baud_code, format;
+    };
     std::optional<Pending> pending_;
 };
 

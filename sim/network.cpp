@@ -131,7 +131,8 @@ void Network::host_byte(std::uint8_t b, Nanos at, long baud, std::vector<platfor
         const Faults& f = slot->module->faults;
         if (!f.xoff_before) continue;
         send(std::string(1, static_cast<char>(kXoff)), line_free_at_, byte_time, out);
-        if (f.xon_after_xoff) send(std::string(1, static_cast<char>(kXon)), line_free_at_ + f.xoff_hold - byte_time, byte_time, out);
+        if (f.xon_after_xoff)
+            send(std::string(1, static_cast<char>(kXon)), line_free_at_ + f.xoff_hold - byte_time, byte_time, out);
     }
 }
 

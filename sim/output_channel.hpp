@@ -28,11 +28,11 @@ struct OutputChannel {
     static bool valid_range(int r) { return r >= 0x30 && r <= 0x32; }
     double low() const { return range == 0x31 ? 4.0 : 0.0; }
     double high() const { return range == 0x32 ? 10.0 : 20.0; }
-    double rate() const;                    // units per second; 0 for immediate
-    double present(Nanos now) const;        // where the ramp is at now
-    double measured(Nanos now) const;       // at the terminal: the ramp, the trim and a little noise
-    void set(double value, Nanos now);      // held within the range
-    void power_up(Nanos now);               // output at the start-up value
+    double rate() const;                // units per second; 0 for immediate
+    double present(Nanos now) const;    // where the ramp is at now
+    double measured(Nanos now) const;   // at the terminal: the ramp, the trim and a little noise
+    void set(double value, Nanos now);  // held within the range
+    void power_up(Nanos now);           // output at the start-up value
     void trim_step(int signed_step) { trim += signed_step; }
 
     // The value text of a value in the channel's format: "04.000", "+050.00", "7FF".

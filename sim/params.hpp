@@ -16,7 +16,7 @@ std::optional<long> parse_integer(const std::string& text, long lo, long hi);
 std::optional<double> parse_real(const std::string& text);
 // "bad value 'V' for 'K'", with the reason when the value is a number out of range or not finite.
 std::string bad_value(const std::string& key, const std::string& value);
-std::optional<bool> parse_on_off(const std::string& text);  // on/off, yes/no, 1/0
+std::optional<bool> parse_on_off(const std::string& text);                            // on/off, yes/no, 1/0
 std::optional<std::uint8_t> parse_hex_pair(const std::string& text, std::size_t at);  // either case
 std::string hex2(unsigned value);  // two upper-case digits of the low byte
 

@@ -6,8 +6,8 @@
 namespace sim {
 
 struct InputRange {
-    double low, high;   // span in engineering units
-    int decimals;       // engineering-unit and limit texts
+    double low, high;  // span in engineering units
+    int decimals;      // engineering-unit and limit texts
 };
 
 // Null for a code that is not an input range.

@@ -15,7 +15,8 @@ using namespace fields;
 
 class StrainGauge final : public Module {
 public:
-    StrainGauge() {
+    StrainGauge()
+    {
         traits.ranges = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
         traits.formats = 0x0F;
         traits.channels = 1;
@@ -25,7 +26,8 @@ public:
         reset_limits();
     }
 
-    std::optional<std::string> handle(char start, const std::string& body, Nanos now) override {
+    std::optional<std::string> handle(char start, const std::string& body, Nanos now) override
+    {
         if (start == '@') {
             if (auto r = outputs_command(body, now)) return r;
         }
@@ -35,7 +37,8 @@ public:
         return handle_general(start, body, now);
     }
 
-    void configure(const Params& params) override {
+    void configure(const Params& params) override
+    {
         Params p = params;
         double d;
         if (take_real(p, "output", d)) output_ = std::clamp(d, 0.0, 10.0);
@@ -53,7 +56,8 @@ private:
     int all_outputs() const { return (upper_do_ << 2) | (do_bits & 3); }
 
     // Its own status and output commands; the rest of "@" is the shared alarm set.
-    std::optional<std::string> outputs_command(const std::string& b, Nanos now) {
+    std::optional<std::string> outputs_command(const std::string& b, Nanos now)
+    {
         if (b == "DI") {
             update_alarm(now);
             return ok(std::to_string(alarm_mode) + hex(std::uint32_t(all_outputs()), 2) + "00");
@@ -73,7 +77,8 @@ private:
     }
 
     // The excitation output: read, set, trim, the two calibration points and the start-up value.
-    std::optional<std::string> excitation_command(const std::string& b, Nanos now) {
+    std::optional<std::string> excitation_command(const std::string& b, Nanos now)
+    {
         double v;
         std::uint32_t u;
         switch (b[0]) {
@@ -102,13 +107,16 @@ private:
         }
     }
 
-    double output_ = 5.0;          // excitation volts
+    double output_ = 5.0;  // excitation volts
     double startup_output_ = 5.0;
-    int upper_do_ = 0;             // DO2 and DO3
+    int upper_do_ = 0;  // DO2 and DO3
 };
 
 struct Registrar {
-    Registrar() { register_model("6836", [] { return std::make_unique<StrainGauge>(); }); }
+    Registrar()
+    {
+        register_model("6836", [] { return std::make_unique<StrainGauge>(); });
+    }
 } registrar;
 
 }  // namespace

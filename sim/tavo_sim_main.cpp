@@ -1,6 +1,5 @@
 // tavo-sim: serves a simulated module network on a pseudo-terminal or a loopback TCP port.
 #include <arpa/inet.h>
-#include "platform/tty_speed.hpp"
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -10,6 +9,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include "platform/tty_speed.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -42,10 +42,11 @@ void install_stop_handlers()
     signal(SIGPIPE, SIG_IGN);
 }
 
-constexpr const char* kUsage = "usage: tavo-sim --pty PATH [--network FILE]\n"
-                                "       tavo-sim --tcp PORT [--baud N] [--network FILE]\n"
-                                "       tavo-sim --list [--network FILE]\n"
-                                "       tavo-sim --help | --version\n";
+constexpr const char* kUsage =
+    "usage: tavo-sim --pty PATH [--network FILE]\n"
+    "       tavo-sim --tcp PORT [--baud N] [--network FILE]\n"
+    "       tavo-sim --list [--network FILE]\n"
+    "       tavo-sim --help | --version\n";
 constexpr const char* kSimVersion = "3.04";
 
 // A mistake: the reason and the usage on standard error, exit 2.
@@ -126,7 +127,8 @@ int serve_tcp(sim::Network& net, int port, long baud)
         int c = ::accept4(s, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0) continue;
         ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        sim::ServeEnd end = sim::serve_line(net, c, [baud] { return baud; }, StopPipe[0]);
+        sim::ServeEnd end = sim::serve_line(
+            net, c, [baud] { return baud; }, StopPipe[0]);
         ::close(c);
         if (end == sim::ServeEnd::stopped) return 0;
     }

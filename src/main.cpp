@@ -12,13 +12,13 @@
 #include "app/no_answer_box.hpp"
 #include "app/port_choice.hpp"
 #include "batch/all_rates_scan.hpp"
+#include "batch/backup.hpp"
 #include "batch/live_record.hpp"
+#include "batch/restore.hpp"
 #include "batch/scan_json.hpp"
 #include "batch/stop_request.hpp"
-#include "batch/backup.hpp"
-#include "batch/restore.hpp"
-#include "link/command_mode.hpp"
 #include "link/code_tables.hpp"
+#include "link/command_mode.hpp"
 #include "link/line.hpp"
 #include "network/link_settings.hpp"
 #include "network/scan_mode.hpp"
@@ -94,7 +94,8 @@ int run(const CommandLine& cl)
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     ParseResult pr = parse_command_line(argc, argv);
     if (!pr.ok) {
         // The error quotes the argument as given: shown escaped, as every outside text.
@@ -102,8 +103,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const CommandLine& cl = pr.cl;
-    if (cl.help) { std::fputs(usage_text(), stdout); return 0; }
-    if (cl.version) { std::printf("tavo-util %s\n", kProgramVersion); return 0; }
+    if (cl.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("tavo-util %s\n", kProgramVersion);
+        return 0;
+    }
 
     for (std::size_t i = 0; i < ComPaths.size(); ++i) ComPaths[i] = cl.com_paths[i];
     install_port_opener();

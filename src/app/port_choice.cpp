@@ -15,7 +15,8 @@ namespace {
 
 std::map<std::string, std::unique_ptr<sim::Network>> Networks;
 
-sim::Network* network_for(const std::string& file, std::string& why) {
+sim::Network* network_for(const std::string& file, std::string& why)
+{
     auto it = Networks.find(file);
     if (it != Networks.end()) return it->second.get();
     std::unique_ptr<sim::Network> net = file.empty() ? sim::default_network() : sim::load_network(file, why);
@@ -23,7 +24,8 @@ sim::Network* network_for(const std::string& file, std::string& why) {
     return (Networks[file] = std::move(net)).get();
 }
 
-std::unique_ptr<platform::SerialPort> open_any(const std::string& path, long baud, std::string& why) {
+std::unique_ptr<platform::SerialPort> open_any(const std::string& path, long baud, std::string& why)
+{
     switch (platform::port_kind(path)) {
     case platform::PortKind::Sim: {
         sim::Network* net = network_for(platform::sim_file_of(path), why);
@@ -41,7 +43,8 @@ std::unique_ptr<platform::SerialPort> open_any(const std::string& path, long bau
 
 void install_port_opener() { platform::set_port_opener(open_any); }
 
-bool load_simulated_networks(const std::array<std::string, 4>& paths, std::string& why) {
+bool load_simulated_networks(const std::array<std::string, 4>& paths, std::string& why)
+{
     for (const auto& path : paths)
         if (platform::port_kind(path) == platform::PortKind::Sim && !network_for(platform::sim_file_of(path), why))
             return false;

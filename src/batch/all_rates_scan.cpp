@@ -8,7 +8,6 @@
 
 #include "batch/module_json.hpp"
 #include "batch/scan_json.hpp"
-#include "network/scan_mode.hpp"
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
 #include "link/repeat.hpp"
@@ -102,10 +101,8 @@ AllRatesResult scan_all_rates(int highest, const AllRatesProgress& progress, con
         if (scan_network(highest, ScanScreen::none, told, stop_here) == 0) {
             for (int n = 0; n < ModuleCount; ++n) {
                 const int a = list_address(n);
-                if (FoundModule* f = seen_before(result.modules, a, module_record(a)))
-                    f->also_at.push_back(rate);
-                else
-                    result.modules.push_back({a, rate, module_record(a), {}});
+                if (FoundModule* f = seen_before(result.modules, a, module_record(a))) f->also_at.push_back(rate);
+                else result.modules.push_back({a, rate, module_record(a), {}});
             }
         }
         if (asked) {

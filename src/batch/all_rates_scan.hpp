@@ -15,7 +15,7 @@ constexpr std::array<long, 8> kSearchRates{1200, 2400, 4800, 9600, 19200, 38400,
 
 struct FoundModule {
     int address = 0;
-    long rate = 0;              // the first rate it answered at
+    long rate = 0;  // the first rate it answered at
     ModuleRecord record;
     std::vector<long> also_at;  // later rates where the same module answered again
 };
@@ -25,7 +25,7 @@ struct AllRatesResult {
     bool stopped = false;              // a stop came before the last address of the last rate
     long stopped_rate = 0;
     int stopped_address = -1;
-    std::string line_error;            // COM1 would not open at a rate: the search ended there
+    std::string line_error;  // COM1 would not open at a rate: the search ended there
 };
 
 // Told after each address: the rate, the address and the modules found at all rates so far.

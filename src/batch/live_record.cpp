@@ -10,7 +10,6 @@
 #include <ctime>
 #include <fstream>
 
-#include "network/scan_mode.hpp"
 #include "display/run_rules.hpp"
 #include "link/line.hpp"
 #include "link/repeat.hpp"

@@ -10,9 +10,9 @@
 #include "shell/command_line.hpp"
 
 struct RecordHooks {
-    StopCheck stop;                               // asked between modules and while waiting
-    std::function<std::string()> time_stamp;      // empty: the wall clock, ISO-8601 UTC with ms
-    std::function<void(long sweeps)> after_sweep; // a row was written (tests change the network here)
+    StopCheck stop;                                // asked between modules and while waiting
+    std::function<std::string()> time_stamp;       // empty: the wall clock, ISO-8601 UTC with ms
+    std::function<void(long sweeps)> after_sweep;  // a row was written (tests change the network here)
 };
 
 // The CSV header's cells after "time": "ADDR(HEX) MODEL" a module, a multi-channel module's

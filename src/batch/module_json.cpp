@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "link/base_unit_commands.hpp"
@@ -43,8 +43,16 @@ json output_channels(const std::uint8_t range[4], const std::uint8_t config[4])
 json card_of(std::uint8_t type)
 {
     switch (type) {
-    case kCard7833: case kCard7837: case kCard7838: case kCard7844: case kCard7870: case kCard7871:
-    case kCard7872: case kCard7876: case kCard7878: case kCard7879: {
+    case kCard7833:
+    case kCard7837:
+    case kCard7838:
+    case kCard7844:
+    case kCard7870:
+    case kCard7871:
+    case kCard7872:
+    case kCard7876:
+    case kCard7878:
+    case kCard7879: {
         char text[8];
         std::snprintf(text, sizeof text, "78%02X", type);
         return text;
@@ -57,8 +65,11 @@ json slots_of(const ModuleRecord& r)
 {
     json slots = json::array();
     for (int s = 0; s < 4; ++s) {
-        json slot = {{"slot", s}, {"type", r.slot_type[s]}, {"card", card_of(r.slot_type[s])},
-                     {"range_code", r.slot_range[s]}, {"format", r.slot_format[s]},
+        json slot = {{"slot", s},
+                     {"type", r.slot_type[s]},
+                     {"card", card_of(r.slot_type[s])},
+                     {"range_code", r.slot_range[s]},
+                     {"format", r.slot_format[s]},
                      {"channel_mask", r.slot_channel_mask[s]}};
         if (r.slot_type[s] == kCard7844) slot["channels"] = output_channels(r.ao_range[s], r.ao_config[s]);
         slots.push_back(slot);
@@ -68,8 +79,7 @@ json slots_of(const ModuleRecord& r)
 
 json alarm_of(const ModuleRecord& r)
 {
-    return {{"enabled", r.alarm_enabled != 0}, {"latch", r.alarm_latch != 0}, {"di", r.di_status},
-            {"do", r.do_status}};
+    return {{"enabled", r.alarm_enabled != 0}, {"latch", r.alarm_latch != 0}, {"di", r.di_status}, {"do", r.do_status}};
 }
 
 }  // namespace
@@ -106,14 +116,16 @@ json module_json(const ModuleRecord& r)
     }
     if (m == model::M6834D) {
         j["scaling_on"] = r.scaling_on;
-        j["scaling_limits"] = {number(r.scaling_limits[0]), number(r.scaling_limits[1]),
-                               number(r.scaling_limits[2]), number(r.scaling_limits[3])};
+        j["scaling_limits"] = {number(r.scaling_limits[0]), number(r.scaling_limits[1]), number(r.scaling_limits[2]),
+                               number(r.scaling_limits[3])};
     }
     if (m == model::M6836) j["output_value"] = number(r.scaling_limits[3]);
     if (m == model::M6838) j["has_logger"] = r.has_logger != 0;
     if (m == model::M6890) {
-        json c = {{"min_width", pair_of(r.min_width)}, {"trigger_level", pair_of(r.trigger_level)},
-                  {"max_count", pair_of(r.max_count)}, {"led_config", r.led_config},
+        json c = {{"min_width", pair_of(r.min_width)},
+                  {"trigger_level", pair_of(r.trigger_level)},
+                  {"max_count", pair_of(r.max_count)},
+                  {"led_config", r.led_config},
                   {"input_signal", r.input_signal}};
         if (counter_mode) {
             c["running"] = json::array({r.counter_running[0], r.counter_running[1]});

@@ -81,8 +81,10 @@ ordered_json gauge_block(int address)
 {
     ordered_json g;
     int dout = 0, on = 0, latch = 0;
-    g["alarm_mode"] = gauge_read_status(address, dout, on, latch) == 1 ? ordered_json(alarm_mode_name(on == 0 ? 0 : latch ? 2 : 1))
-                                                                        : ordered_json(nullptr);
+    g["alarm_mode"] = gauge_read_status(address, dout, on, latch) == 1 ? ordered_json(alarm_mode_name(on == 0 ? 0
+                                                                                                      : latch ? 2
+                                                                                                              : 1))
+                                                                       : ordered_json(nullptr);
     std::string text;
     g["high_limit"] = decimal(gauge_read_alarm_limit(address, text, 1), text);
     g["low_limit"] = decimal(gauge_read_alarm_limit(address, text, 0), text);
@@ -109,14 +111,17 @@ ordered_json counter_block(int address, bool display)
         one["max_count"] = number_or_null([&](std::uint32_t& v) { return read_max_count(address, n, v); });
         std::string text;
         one["preset"] = decimal(read_preset_value(address, n, text), text);
-        one["alarm_limit"] = decimal(n == 0 ? read_alarm_limit_0(address, text) : read_alarm_limit_1(address, text), text);
+        one["alarm_limit"] =
+            decimal(n == 0 ? read_alarm_limit_0(address, text) : read_alarm_limit_1(address, text), text);
         c["counters"].push_back(one);
     }
     for (const int level : {kHighLevel, kLowLevel}) {
         float volts = 0;
         const char* side = level == kHighLevel ? "high" : "low";
-        c[std::string("trigger_") + side] = read_trigger_level(address, level, volts) == 1 ? ordered_json(tidy(volts)) : ordered_json(nullptr);
-        c[std::string("min_width_") + side] = number_or_null([&](std::uint32_t& us) { return read_min_width(address, level, us); });
+        c[std::string("trigger_") + side] =
+            read_trigger_level(address, level, volts) == 1 ? ordered_json(tidy(volts)) : ordered_json(nullptr);
+        c[std::string("min_width_") + side] =
+            number_or_null([&](std::uint32_t& us) { return read_min_width(address, level, us); });
     }
     int digit = 0;
     c["gate_level"] = read_gate_level(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
@@ -147,7 +152,8 @@ ordered_json logger_block(int address)
     l["alarms"] = ordered_json::array();
     for (int ch = 0; ch < 8; ++ch) {
         float high = 0, low = 0;
-        if (logger_read_alarm(address, ch, high, low) == 1) l["alarms"].push_back({{"high", tidy(high)}, {"low", tidy(low)}});
+        if (logger_read_alarm(address, ch, high, low) == 1)
+            l["alarms"].push_back({{"high", tidy(high)}, {"low", tidy(low)}});
         else l["alarms"].push_back(nullptr);
     }
     return l;
@@ -167,7 +173,8 @@ ordered_json output_channels(int address)
             one["range"] = one["baud"] = one["config"] = nullptr;
         }
         std::string text;
-        one["value"] = read_channel_output(address, ch, text) == 1 ? ordered_json(trimmed(text)) : ordered_json(nullptr);
+        one["value"] =
+            read_channel_output(address, ch, text) == 1 ? ordered_json(trimmed(text)) : ordered_json(nullptr);
         channels.push_back(one);
     }
     return channels;
@@ -177,7 +184,8 @@ ordered_json slot_alarm_side(int address, int slot, int channel, char h)
 {
     ordered_json side;
     int mode = 0;
-    side["mode"] = slot_read_alarm_mode(address, slot, channel, h, mode) == 1 ? ordered_json(alarm_mode_name(mode)) : ordered_json(nullptr);
+    side["mode"] = slot_read_alarm_mode(address, slot, channel, h, mode) == 1 ? ordered_json(alarm_mode_name(mode))
+                                                                              : ordered_json(nullptr);
     std::string text;
     side["limit"] = decimal(slot_read_alarm_limit(address, slot, channel, h, text), text);
     return side;
@@ -203,10 +211,12 @@ ordered_json base_slots(int address)
             const bool config = slot_read_config(address, s, range, format) == 1;
             slot["range"] = config ? ordered_json(range) : ordered_json(nullptr);
             slot["format"] = config ? ordered_json(format) : ordered_json(nullptr);
-            slot["channel_enable"] = slot_read_channel_enable(address, s, mask) == 1 ? ordered_json(mask) : ordered_json(nullptr);
+            slot["channel_enable"] =
+                slot_read_channel_enable(address, s, mask) == 1 ? ordered_json(mask) : ordered_json(nullptr);
             ordered_json alarms = ordered_json::array();
             for (int ch = 0; ch < card_channel_count(t); ++ch)
-                alarms.push_back({{"high", slot_alarm_side(address, s, ch, 'H')}, {"low", slot_alarm_side(address, s, ch, 'L')}});
+                alarms.push_back(
+                    {{"high", slot_alarm_side(address, s, ch, 'H')}, {"low", slot_alarm_side(address, s, ch, 'L')}});
             slot["alarms"] = alarms;
         } else if (t == kCard7844) {
             ordered_json channels = ordered_json::array();
@@ -214,8 +224,7 @@ ordered_json base_slots(int address)
                 std::uint8_t range = 0, config = 0;
                 if (slot_read_output_config(address, s, ch, range, config) == 1)
                     channels.push_back({{"range", range}, {"config", config}});
-                else
-                    channels.push_back(nullptr);
+                else channels.push_back(nullptr);
             }
             slot["channels"] = channels;
         }
@@ -251,14 +260,15 @@ ordered_json read_module_settings(int address)
     j["name"] = std::string(r.name, strnlen(r.name, sizeof r.name));
     j["init"] = r.answers_at_00 == 1;
     std::string version;
-    j["firmware"] = read_firmware_version(address, version) == 1 ? ordered_json(trimmed(version)) : ordered_json(nullptr);
+    j["firmware"] =
+        read_firmware_version(address, version) == 1 ? ordered_json(trimmed(version)) : ordered_json(nullptr);
 
     // The configuration read takes the address as given: a module in its INIT* state is asked at 00.
     const int wire = r.answers_at_00 == 1 ? 0 : address;
     if (m == model::M7800) {
         int at = wire, baud = 0, format = 0;
         j["configuration"] = base_read_config(at, baud, format) == 1 ? ordered_json{{"baud", baud}, {"format", format}}
-                                                                       : ordered_json(nullptr);
+                                                                     : ordered_json(nullptr);
     } else if (m != model::M6844) {
         ModuleConfiguration c;
         j["configuration"] = read_configuration(wire, c) == 1
@@ -276,7 +286,8 @@ ordered_json read_module_settings(int address)
     if (m == model::M6838 && r.has_logger == 1) j["logger"] = logger_block(address);
     if (m == model::M6841) {
         std::string text;
-        j["output"] = {{"value", read_output_value(address, text) == 1 ? ordered_json(trimmed(text)) : ordered_json(nullptr)}};
+        j["output"] = {
+            {"value", read_output_value(address, text) == 1 ? ordered_json(trimmed(text)) : ordered_json(nullptr)}};
     }
     if (m == model::M6844) j["output"] = {{"channels", output_channels(address)}};
     if (m == model::M7800) j["slots"] = base_slots(address);

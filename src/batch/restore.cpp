@@ -68,8 +68,8 @@ bool write_configuration_part(int address, const ordered_json& file, const order
     if (init) baud = f["baud"].get<int>();
     else format = (format & ~kChecksumBit) | (n["format"].get<int>() & kChecksumBit);
     const int wire = init ? 0 : address;
-    const ConfigurationSend sent = send_configuration(wire, address, range, baud, format, configuration_wait_units(range),
-                                                      wire, nullptr);
+    const ConfigurationSend sent =
+        send_configuration(wire, address, range, baud, format, configuration_wait_units(range), wire, nullptr);
     if (sent != ConfigurationSend::accepted) return false;
     ModuleRecord& r = module_record(address);
     const auto at_00 = r.answers_at_00;
@@ -93,8 +93,9 @@ bool write_alarm_part(int address, const ordered_json& file, const std::vector<D
             const bool high = d.place == "alarm.high_limit";
             char text[64];
             std::snprintf(text, sizeof text, "%f", a[high ? "high_limit" : "low_limit"].get<double>());
-            s = run_setting_step([&] { return set_alarm_limit(address, text, r.range_code, high ? LimitSide::high : LimitSide::low); },
-                                 kAlarmLimitUnits, wire, nullptr);
+            s = run_setting_step(
+                [&] { return set_alarm_limit(address, text, r.range_code, high ? LimitSide::high : LimitSide::low); },
+                kAlarmLimitUnits, wire, nullptr);
         } else {
             continue;
         }
@@ -120,7 +121,9 @@ bool write_module(int address, const ordered_json& file, const ordered_json& now
     for (const Difference& d : diffs) {
         if (d.place != "channel_enable") continue;
         const int mask = file["channel_enable"].get<int>();
-        ok = run_setting_step([&] { return set_channel_enable(address, mask); }, 0, init ? 0 : address, nullptr) == SettingStep::done && ok;
+        ok = run_setting_step([&] { return set_channel_enable(address, mask); }, 0, init ? 0 : address, nullptr) ==
+                 SettingStep::done &&
+             ok;
     }
     return write_family(address, file, now, diffs) && ok;
 }
@@ -129,9 +132,11 @@ void print_differences(std::FILE* out, const std::string& who, const std::vector
 {
     if (diffs.empty()) std::fprintf(out, "%s: nothing differs\n", who.c_str());
     for (const Difference& d : diffs)
-        std::fprintf(out, "%s: %s %s -> %s%s%s%s\n", who.c_str(), d.place.c_str(), platform::printable(d.module_value).c_str(),
-                     platform::printable(d.file_value).c_str(),
-                     d.init_only && !init ? " (skipped: the line rate and checksum are written only to a module in INIT* state)" : "",
+        std::fprintf(out, "%s: %s %s -> %s%s%s%s\n", who.c_str(), d.place.c_str(),
+                     platform::printable(d.module_value).c_str(), platform::printable(d.file_value).c_str(),
+                     d.init_only && !init
+                         ? " (skipped: the line rate and checksum are written only to a module in INIT* state)"
+                         : "",
                      d.refused.empty() ? "" : " (refused: ", d.refused.empty() ? "" : (d.refused + ")").c_str());
 }
 
@@ -161,8 +166,12 @@ std::vector<Difference> settings_differences(const ordered_json& file, const ord
         compare_value(out, "configuration.range", member(fc, "range"), member(nc, "range"));
         const ordered_json ff = member(fc, "format"), nf = member(nc, "format");
         if (!ff.is_null()) {
-            const auto without = [](const ordered_json& v) { return v.is_null() ? v : ordered_json(v.get<int>() & ~kChecksumBit); };
-            const auto bit = [](const ordered_json& v) { return v.is_null() ? v : ordered_json((v.get<int>() & kChecksumBit) != 0); };
+            const auto without = [](const ordered_json& v) {
+                return v.is_null() ? v : ordered_json(v.get<int>() & ~kChecksumBit);
+            };
+            const auto bit = [](const ordered_json& v) {
+                return v.is_null() ? v : ordered_json((v.get<int>() & kChecksumBit) != 0);
+            };
             compare_value(out, "configuration.format", without(ff), without(nf));
             compare_value(out, "configuration.checksum", bit(ff), bit(nf), true);
         }
@@ -191,7 +200,8 @@ int run_restore_mode(const CommandLine& cl, std::FILE* in, std::FILE* out, std::
     text << file.rdbuf();
     RestoreFile backup;
     if (std::string why; !parse_restore_file(text.str(), backup, why)) {
-        std::fprintf(err, "tavo-util: '%s' refused, nothing sent: %s\n", shown.c_str(), platform::printable(why).c_str());
+        std::fprintf(err, "tavo-util: '%s' refused, nothing sent: %s\n", shown.c_str(),
+                     platform::printable(why).c_str());
         return 2;
     }
 

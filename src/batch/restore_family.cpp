@@ -19,10 +19,13 @@ using nlohmann::ordered_json;
 
 namespace {
 
-std::string value_text(const ordered_json& v) { return v.is_null() ? "missing" : v.is_string() ? v.get<std::string>() : v.dump(); }
+std::string value_text(const ordered_json& v)
+{
+    return v.is_null() ? "missing" : v.is_string() ? v.get<std::string>() : v.dump();
+}
 
-void compare_keys(std::vector<Difference>& out, const std::string& place, const ordered_json& file, const ordered_json& now,
-                  std::initializer_list<const char*> keys)
+void compare_keys(std::vector<Difference>& out, const std::string& place, const ordered_json& file,
+                  const ordered_json& now, std::initializer_list<const char*> keys)
 {
     if (!file.is_object()) return;
     for (const char* key : keys) compare_value(out, place + "." + key, json_at(file, key), json_at(now, key));
@@ -55,8 +58,8 @@ void slot_differences(std::vector<Difference>& out, const ordered_json& file, co
                              json_at(json_item(json_at(n, "alarms"), ch), side), {"mode", "limit"});
         const ordered_json& fc = json_at(f, "channels");
         for (std::size_t ch = 0; fc.is_array() && ch < fc.size(); ++ch)
-            compare_keys(out, place + ".channels[" + std::to_string(ch) + "]", fc[ch], json_item(json_at(n, "channels"), ch),
-                         {"range", "config"});
+            compare_keys(out, place + ".channels[" + std::to_string(ch) + "]", fc[ch],
+                         json_item(json_at(n, "channels"), ch), {"range", "config"});
     }
 }
 
@@ -75,10 +78,12 @@ bool write_gauge(int address, int from, const ordered_json& file, const ordered_
 {
     const ordered_json& f = json_at(file, "gauge");
     const ordered_json& n = json_at(now, "gauge");
-    const ordered_json &mode = wanted(f, n, "alarm_mode"), &high = wanted(f, n, "high_limit"), &low = wanted(f, n, "low_limit");
+    const ordered_json &mode = wanted(f, n, "alarm_mode"), &high = wanted(f, n, "high_limit"),
+                       &low = wanted(f, n, "low_limit");
     if (!all_present({&mode, &high, &low})) return false;
     const int m = alarm_mode_of(mode.get<std::string>());
-    const GaugeAlarm alarm{m != 0, m == 2, high.get<float>(), low.get<float>(), module_record(address).range_code, false};
+    const GaugeAlarm alarm{m != 0, m == 2, high.get<float>(), low.get<float>(), module_record(address).range_code,
+                           false};
     return write_gauge_alarm(address, from, alarm, {});
 }
 
@@ -91,8 +96,9 @@ bool write_logger(int address, const ordered_json& file, const ordered_json& now
     bool config = false;
     for (const char* key : keys) config = config || differs_at(diffs, std::string("logger.") + key);
     if (config) {
-        const ordered_json &iv = wanted(f, n, "interval"), &sa = wanted(f, n, "standalone"), &st = wanted(f, n, "storage_mode"),
-                           &mask = wanted(f, n, "channel_mask"), &rm = wanted(f, n, "record_mode");
+        const ordered_json &iv = wanted(f, n, "interval"), &sa = wanted(f, n, "standalone"),
+                           &st = wanted(f, n, "storage_mode"), &mask = wanted(f, n, "channel_mask"),
+                           &rm = wanted(f, n, "record_mode");
         if (!all_present({&iv, &sa, &st, &mask, &rm})) return false;
         LoggerConfig c;
         c.interval = iv.get<std::uint16_t>();
@@ -117,7 +123,8 @@ bool write_logger(int address, const ordered_json& file, const ordered_json& now
     return ok;
 }
 
-bool write_slot_alarm_side(int address, int slot, int channel, int side, const ordered_json& file, const ordered_json& now)
+bool write_slot_alarm_side(int address, int slot, int channel, int side, const ordered_json& file,
+                           const ordered_json& now)
 {
     const ordered_json &mode = wanted(file, now, "mode"), &limit = wanted(file, now, "limit");
     if (!all_present({&mode, &limit})) return false;
@@ -140,10 +147,13 @@ bool write_slot(int address, int wire, std::size_t s, const ordered_json& file, 
     if (differs_at(diffs, place + ".range") || differs_at(diffs, place + ".format")) {
         const ordered_json &range = wanted(file, now, "range"), &format = wanted(file, now, "format");
         if (!all_present({&range, &format})) return false;
-        ok = send_slot_setting(address, slot, 0, false, range.get<int>(), format.get<int>(), nullptr) == SlotSend::accepted;
+        ok = send_slot_setting(address, slot, 0, false, range.get<int>(), format.get<int>(), nullptr) ==
+             SlotSend::accepted;
     }
     if (differs_at(diffs, place + ".channel_enable"))
-        ok = send_slot_channel_enable(address, slot, json_at(file, "channel_enable").get<int>(), wire) == SlotSend::accepted && ok;
+        ok = send_slot_channel_enable(address, slot, json_at(file, "channel_enable").get<int>(), wire) ==
+                 SlotSend::accepted &&
+             ok;
     const ordered_json& fa = json_at(file, "alarms");
     for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
         for (int side : {kHighSide, kLowSide}) {
@@ -162,7 +172,9 @@ bool write_slot(int address, int wire, std::size_t s, const ordered_json& file, 
             ok = false;
             continue;
         }
-        ok = send_slot_setting(address, slot, int(ch), true, range.get<int>(), config.get<int>(), nullptr) == SlotSend::accepted && ok;
+        ok = send_slot_setting(address, slot, int(ch), true, range.get<int>(), config.get<int>(), nullptr) ==
+                 SlotSend::accepted &&
+             ok;
     }
     return ok;
 }
@@ -201,8 +213,8 @@ bool all_present(std::initializer_list<const ordered_json*> values)
     return true;
 }
 
-void compare_value(std::vector<Difference>& out, const std::string& place, const ordered_json& file, const ordered_json& now,
-                   bool init_only)
+void compare_value(std::vector<Difference>& out, const std::string& place, const ordered_json& file,
+                   const ordered_json& now, bool init_only)
 {
     if (file.is_null() || file == now) return;
     // A limit of 7 and one of 7.0 are the same limit.
@@ -215,13 +227,15 @@ void family_differences(std::vector<Difference>& out, const ordered_json& file, 
     compare_keys(out, "display", json_at(file, "display"), json_at(now, "display"),
                  {"scaling", "input_low", "input_high", "scale_low", "scale_high"});
     // The output value of the gauge is a reading of the moment: recorded, never written back.
-    compare_keys(out, "gauge", json_at(file, "gauge"), json_at(now, "gauge"), {"alarm_mode", "high_limit", "low_limit"});
+    compare_keys(out, "gauge", json_at(file, "gauge"), json_at(now, "gauge"),
+                 {"alarm_mode", "high_limit", "low_limit"});
     const ordered_json& fl = json_at(file, "logger");
-    compare_keys(out, "logger", fl, json_at(now, "logger"), {"interval", "standalone", "storage_mode", "channel_mask", "record_mode"});
+    compare_keys(out, "logger", fl, json_at(now, "logger"),
+                 {"interval", "standalone", "storage_mode", "channel_mask", "record_mode"});
     const ordered_json& fa = json_at(fl, "alarms");
     for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
-        compare_keys(out, "logger.alarms[" + std::to_string(ch) + "]", fa[ch], json_item(json_at(json_at(now, "logger"), "alarms"), ch),
-                     {"high", "low"});
+        compare_keys(out, "logger.alarms[" + std::to_string(ch) + "]", fa[ch],
+                     json_item(json_at(json_at(now, "logger"), "alarms"), ch), {"high", "low"});
     slot_differences(out, file, now);
     counter_differences(out, file, now);
     output_channel_differences(out, file, now);
@@ -236,7 +250,8 @@ bool write_family(int address, const ordered_json& file, const ordered_json& now
     if (differs_at(diffs, "logger.")) ok = write_logger(address, file, now, diffs) && ok;
     const ordered_json& fs = json_at(file, "slots");
     for (std::size_t s = 0; fs.is_array() && s < fs.size(); ++s)
-        if (differs_at(diffs, slot_place(s) + ".")) ok = write_slot(address, wire, s, fs[s], json_item(json_at(now, "slots"), s), diffs) && ok;
+        if (differs_at(diffs, slot_place(s) + "."))
+            ok = write_slot(address, wire, s, fs[s], json_item(json_at(now, "slots"), s), diffs) && ok;
     if (differs_at(diffs, "counter.")) ok = write_counter(address, wire, file, now, diffs) && ok;
     if (differs_at(diffs, "output.channels", wire == 0)) ok = write_output_channels(address, file, now, diffs) && ok;
     return ok;

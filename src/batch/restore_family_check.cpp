@@ -41,7 +41,8 @@ struct Check {
         if (v.is_null()) return true;
         if (!v.is_number_integer()) return fail(where, "not a whole number");
         const long n = v.get<long>();
-        if (n < lo || n > hi) return fail(where, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+        if (n < lo || n > hi)
+            return fail(where, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
         return true;
     }
     // A number the test accepts, or null.
@@ -71,7 +72,8 @@ struct Check {
         const ordered_json& v = at(j, key);
         if (v.is_null()) return true;
         if (!v.is_array()) return fail(place + "." + key, "not a list");
-        if (v.size() > most) return fail(place + "." + key, std::to_string(v.size()) + " entries, at most " + std::to_string(most));
+        if (v.size() > most)
+            return fail(place + "." + key, std::to_string(v.size()) + " entries, at most " + std::to_string(most));
         return true;
     }
 };
@@ -156,7 +158,8 @@ bool check_counter(Check& c, const ordered_json& m, const std::string& place)
     for (std::size_t n = 0; counters.is_array() && n < counters.size(); ++n) {
         const std::string at = place + ".counters[" + std::to_string(n) + "]";
         const ordered_json& one = counters[n];
-        if (!c.object(one, at) || !c.integer(one, "running", at, 0, 1) || !c.integer(one, "max_count", at, 0, 4294967295L) ||
+        if (!c.object(one, at) || !c.integer(one, "running", at, 0, 1) ||
+            !c.integer(one, "max_count", at, 0, 4294967295L) ||
             !c.number(one, "preset", at, "a count (0..4294967295)", count) ||
             !c.number(one, "alarm_limit", at, "a count (0..4294967295)", count))
             return false;
@@ -164,8 +167,9 @@ bool check_counter(Check& c, const ordered_json& m, const std::string& place)
     return c.number(k, "trigger_high", place, "the trigger levels (0.0..9.9 V)", level) &&
            c.number(k, "trigger_low", place, "the trigger levels (0.0..9.9 V)", level) &&
            c.integer(k, "min_width_high", place, 2, 65535) && c.integer(k, "min_width_low", place, 2, 65535) &&
-           c.integer(k, "gate_level", place, 0, 1) && c.integer(k, "filter", place, 0, 1) && c.integer(k, "input_signal", place, 0, 1) &&
-           c.integer(k, "led", place, 0, 2) && c.mode(k, "alarm_mode", place) && c.integer(k, "alarm_enable", place, 0, 3);
+           c.integer(k, "gate_level", place, 0, 1) && c.integer(k, "filter", place, 0, 1) &&
+           c.integer(k, "input_signal", place, 0, 1) && c.integer(k, "led", place, 0, 2) &&
+           c.mode(k, "alarm_mode", place) && c.integer(k, "alarm_enable", place, 0, 3);
 }
 
 bool check_output_channels(Check& c, const ordered_json& m, const std::string& place)
@@ -193,7 +197,8 @@ bool check_slot(Check& c, const ordered_json& slot, std::size_t s, const std::st
 {
     if (!slot.is_object()) return c.fail(place, "not an object");
     const ordered_json& number = Check::at(slot, "slot");
-    if (!number.is_number_integer() || number.get<long>() != long(s)) return c.fail(place + ".slot", "not " + std::to_string(s));
+    if (!number.is_number_integer() || number.get<long>() != long(s))
+        return c.fail(place + ".slot", "not " + std::to_string(s));
     if (!c.integer(slot, "type", place, 0, 0xFF)) return false;
     const ordered_json& type = Check::at(slot, "type");
     const std::uint8_t card = type.is_null() ? 0 : std::uint8_t(type.get<int>());
@@ -201,7 +206,8 @@ bool check_slot(Check& c, const ordered_json& slot, std::size_t s, const std::st
     if (!range.is_null() && (!range.is_number_integer() || slot_range_index(card, range.get<int>()) < 0))
         return c.fail(place + ".range", range.dump() + " is not a range of the slot's card");
     const int channels = card_channel_count(card);
-    if (!c.integer(slot, "format", place, 0, 0xFF) || !c.integer(slot, "channel_enable", place, 0, (1L << channels) - 1) ||
+    if (!c.integer(slot, "format", place, 0, 0xFF) ||
+        !c.integer(slot, "channel_enable", place, 0, (1L << channels) - 1) ||
         !c.array(slot, "alarms", place, std::size_t(is_input_card(card) ? channels : 0)) ||
         !c.array(slot, "channels", place, card == kCard7844 ? 4 : 0))
         return false;
@@ -243,8 +249,9 @@ bool check_slots(Check& c, const ordered_json& m, const std::string& place)
 std::string family_block_problem(const ordered_json& m, const std::string& place)
 {
     Check c;
-    if (check_display(c, m, place + ".display") && check_gauge(c, m, place + ".gauge") && check_logger(c, m, place + ".logger") &&
-        check_counter(c, m, place + ".counter") && check_output_channels(c, m, place + ".output"))
+    if (check_display(c, m, place + ".display") && check_gauge(c, m, place + ".gauge") &&
+        check_logger(c, m, place + ".logger") && check_counter(c, m, place + ".counter") &&
+        check_output_channels(c, m, place + ".output"))
         check_slots(c, m, place);
     return c.why;
 }

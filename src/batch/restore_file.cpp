@@ -29,7 +29,8 @@ struct Checker {
         if (v.is_null()) return true;
         if (!v.is_number_integer()) return fail(at, "not a whole number");
         const long n = v.get<long>();
-        if (n < lo || n > hi) return fail(at, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+        if (n < lo || n > hi)
+            return fail(at, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
         return true;
     }
 };
@@ -47,10 +48,13 @@ bool check_alarm(Checker& c, const ordered_json& m, const std::string& place)
     const ordered_json& a = m["alarm"];
     if (a.is_null()) return true;
     if (!a.is_object()) return c.fail(place, "not an object");
-    if (a.contains("mode") && !a["mode"].is_null() && (!a["mode"].is_string() || alarm_mode_of(a["mode"].get<std::string>()) < 0))
+    if (a.contains("mode") && !a["mode"].is_null() &&
+        (!a["mode"].is_string() || alarm_mode_of(a["mode"].get<std::string>()) < 0))
         return c.fail(place + ".mode", "not one of \"off\", \"momentary\", \"latching\"");
-    const ordered_json* config = m.contains("configuration") && m["configuration"].is_object() ? &m["configuration"] : nullptr;
-    const bool scaled = m.contains("display") && m["display"].is_object() && m["display"].value("scaling", false) == true;
+    const ordered_json* config =
+        m.contains("configuration") && m["configuration"].is_object() ? &m["configuration"] : nullptr;
+    const bool scaled =
+        m.contains("display") && m["display"].is_object() && m["display"].value("scaling", false) == true;
     for (const char* key : {"high_limit", "low_limit"}) {
         if (!a.contains(key) || a[key].is_null()) continue;
         const std::string at = place + "." + key;
@@ -68,9 +72,11 @@ bool check_module(Checker& c, const ordered_json& m, const std::string& place, s
     if (!m.is_object()) return c.fail(place, "not an object");
     if (!c.integer(m, "address", place, 0, 255, true)) return false;
     if (m["address"].is_null()) return c.fail(place + ".address", "missing");
-    if (!addresses.insert(m["address"].get<long>()).second) return c.fail(place + ".address", "a second module at this address");
+    if (!addresses.insert(m["address"].get<long>()).second)
+        return c.fail(place + ".address", "a second module at this address");
     if (!m.contains("name") || !m["name"].is_string()) return c.fail(place + ".name", "missing");
-    if (!name_is_accepted(m["name"].get<std::string>())) return c.fail(place + ".name", "not a module name of this network");
+    if (!name_is_accepted(m["name"].get<std::string>()))
+        return c.fail(place + ".name", "not a module name of this network");
     if (m.contains("init") && !m["init"].is_boolean()) return c.fail(place + ".init", "not true or false");
     if (m.contains("configuration") && !m["configuration"].is_null()) {
         const ordered_json& cfg = m["configuration"];

@@ -18,6 +18,7 @@ bool write_text(std::FILE* out, const std::string& text)
 bool write_scan_json(std::FILE* out, long rate)
 {
     nlohmann::json list = nlohmann::json::array();
-    for (int n = 0; n < ModuleCount; ++n) list.push_back(found_module_json(list_address(n), rate, module_record(list_address(n))));
+    for (int n = 0; n < ModuleCount; ++n)
+        list.push_back(found_module_json(list_address(n), rate, module_record(list_address(n))));
     return write_text(out, list.dump(2) + "\n");
 }

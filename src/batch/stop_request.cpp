@@ -12,7 +12,8 @@ volatile std::sig_atomic_t Signalled = 0;
 
 void on_signal(int s) { Signalled = s; }
 
-struct sigaction OldInt {}, OldTerm {};
+struct sigaction OldInt {
+}, OldTerm{};
 termios OldTerminal{};
 bool TerminalChanged = false;
 

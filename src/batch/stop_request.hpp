@@ -19,7 +19,10 @@ public:
     bool asked();
     // The signal that asked, 0 for a key or none.
     int signal() const;
-    StopCheck check() { return [this] { return asked(); }; }
+    StopCheck check()
+    {
+        return [this] { return asked(); };
+    }
 
 private:
     bool keys_ = false;

@@ -1,15 +1,20 @@
 #include "calibrate/calibration_boxes.hpp"
 
 #include "platform/console.hpp"
-#include "shell/toolkit.hpp"
 #include "shell/editors.hpp"
+#include "shell/toolkit.hpp"
 
 namespace {
 
-constexpr BoxLook kResultBox{.left = 20, .top = 8, .width = 30, .height = 6, .text = Colour::White,
-                             .background = Colour::Red};
-constexpr BoxLook kProcessingBox{.left = 20, .top = 7, .width = 32, .height = 6, .text = Colour::Yellow,
-                                 .background = Colour::Blue, .frame_colour = Colour::LightGrey};
+constexpr BoxLook kResultBox{
+    .left = 20, .top = 8, .width = 30, .height = 6, .text = Colour::White, .background = Colour::Red};
+constexpr BoxLook kProcessingBox{.left = 20,
+                                 .top = 7,
+                                 .width = 32,
+                                 .height = 6,
+                                 .text = Colour::Yellow,
+                                 .background = Colour::Blue,
+                                 .frame_colour = Colour::LightGrey};
 
 }  // namespace
 
@@ -52,11 +57,11 @@ void open_procedure_box(ScreenBox& box, const BoxLook& look, const char* title)
 void red_notice(int height, const char* const* lines, const int* rows, int count)
 {
     ScreenBox box;
-    open_box(box, BoxLook{.left = 20, .top = 7, .width = 30, .height = height, .text = Colour::White,
-                          .background = Colour::Red});
+    open_box(
+        box,
+        BoxLook{.left = 20, .top = 7, .width = 30, .height = height, .text = Colour::White, .background = Colour::Red});
     set_colours(Colour::White, Colour::Red, 0);
     for (int i = 0; i < count; ++i) put_at(22, rows[i], lines[i]);
     read_key();
     close_box(box);
 }
-

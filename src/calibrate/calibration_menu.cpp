@@ -64,8 +64,10 @@ constexpr Item k6836Items[] = {{"Zero Calibration", gauge_zero},
                                {"A/O 10V Calibration", gauge_10v},
                                {"Startup Calibration", gauge_startup}};
 constexpr Item kInputItems[] = {{"Zero Calibration", zero}, {"Span Calibration", span}};
-constexpr Item kThermocoupleItems[] = {
-    {"Zero Calibration", zero}, {"Span Calibration", span}, {"Read CJC Data   ", cjc_read}, {"CJC Calibration ", cjc_set}};
+constexpr Item kThermocoupleItems[] = {{"Zero Calibration", zero},
+                                       {"Span Calibration", span},
+                                       {"Read CJC Data   ", cjc_read},
+                                       {"CJC Calibration ", cjc_set}};
 constexpr Item kRtdItems[] = {{"Offset Calibration", zero}, {"Span Calibration  ", span}};
 constexpr Item k6841Items[] = {
     {"4 mA Calibration   ", output_4ma}, {"20 mA Calibration  ", output_20ma}, {"Startup Calibration", output_startup}};
@@ -139,8 +141,7 @@ PickListLook menu_look(int left, int top, int width, int count)
 }
 
 // Runs the menu until Esc; Enter runs the item with a fresh copy of the record, the menu beneath it.
-void run_menu(const PickListLook& look, const std::vector<std::string>& texts,
-              const std::function<void(int)>& on_item)
+void run_menu(const PickListLook& look, const std::vector<std::string>& texts, const std::function<void(int)>& on_item)
 {
     std::vector<const char*> items;
     for (const std::string& t : texts) items.push_back(t.c_str());
@@ -150,8 +151,7 @@ void run_menu(const PickListLook& look, const std::vector<std::string>& texts,
         open_box(box, look.box);
         show_key_help(look.help1, look.help2);
         show_help_line(look.help_line);
-        while (read_key() != key::Esc) {
-        }
+        while (read_key() != key::Esc) {}
         close_box(box);
         return;
     }
@@ -180,7 +180,10 @@ std::vector<std::string> calibration_items(const ModuleRecord& r)
     return out;
 }
 
-std::vector<std::string> slot_calibration_items(const ModuleRecord& r, int slot) { return texts_of(slot_items(r, slot)); }
+std::vector<std::string> slot_calibration_items(const ModuleRecord& r, int slot)
+{
+    return texts_of(slot_items(r, slot));
+}
 
 void slot_calibration_menu(int slot, int address)
 {

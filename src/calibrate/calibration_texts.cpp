@@ -29,21 +29,58 @@ constexpr std::array<InputPoints, 0x2D> kPoints = {{
     {"T/C Type R", "0 mV", "22 mV"},
     {"T/C Type S", "0 mV", "22 mV"},
     {"T/C Type B", "0 mV", "15 mV"},
-    kUnnamed, kUnnamed, kUnnamed, kUnnamed, kUnnamed, kUnnamed, kUnnamed, kUnnamed, kUnnamed, kUnnamed,
     kUnnamed,
-    {"Pt.00385 +/-100\xF8" "C", "60 \xEA", "140 \xEA"},
-    {"Pt.00385 0 to 100\xF8" "C ", "60 \xEA", "140 \xEA"},
-    {"Pt.00385 0 to 200\xF8" "C ", "60 \xEA", "200 \xEA"},
-    {"Pt.00385 0 to 600\xF8" "C   ", "60 \xEA", "440 \xEA"},
-    {"Pt.00391 +/-100\xF8" "C", "60 \xEA", "140 \xEA"},
-    {"Pt.00391 0 to 100\xF8" "C", "60 \xEA", "140 \xEA"},
-    {"Pt.00391 0 to 200\xF8" "C", "60 \xEA", "200 \xEA"},
-    {"Pt.00391 0 to 600\xF8" "C", "60 \xEA", "440 \xEA"},
-    {"Ni   -80 to 100\xF8" "C", "60 \xEA", "200 \xEA"},
-    {"Ni   0 to 100\xF8" "C        ", "60 \xEA", "200 \xEA"},
-    {"Cu 10 \xEA 25\xF8" "C 0 to 120\xF8" "C", "10 \xEA", "15 \xEA"},
-    {"Cu 10 \xEA 0\xF8" "C 0 to 120\xF8" "C ", "10 \xEA", "15 \xEA"},
-    {"T1 sensor -50 to 150\xF8" "C", "1000\xEA", "4000\xEA"},
+    kUnnamed,
+    kUnnamed,
+    kUnnamed,
+    kUnnamed,
+    kUnnamed,
+    kUnnamed,
+    kUnnamed,
+    kUnnamed,
+    kUnnamed,
+    kUnnamed,
+    {"Pt.00385 +/-100\xF8"
+     "C",
+     "60 \xEA", "140 \xEA"},
+    {"Pt.00385 0 to 100\xF8"
+     "C ",
+     "60 \xEA", "140 \xEA"},
+    {"Pt.00385 0 to 200\xF8"
+     "C ",
+     "60 \xEA", "200 \xEA"},
+    {"Pt.00385 0 to 600\xF8"
+     "C   ",
+     "60 \xEA", "440 \xEA"},
+    {"Pt.00391 +/-100\xF8"
+     "C",
+     "60 \xEA", "140 \xEA"},
+    {"Pt.00391 0 to 100\xF8"
+     "C",
+     "60 \xEA", "140 \xEA"},
+    {"Pt.00391 0 to 200\xF8"
+     "C",
+     "60 \xEA", "200 \xEA"},
+    {"Pt.00391 0 to 600\xF8"
+     "C",
+     "60 \xEA", "440 \xEA"},
+    {"Ni   -80 to 100\xF8"
+     "C",
+     "60 \xEA", "200 \xEA"},
+    {"Ni   0 to 100\xF8"
+     "C        ",
+     "60 \xEA", "200 \xEA"},
+    {"Cu 10 \xEA 25\xF8"
+     "C 0 to 120\xF8"
+     "C",
+     "10 \xEA", "15 \xEA"},
+    {"Cu 10 \xEA 0\xF8"
+     "C 0 to 120\xF8"
+     "C ",
+     "10 \xEA", "15 \xEA"},
+    {"T1 sensor -50 to 150\xF8"
+     "C",
+     "1000\xEA", "4000\xEA"},
 }};
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include "link/calibration_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
-#include "shell/toolkit.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/timing.hpp"
+#include "shell/toolkit.hpp"
 
 namespace {
 
@@ -56,9 +56,12 @@ void read_cjc_screen(int address, int slot)
     for (;;) {
         std::string text;
         if (read_temperature(address, slot, text))
-            put_at(14, 8, ("CJC temperature = " + text + " \xF8" "C ").c_str());
-        else
-            put_at(14, 8, "Communication  error ! ");
+            put_at(14, 8,
+                   ("CJC temperature = " + text +
+                    " \xF8"
+                    "C ")
+                       .c_str());
+        else put_at(14, 8, "Communication  error ! ");
         put_at(14, 10, " Press <ESC> to quit");
         if (key_pressed() && take_key() == key::Esc) break;
     }
@@ -81,9 +84,13 @@ void cjc_calibration(int address, int slot)
     }
     std::string line;
     if (slot >= 0) line = "Slot " + std::to_string(slot) + " ";
-    line += "CJC Temperature = " + text + " \xF8" "C .";
+    line += "CJC Temperature = " + text +
+            " \xF8"
+            "C .";
     put_at(15, 7, line.c_str());
-    put_at(15, 9, "Input CJC offset (-99.9 to 99.9 \xF8" "C)=");
+    put_at(15, 9,
+           "Input CJC offset (-99.9 to 99.9 \xF8"
+           "C)=");
 
     char field[32] = "+0.0";
     // Esc leaves the calibration: nothing is sent.

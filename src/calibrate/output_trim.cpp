@@ -28,7 +28,7 @@ using Line = ScreenLine;
 struct OutputTrim {
     const char* title;
     const char* help_line;
-    std::vector<Line> lines;  // black, column 24
+    std::vector<Line> lines;    // black, column 24
     bool screen_first = false;  // the base unit's card: the screen opens before the output is driven
     std::string point_text;     // "" : nothing can be driven (data format 3)
     std::function<int(const std::string&)> drive;
@@ -98,7 +98,11 @@ void run_output_trim(const OutputTrim& t)
     for (;;) {
         platform::console().place_cursor(1, 1);
         const KeyCode k = read_key();
-        const char* step = k == key::Up ? "01" : k == key::Down ? "FF" : k == key::Right ? "14" : k == key::Left ? "EC" : nullptr;
+        const char* step = k == key::Up      ? "01"
+                           : k == key::Down  ? "FF"
+                           : k == key::Right ? "14"
+                           : k == key::Left  ? "EC"
+                                             : nullptr;
         if (step) {
             int ok;
             {
@@ -136,8 +140,10 @@ void output_point_calibration(const ModuleRecord& r, int address, OutputPoint po
     OutputTrim t;
     t.title = point_title(point);
     t.help_line = low ? "4 mA Calibration " : "20 mA Calibrating ";
-    t.lines = {{7, output_model_line("6841")}, {8, output_address_line(address)},
-               {9, output_range_line(r.range_code, false)}, {11, kAttachLine}};
+    t.lines = {{7, output_model_line("6841")},
+               {8, output_address_line(address)},
+               {9, output_range_line(r.range_code, false)},
+               {11, kAttachLine}};
     t.point_text = current_point_text(point, live_format(address));
     t.drive = [address](const std::string& text) { return write_output(address, text); };
     t.step = [address](const char* s) { return output_trim_step(address, s); };
@@ -156,9 +162,11 @@ void channel_point_calibration(const ModuleRecord& r, int address, int channel, 
     OutputTrim t;
     t.title = point_title(point);
     t.help_line = low ? "4 mA Calibration " : "20 mA Calibrating ";
-    t.lines = {{7, output_model_line("6844")}, {8, output_address_line(address)},
+    t.lines = {{7, output_model_line("6844")},
+               {8, output_address_line(address)},
                {9, "Channel      : " + std::to_string(channel) + "        "},
-               {10, output_range_line(range, false)}, {11, kAttachLine}};
+               {10, output_range_line(range, false)},
+               {11, kAttachLine}};
     t.point_text = current_point_text(point, live_format(address));
     t.drive = [address, channel](const std::string& text) { return write_channel_output(address, channel, text); };
     t.step = [address, channel](const char* s) { return channel_trim_step(address, channel, s); };
@@ -174,7 +182,9 @@ void gauge_point_calibration(const ModuleRecord& r, int address, OutputPoint poi
     OutputTrim t;
     t.title = point_title(point);
     t.help_line = low ? "A/O 0V Calibration " : "A/O 10V Calibration ";
-    t.lines = {{7, output_model_line("6836")}, {8, output_address_line(address)}, {9, "Output Range : 0 to 10 V"},
+    t.lines = {{7, output_model_line("6836")},
+               {8, output_address_line(address)},
+               {9, "Output Range : 0 to 10 V"},
                {11, kAttachLine}};
     t.point_text = low ? "00.000" : "10.000";
     const int range = r.range_code;
@@ -192,9 +202,7 @@ void gauge_point_calibration(const ModuleRecord& r, int address, OutputPoint poi
                }) == RepeatResult::accepted;
     };
     t.step = [address](const char* s) { return gauge_trim_output(address, s); };
-    t.calibrate = [address, low] {
-        return gauge_calibrate_output(address, low ? kGaugeOutputZero : kGaugeOutputFull);
-    };
+    t.calibrate = [address, low] { return gauge_calibrate_output(address, low ? kGaugeOutputZero : kGaugeOutputFull); };
     run_output_trim(t);
 }
 
@@ -211,9 +219,12 @@ void slot_point_calibration(const ModuleRecord& r, int address, int slot, Output
     OutputTrim t;
     t.title = point_title(point);
     t.help_line = low ? "4 mA Calibration " : "20 mA Calibration ";
-    t.lines = {{7, output_model_line("7800")}, {8, output_address_line(address)},
-               {9, "Slot number = " + std::to_string(slot) + " "}, {10, "Channel number =" + std::to_string(channel)},
-               {11, output_range_line(range, false)}, {12, kAttachLine}};
+    t.lines = {{7, output_model_line("7800")},
+               {8, output_address_line(address)},
+               {9, "Slot number = " + std::to_string(slot) + " "},
+               {10, "Channel number =" + std::to_string(channel)},
+               {11, output_range_line(range, false)},
+               {12, kAttachLine}};
     t.screen_first = true;
     t.point_text = low ? "04.000" : "20.000";
     t.drive = [address, slot, channel](const std::string& text) {

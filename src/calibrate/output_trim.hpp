@@ -7,7 +7,7 @@ struct ModuleRecord;
 
 enum class OutputPoint { mA4, mA20, volts0, volts10 };
 
-void output_point_calibration(const ModuleRecord& record, int address, OutputPoint point);  // 6841
+void output_point_calibration(const ModuleRecord& record, int address, OutputPoint point);                // 6841
 void channel_point_calibration(const ModuleRecord& record, int address, int channel, OutputPoint point);  // 6844
 void gauge_point_calibration(const ModuleRecord& record, int address, OutputPoint point);  // 6836, 0 V / 10 V
 // A 7844 card: the channel is chosen first.

@@ -146,14 +146,18 @@ void startup_value_calibration(const ModuleRecord& r, int address)
 {
     const int format = r.data_format, range = r.range_code;
     StartupValue s;
-    s.lines = {{7, output_model_line("6841")}, {8, output_address_line(address)},
-               {9, output_range_line(range, true)}, {11, kAttachLine}};
+    s.lines = {{7, output_model_line("6841")},
+               {8, output_address_line(address)},
+               {9, output_range_line(range, true)},
+               {11, kAttachLine}};
     s.read = [address](std::string& t) { return read_output_value(address, t) == 1; };
     s.after_read = [address] {
         std::string readback;
         read_output_readback(address, readback);
     };
-    s.value_line = [format, range](bool ok, const std::string& t) { return by_format(ok, t, format, range_unit(range)); };
+    s.value_line = [format, range](bool ok, const std::string& t) {
+        return by_format(ok, t, format, range_unit(range));
+    };
     output_steps(s, format, range);
     s.set = [address](const std::string& t) { return write_output(address, t); };
     s.store = [address] { return output_store_startup(address); };
@@ -164,11 +168,15 @@ void channel_startup_calibration(const ModuleRecord& r, int address, int channel
 {
     const int format = r.data_format, range = r.channel_range()[channel];
     StartupValue s;
-    s.lines = {{7, output_model_line("6844")}, {8, output_address_line(address)},
-               {9, "Channel      : " + std::to_string(channel) + " "}, {10, output_range_line(range, true)},
+    s.lines = {{7, output_model_line("6844")},
+               {8, output_address_line(address)},
+               {9, "Channel      : " + std::to_string(channel) + " "},
+               {10, output_range_line(range, true)},
                {11, kAttachLine}};
     s.read = [address, channel](std::string& t) { return read_channel_output(address, channel, t) == 1; };
-    s.value_line = [format, range](bool ok, const std::string& t) { return by_format(ok, t, format, range_unit(range)); };
+    s.value_line = [format, range](bool ok, const std::string& t) {
+        return by_format(ok, t, format, range_unit(range));
+    };
     output_steps(s, format, range);
     s.set = [address, channel](const std::string& t) { return write_channel_output(address, channel, t); };
     s.store = [address, channel] { return channel_store_startup(address, channel); };
@@ -179,7 +187,9 @@ void gauge_startup_calibration(const ModuleRecord& r, int address)
 {
     const int range = r.range_code;
     StartupValue s;
-    s.lines = {{7, output_model_line("6836")}, {8, output_address_line(address)}, {9, "Output Range : 0 to 10 V "},
+    s.lines = {{7, output_model_line("6836")},
+               {8, output_address_line(address)},
+               {9, "Output Range : 0 to 10 V "},
                {11, kAttachLine}};
     s.read = [address](std::string& t) { return gauge_read_output(address, t) == 1; };
     s.value_line = [](bool ok, const std::string& t) { return ok ? t : std::string(); };
@@ -198,12 +208,17 @@ void slot_startup_calibration(const ModuleRecord& r, int address, int slot)
     if (channel < 0) return;
     const int range = r.ao_range[slot][channel];
     StartupValue s;
-    s.lines = {{7, output_model_line("7800")}, {8, output_address_line(address)},
-               {9, "Slot number = " + std::to_string(slot) + " "}, {10, "Channel number =" + std::to_string(channel)},
-               {11, output_range_line(range, true)}, {12, kAttachLine}};
+    s.lines = {{7, output_model_line("7800")},
+               {8, output_address_line(address)},
+               {9, "Slot number = " + std::to_string(slot) + " "},
+               {10, "Channel number =" + std::to_string(channel)},
+               {11, output_range_line(range, true)},
+               {12, kAttachLine}};
     s.read_timeout = 40;
     s.read = [address, slot, channel](std::string& t) { return slot_read_output(address, slot, channel, t) == 1; };
-    s.value_line = [range](bool ok, const std::string& t) { return by_format(ok, t, kFormatEngineering, range_unit(range)); };
+    s.value_line = [range](bool ok, const std::string& t) {
+        return by_format(ok, t, kFormatEngineering, range_unit(range));
+    };
     output_steps(s, kFormatEngineering, range);
     s.set = [address, slot, channel](const std::string& t) { return slot_write_output(address, slot, channel, t); };
     s.set_timeout = [](int) { return kDriveTimeout; };

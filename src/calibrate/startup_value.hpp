@@ -3,9 +3,9 @@
 // as the module reports it, and Enter makes the module keep its present output for power-up.
 struct ModuleRecord;
 
-void startup_value_calibration(const ModuleRecord& record, int address);                // 6841
+void startup_value_calibration(const ModuleRecord& record, int address);                 // 6841
 void channel_startup_calibration(const ModuleRecord& record, int address, int channel);  // 6844
-void gauge_startup_calibration(const ModuleRecord& record, int address);                // 6836
+void gauge_startup_calibration(const ModuleRecord& record, int address);                 // 6836
 // A 7844 card: the channel is chosen first, Esc there ends it.
 void slot_startup_calibration(const ModuleRecord& record, int address, int slot);
 

@@ -121,7 +121,8 @@ InputCalibration single_module(const ModuleRecord& r, int address, InputPoint po
     c.lines = {
         {8, model_line(r)},
         {9, address_line(address)},
-        {10, std::string(zero ? " Input Range      : " : " Input range      : ") + input_points(r.range_code).range_name},
+        {10,
+         std::string(zero ? " Input Range      : " : " Input range      : ") + input_points(r.range_code).range_name},
         {12, channel_wording(r.model_code) ? " Apply         to the channel 0 of the module"
                                            : " Apply         to the input terminal of the module"},
         {13, enter_line(point)},
@@ -178,10 +179,22 @@ InputCalibration slot_card(const ModuleRecord& r, int address, int slot, InputPo
 
 }  // namespace
 
-void zero_calibration(const ModuleRecord& r, int address) { run_input_calibration(single_module(r, address, InputPoint::zero)); }
-void span_calibration(const ModuleRecord& r, int address) { run_input_calibration(single_module(r, address, InputPoint::span)); }
-void gauge_zero_calibration(const ModuleRecord& r, int address) { run_input_calibration(gauge(r, address, InputPoint::zero)); }
-void gauge_span_calibration(const ModuleRecord& r, int address) { run_input_calibration(gauge(r, address, InputPoint::span)); }
+void zero_calibration(const ModuleRecord& r, int address)
+{
+    run_input_calibration(single_module(r, address, InputPoint::zero));
+}
+void span_calibration(const ModuleRecord& r, int address)
+{
+    run_input_calibration(single_module(r, address, InputPoint::span));
+}
+void gauge_zero_calibration(const ModuleRecord& r, int address)
+{
+    run_input_calibration(gauge(r, address, InputPoint::zero));
+}
+void gauge_span_calibration(const ModuleRecord& r, int address)
+{
+    run_input_calibration(gauge(r, address, InputPoint::span));
+}
 
 void slot_zero_calibration(const ModuleRecord& r, int address, int slot)
 {

@@ -158,7 +158,8 @@ void output_module(const RunRow& row, int address, const ModuleRecord& r)
 {
     const auto timeout = row_timeout(20);
     std::string text;
-    const int result = r.model_code == model::M6841 ? read_output_readback(address, text) : read_channel_output(address, 0, text);
+    const int result =
+        r.model_code == model::M6841 ? read_output_readback(address, text) : read_channel_output(address, 0, text);
     output_value_rule(row, address, result == 1, text);
 }
 
@@ -231,8 +232,8 @@ bool fill_run_columns(const RunRow& row, int address)
     const ModuleRecord& r = module_record(address);
     if (r.model_code == model::M7800) {
         const std::uint8_t type = r.slot_type[0];
-        const bool reads = type == kCard7837 || type == kCard7838 || type == kCard7833 || type == kCard7844 ||
-                           type == kCard7878;
+        const bool reads =
+            type == kCard7837 || type == kCard7838 || type == kCard7833 || type == kCard7844 || type == kCard7878;
         base_unit(row, address, r);
         return reads;
     }

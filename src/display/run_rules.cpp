@@ -17,16 +17,30 @@ namespace {
 const char* engineering_format(int range_code)
 {
     switch (range_code) {
-    case 0x00: case 0x01: case 0x06: case 0x08: case 0x0D: case 0x30: case 0x31: case 0x32:
-        return "%8.3f      ";
-    case 0x02: case 0x03: case 0x0B: case 0x0C: case 0x0E: case 0x10:
-        return "%8.2f      ";
-    case 0x04: case 0x05: case 0x09: case 0x0A:
-        return "%8.4f      ";
-    case 0x0F: case 0x11: case 0x12: case 0x13: case 0x14:
-        return "%8.1f      ";
-    default:
-        return range_code >= 0x20 && range_code <= 0x2C ? "%8.2f      " : nullptr;
+    case 0x00:
+    case 0x01:
+    case 0x06:
+    case 0x08:
+    case 0x0D:
+    case 0x30:
+    case 0x31:
+    case 0x32: return "%8.3f      ";
+    case 0x02:
+    case 0x03:
+    case 0x0B:
+    case 0x0C:
+    case 0x0E:
+    case 0x10: return "%8.2f      ";
+    case 0x04:
+    case 0x05:
+    case 0x09:
+    case 0x0A: return "%8.4f      ";
+    case 0x0F:
+    case 0x11:
+    case 0x12:
+    case 0x13:
+    case 0x14: return "%8.1f      ";
+    default: return range_code >= 0x20 && range_code <= 0x2C ? "%8.2f      " : nullptr;
     }
 }
 
@@ -145,14 +159,12 @@ void digital_rule(const RunRow& row, int address, int result, const std::uint8_t
     }
     char shown[24];
     switch (module_record(address).io_subtype) {
-    case 0: case 3: case 4:
-        std::snprintf(shown, sizeof shown, "  %02X %02X       ", bytes[0], bytes[1]);
-        break;
-    case 1: case 2:
-        std::snprintf(shown, sizeof shown, "  %02X          ", bytes[0]);
-        break;
-    default:
-        return;
+    case 0:
+    case 3:
+    case 4: std::snprintf(shown, sizeof shown, "  %02X %02X       ", bytes[0], bytes[1]); break;
+    case 1:
+    case 2: std::snprintf(shown, sizeof shown, "  %02X          ", bytes[0]); break;
+    default: return;
     }
     row.text(kValueColumn, shown);
     row.text(28, "HEX");

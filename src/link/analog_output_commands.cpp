@@ -41,7 +41,6 @@ int read_value(int address, std::string_view body, std::string& text)
     return 1;
 }
 
-
 }  // namespace
 
 int read_output_value(int address, std::string& text) { return read_value(address, "6", text); }

@@ -47,7 +47,12 @@ bool is_input_card(std::uint8_t type) { return type == kCard7833 || type == kCar
 bool is_digital_card(std::uint8_t type)
 {
     switch (type) {
-    case kCard7870: case kCard7871: case kCard7872: case kCard7876: case kCard7878: case kCard7879: return true;
+    case kCard7870:
+    case kCard7871:
+    case kCard7872:
+    case kCard7876:
+    case kCard7878:
+    case kCard7879: return true;
     }
     return false;
 }
@@ -59,7 +64,9 @@ int card_channel_count(std::uint8_t type)
     case kCard7837: return 8;
     case kCard7838: return 7;
     case kCard7844: return 4;
-    case kCard7870: case kCard7871: case kCard7876: return 16;
+    case kCard7870:
+    case kCard7871:
+    case kCard7876: return 16;
     case kCard7872: return 8;
     case kCard7878: return 6;
     case kCard7879: return 8;

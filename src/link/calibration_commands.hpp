@@ -20,10 +20,10 @@ void cjc_offset_count(float offset, char& sign, int& count);
 
 // Each answers "!" and a valid address pair. A step is two upper-case hex digits, a signed byte in
 // two's complement ("01", "FF", "14", "EC"); another text fails with nothing sent.
-int output_trim_step(int address, const char* step);      // $AA3NN; the caller sets the wait (8)
-int output_calibrate_4ma(int address);                    // $AA0, TimeoutCount 100
-int output_calibrate_20ma(int address);                   // $AA1, TimeoutCount 100
-int output_store_startup(int address);                    // $AA4, TimeoutCount 100
+int output_trim_step(int address, const char* step);  // $AA3NN; the caller sets the wait (8)
+int output_calibrate_4ma(int address);                // $AA0, TimeoutCount 100
+int output_calibrate_20ma(int address);               // $AA1, TimeoutCount 100
+int output_store_startup(int address);                // $AA4, TimeoutCount 100
 // The 6844's channel n (0..3; another fails with nothing sent) as the digit after the command letter.
 int channel_trim_step(int address, int channel, const char* step);  // $AA3nNN
 int channel_calibrate_4ma(int address, int channel);                // $AA0n, TimeoutCount 100

@@ -10,7 +10,9 @@ struct RangeEntry {
 };
 
 // \xEA is the ohm sign and \xF8 the degree sign of the PC character set.
-constexpr const char* kDegC = "\xF8""C";
+constexpr const char* kDegC =
+    "\xF8"
+    "C";
 
 constexpr std::array<RangeEntry, kRangeIndexes> make_ranges()
 {
@@ -46,9 +48,19 @@ constexpr std::array<RangeEntry, kRangeIndexes> make_ranges()
     t[0x27] = {"PT/.003916 0 to 600 ", kDegC};
     t[0x28] = {"Ni 120\xEA -80 to 100  ", kDegC};
     t[0x29] = {"Ni 100\xEA 0 to 100    ", kDegC};
-    t[0x2A] = {"Cu 10\xEA@25\xF8""C 0 to 120", kDegC};
-    t[0x2B] = {"Cu 10\xEA@0\xF8""C 0 to 120 ", kDegC};
-    t[0x2C] = {"T1 -50\xF8""C to 150\xF8""C", kDegC};
+    t[0x2A] = {
+        "Cu 10\xEA@25\xF8"
+        "C 0 to 120",
+        kDegC};
+    t[0x2B] = {
+        "Cu 10\xEA@0\xF8"
+        "C 0 to 120 ",
+        kDegC};
+    t[0x2C] = {
+        "T1 -50\xF8"
+        "C to 150\xF8"
+        "C",
+        kDegC};
     t[0x30] = {"0 to 20 mA output   ", "mA"};
     t[0x31] = {"4 to 20 mA output   ", "mA"};
     t[0x32] = {"0 to 10 V output    ", "V"};
@@ -67,8 +79,7 @@ constexpr std::array<RangeEntry, kRangeIndexes> make_ranges()
 constexpr auto kRanges = make_ranges();
 
 constexpr long kBaudRates[] = {0, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-constexpr const char* kBaudTexts[] = {"1200  ", "2400  ", "4800  ", "9600  ",
-                                      "19200 ", "38400 ", "57600 ", "115200"};
+constexpr const char* kBaudTexts[] = {"1200  ", "2400  ", "4800  ", "9600  ", "19200 ", "38400 ", "57600 ", "115200"};
 constexpr int kFirstOfferedBaud = 0x03;
 
 constexpr const char* kFormatTexts[] = {"Engineering unit", "% of FSR        ", "Twos complement ",
@@ -94,10 +105,7 @@ const char* baud_text(int code)
     return i >= 0 && i < int(std::size(kBaudTexts)) ? kBaudTexts[i] : "";
 }
 
-long baud_rate_of_code(int code)
-{
-    return code >= 0 && code < int(std::size(kBaudRates)) ? kBaudRates[code] : -1;
-}
+long baud_rate_of_code(int code) { return code >= 0 && code < int(std::size(kBaudRates)) ? kBaudRates[code] : -1; }
 
 int baud_code_of_rate(long rate)
 {

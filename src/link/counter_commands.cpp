@@ -15,7 +15,8 @@ bool counter_ok(int counter) { return counter == 0 || counter == 1; }
 char level_letter(int level) { return level == kHighLevel ? 'H' : 'L'; }
 
 // "!AA" followed by eight hex digits, 11 characters.
-int read_hex32_reply(int address, char start, const char* body, std::uint32_t& value) {
+int read_hex32_reply(int address, char start, const char* body, std::uint32_t& value)
+{
     char buf[kCommandBuffer];
     cmd::run(address, start, body, buf);
     cmd::check_ack(buf, 11);
@@ -27,14 +28,16 @@ int read_hex32_reply(int address, char start, const char* body, std::uint32_t& v
     return 1;
 }
 
-int read_hex32_text(int address, char start, const char* body, std::string& text) {
+int read_hex32_text(int address, char start, const char* body, std::string& text)
+{
     std::uint32_t v;
     if (!read_hex32_reply(address, start, body, v)) return 0;
     text = std::to_string(v);
     return 1;
 }
 
-int send_hex32(int address, char start, const char* prefix, std::uint32_t value) {
+int send_hex32(int address, char start, const char* prefix, std::uint32_t value)
+{
     char hex[9] = {};
     hex32_text(value, hex);
     char body[24];
@@ -43,7 +46,8 @@ int send_hex32(int address, char start, const char* prefix, std::uint32_t value)
 }
 
 // "!AA" followed by one decimal digit, 4 characters.
-int read_digit(int address, const char* body, int& digit) {
+int read_digit(int address, const char* body, int& digit)
+{
     char buf[kCommandBuffer];
     cmd::run(address, '$', body, buf);
     cmd::check_ack(buf, 4);
@@ -53,7 +57,8 @@ int read_digit(int address, const char* body, int& digit) {
     return 1;
 }
 
-int send_digit(int address, const char* prefix, int digit) {
+int send_digit(int address, const char* prefix, int digit)
+{
     if (digit < 0 || digit > 9) return 0;
     char body[8];
     std::snprintf(body, sizeof body, "%s%d", prefix, digit);
@@ -61,7 +66,8 @@ int send_digit(int address, const char* prefix, int digit) {
 }
 
 // Two digits: the whole volts and the first decimal, by truncation.
-bool trigger_digits(float volts, char* two) {
+bool trigger_digits(float volts, char* two)
+{
     char field[10];
     if (!format_value_field(volts, 1, 1, false, field)) return false;
     two[0] = field[0];
@@ -71,7 +77,8 @@ bool trigger_digits(float volts, char* two) {
 }
 
 // A module answering at 00 is read back there, like every other command to it.
-bool configuration_read_back(int address) {
+bool configuration_read_back(int address)
+{
     const int at = module_record(address).answers_at_00 ? 0 : address;
     for (int i = 0; i < kTriggerReadbackTries; ++i) {
         ModuleConfiguration c;
@@ -82,7 +89,8 @@ bool configuration_read_back(int address) {
 
 }  // namespace
 
-int read_counter_value(int address, int counter, std::uint32_t& value) {
+int read_counter_value(int address, int counter, std::uint32_t& value)
+{
     if (!counter_ok(counter)) return 0;
     char buf[kCommandBuffer];
     const char body[2] = {char('0' + counter), '\0'};
@@ -99,7 +107,8 @@ int read_counter_value(int address, int counter, std::uint32_t& value) {
     return 1;
 }
 
-int read_counter_running(int address, int counter, int& state) {
+int read_counter_running(int address, int counter, int& state)
+{
     if (!counter_ok(counter)) return 0;
     char body[4];
     std::snprintf(body, sizeof body, "5%d", counter);
@@ -113,28 +122,32 @@ int read_counter_running(int address, int counter, int& state) {
     return 1;
 }
 
-int set_counter_running(int address, int counter, int state) {
+int set_counter_running(int address, int counter, int state)
+{
     if (!counter_ok(counter)) return 0;
     char body[4];
     std::snprintf(body, sizeof body, "5%d%c", counter, state ? '1' : '0');
     return cmd::acknowledged(address, '$', body);
 }
 
-int clear_counter(int address, int counter) {
+int clear_counter(int address, int counter)
+{
     if (!counter_ok(counter)) return 0;
     char body[4];
     std::snprintf(body, sizeof body, "6%d", counter);
     return cmd::acknowledged(address, '$', body);
 }
 
-int read_max_count(int address, int counter, std::uint32_t& value) {
+int read_max_count(int address, int counter, std::uint32_t& value)
+{
     if (!counter_ok(counter)) return 0;
     char body[4];
     std::snprintf(body, sizeof body, "3%d", counter);
     return read_hex32_reply(address, '$', body, value);
 }
 
-int set_max_count(int address, int counter, std::uint32_t value) {
+int set_max_count(int address, int counter, std::uint32_t value)
+{
     if (!counter_ok(counter)) return 0;
     char prefix[4];
     std::snprintf(prefix, sizeof prefix, "3%d", counter);
@@ -144,29 +157,34 @@ int set_max_count(int address, int counter, std::uint32_t value) {
 int read_alarm_limit_0(int address, std::string& text) { return read_hex32_text(address, '@', "RP", text); }
 int read_alarm_limit_1(int address, std::string& text) { return read_hex32_text(address, '@', "RA", text); }
 
-int set_counter_alarm_limit(int address, std::uint32_t value, int counter) {
+int set_counter_alarm_limit(int address, std::uint32_t value, int counter)
+{
     if (!counter_ok(counter)) return 0;
     return send_hex32(address, '@', counter == 0 ? "PA" : "SA", value);
 }
 
-int read_preset_value(int address, int counter, std::string& text) {
+int read_preset_value(int address, int counter, std::string& text)
+{
     if (!counter_ok(counter)) return 0;
     return read_hex32_text(address, '@', counter == 0 ? "G0" : "G1", text);
 }
 
-int set_preset_value(int address, std::uint32_t value, int counter) {
+int set_preset_value(int address, std::uint32_t value, int counter)
+{
     if (!counter_ok(counter)) return 0;
     return send_hex32(address, '@', counter == 0 ? "P0" : "P1", value);
 }
 
-int set_counter_alarm_state(int address, int counter, int flags) {
+int set_counter_alarm_state(int address, int counter, int flags)
+{
     if (!counter_ok(counter)) return 0;
     char body[4];
     std::snprintf(body, sizeof body, "%cA%d", ((flags >> counter) & 1) ? 'E' : 'D', counter);
     return cmd::acknowledged(address, '@', body);
 }
 
-int read_counter_alarm_and_dio(int address, int& second_byte, int& first_byte, int& state) {
+int read_counter_alarm_and_dio(int address, int& second_byte, int& first_byte, int& state)
+{
     char buf[kCommandBuffer];
     cmd::run(address, '@', "DI", buf);
     cmd::check_ack(buf, 8);
@@ -179,7 +197,8 @@ int read_counter_alarm_and_dio(int address, int& second_byte, int& first_byte, i
     return 1;
 }
 
-int read_trigger_level(int address, int level, float& volts) {
+int read_trigger_level(int address, int level, float& volts)
+{
     char buf[kCommandBuffer];
     const char body[3] = {'1', level_letter(level), '\0'};
     cmd::run(address, '$', body, buf);
@@ -190,7 +209,8 @@ int read_trigger_level(int address, int level, float& volts) {
     return 1;
 }
 
-int set_trigger_levels(int address, float high_volts, float low_volts) {
+int set_trigger_levels(int address, float high_volts, float low_volts)
+{
     char high[3], low[3];
     if (!trigger_digits(high_volts, high) || !trigger_digits(low_volts, low)) {
         Link.CommStatus = CommOk;
@@ -205,7 +225,8 @@ int set_trigger_levels(int address, float high_volts, float low_volts) {
     return high_ok && low_ok ? 1 : 0;
 }
 
-int read_min_width(int address, int level, std::uint32_t& microseconds) {
+int read_min_width(int address, int level, std::uint32_t& microseconds)
+{
     char buf[kCommandBuffer];
     const char body[3] = {'0', level_letter(level), '\0'};
     cmd::run(address, '$', body, buf);
@@ -220,7 +241,8 @@ int read_min_width(int address, int level, std::uint32_t& microseconds) {
     return 1;
 }
 
-int set_min_widths(int address, long high_us, long low_us) {
+int set_min_widths(int address, long high_us, long low_us)
+{
     Link.CommStatus = CommOk;
     if (high_us < 2 || high_us > 65535 || low_us < 2 || low_us > 65535) return 0;
     char body[12];
@@ -240,14 +262,16 @@ int read_input_signal(int address, int& digit) { return read_digit(address, "B",
 int set_input_signal(int address, int digit) { return send_digit(address, "B", digit); }
 int read_led_config(int address, int& digit) { return read_digit(address, "8", digit); }
 
-bool counter_led_field(double value, char* out7) {
+bool counter_led_field(double value, char* out7)
+{
     if (!(value >= 0 && value <= 99999)) return false;
     const int k = integer_digits_for(value);
     if (k > 5) return false;
     return format_value_field(value, k, 5 - k, false, out7);
 }
 
-int set_led_value(int address, const char* value_text) {
+int set_led_value(int address, const char* value_text)
+{
     Link.CommStatus = CommOk;
     char field[10];
     double v = 0;
@@ -257,7 +281,8 @@ int set_led_value(int address, const char* value_text) {
     return cmd::acknowledged(address, '$', body);
 }
 
-void counter_read_record(int address, ModuleRecord& record, std::uint8_t format_byte) {
+void counter_read_record(int address, ModuleRecord& record, std::uint8_t format_byte)
+{
     std::uint32_t u;
     float f;
     int d;
@@ -279,7 +304,8 @@ void counter_read_record(int address, ModuleRecord& record, std::uint8_t format_
     }
 }
 
-void counter_read_alarm_limits(int address, ModuleRecord& record) {
+void counter_read_alarm_limits(int address, ModuleRecord& record)
+{
     std::uint32_t u;
     if (read_hex32_reply(address, '@', "RP", u)) record.alarm_limit[0] = u;
     if (read_hex32_reply(address, '@', "RA", u)) record.alarm_limit[1] = u;

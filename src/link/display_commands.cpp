@@ -14,7 +14,8 @@ namespace {
 constexpr double kLargestScaled = 19999;
 
 // "!AA" and two seven-character numbers.
-int read_two_fields(int address, const char* body, float& low, float& high) {
+int read_two_fields(int address, const char* body, float& low, float& high)
+{
     char buf[kCommandBuffer];
     {
         const ScopedTimeout limits_wait(5);
@@ -41,7 +42,8 @@ int read_two_fields(int address, const char* body, float& low, float& high) {
     return 1;
 }
 
-int send_two_fields(int address, char command, const char* low, const char* high) {
+int send_two_fields(int address, char command, const char* low, const char* high)
+{
     char body[24];
     std::snprintf(body, sizeof body, "%c%s%s", command, low, high);
     return cmd::acknowledged(address, '$', body);
@@ -49,7 +51,8 @@ int send_two_fields(int address, char command, const char* low, const char* high
 
 }  // namespace
 
-int read_scaling_enable(int address, int& flag) {
+int read_scaling_enable(int address, int& flag)
+{
     char buf[kCommandBuffer];
     cmd::run(address, '$', "B", buf);
     cmd::check_ack(buf, 4);
@@ -68,15 +71,21 @@ int read_module_limits(int address, float& low, float& high) { return read_two_f
 
 int set_scaling_enable(int address, int flag) { return cmd::acknowledged(address, '$', flag ? "A1" : "A0"); }
 
-int set_display_mode(int address, int digit) {
+int set_display_mode(int address, int digit)
+{
     Link.CommStatus = CommOk;
     if (digit < 0 || digit > 9) return 0;
     const char body[3] = {'8', char('0' + digit), '\0'};
     return cmd::acknowledged(address, '$', body);
 }
 
-bool module_limit_split(int range_code, int& int_digits, float& largest) {
-    struct Split { int code; int digits; float largest; };
+bool module_limit_split(int range_code, int& int_digits, float& largest)
+{
+    struct Split {
+        int code;
+        int digits;
+        float largest;
+    };
     static constexpr Split kSplits[] = {
         {0x08, 2, 10}, {0x09, 1, 5}, {0x0A, 1, 1}, {0x0B, 3, 500}, {0x0C, 3, 150}, {0x0D, 2, 20},
     };
@@ -90,7 +99,8 @@ bool module_limit_split(int range_code, int& int_digits, float& largest) {
     return false;
 }
 
-int set_module_limits(int address, float low, float high) {
+int set_module_limits(int address, float low, float high)
+{
     Link.CommStatus = CommOk;
     int k;
     float largest;
@@ -102,13 +112,15 @@ int set_module_limits(int address, float low, float high) {
     return send_two_fields(address, '6', low_field, high_field);
 }
 
-bool scaled_value_field(double value, double magnitude, char* out) {
+bool scaled_value_field(double value, double magnitude, char* out)
+{
     if (!(std::fabs(magnitude) <= kLargestScaled) || !(std::fabs(value) <= kLargestScaled)) return false;
     const int k = integer_digits_for(magnitude);
     return k <= 5 && format_value_field(value, k, 5 - k, true, out);
 }
 
-int set_scaling_range(int address, float low, float high) {
+int set_scaling_range(int address, float low, float high)
+{
     Link.CommStatus = CommOk;
     const double m = std::fmax(std::fabs(double(low)), std::fabs(double(high)));
     char low_field[10], high_field[10];
@@ -116,7 +128,8 @@ int set_scaling_range(int address, float low, float high) {
     return send_two_fields(address, '7', low_field, high_field);
 }
 
-int set_display_value(int address, const char* value_text) {
+int set_display_value(int address, const char* value_text)
+{
     Link.CommStatus = CommOk;
     double v = 0;
     char field[10];
@@ -126,7 +139,8 @@ int set_display_value(int address, const char* value_text) {
     return cmd::acknowledged(address, '$', body);
 }
 
-void display_read_record(int address, ModuleRecord& record) {
+void display_read_record(int address, ModuleRecord& record)
+{
     int flag;
     float low, high;
     if (read_scaling_enable(address, flag) == 1) record.scaling_on = std::int16_t(flag);

@@ -3,13 +3,13 @@
 // Results: 1 success, 0 failure (reason in CommStatus); outputs are left unchanged on failure.
 struct ModuleRecord;
 
-int read_scaling_enable(int address, int& flag);           // $AAB: "0" or "1"
+int read_scaling_enable(int address, int& flag);  // $AAB: "0" or "1"
 // $AA5 and $AA3, with TimeoutCount 5: 1 ok, -1 when the reply does not start with "!", 0 when it
 // does but its two seven-character fields are missing or not numbers.
 int read_scaling_range(int address, float& low, float& high);
 int read_module_limits(int address, float& low, float& high);
-int set_scaling_enable(int address, int flag);             // $AAA0 / $AAA1
-int set_display_mode(int address, int digit);              // $AA8d
+int set_scaling_enable(int address, int flag);  // $AAA0 / $AAA1
+int set_display_mode(int address, int digit);   // $AA8d
 // $AA6 with both fields in the digit split of the record's range code; -1 without sending when a
 // magnitude exceeds the range's largest one, or for a range the module does not offer.
 int set_module_limits(int address, float low, float high);

@@ -8,9 +8,9 @@
 
 struct ModuleConfiguration {
     int address = 0;
-    int range_code = 0;   // TT
-    int baud_code = 0;    // CC
-    int format = 0;       // FF, the DataFormatCode byte
+    int range_code = 0;  // TT
+    int baud_code = 0;   // CC
+    int format = 0;      // FF, the DataFormatCode byte
 };
 
 // $AA2 to the address given (no address rule) -> !AATTCCFF. Fields parsed up to the first bad pair.

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/serial_port.hpp"
 #include "platform/printable.hpp"
+#include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
 #include "platform/trace_port.hpp"
 #include "shell/timing.hpp"

@@ -11,12 +11,12 @@
 // COM1..COM4 name device paths; defaults /dev/ttyS0..3, set from the command line.
 extern std::array<std::string, 4> ComPaths;
 
-extern std::string LastOpenError; // why the last open_line failed (busy, absent, refused)
+extern std::string LastOpenError;  // why the last open_line failed (busy, absent, refused)
 constexpr std::size_t kPreCharsLimit = 8;
 
 int open_line(int port, long baud, int parity, int data_bits, int stop_bits);
 int open_line_8n1(int port, long baud);
-void close_line();                // restores the port as it was found
+void close_line();  // restores the port as it was found
 bool line_is_open();
 // The pre-defined characters sent before every command; cut to kPreCharsLimit.
 void set_pre_chars(const std::string& text);

@@ -18,7 +18,7 @@ struct LinkState {
     // The line itself: owned here so that closing it and resetting the rest are one step. Only the
     // line driver (line.cpp) touches the port; everyone else goes through its operations.
     std::unique_ptr<platform::SerialPort> Port;
-    int PortIndex = -1;  // 0..3 (COM1..COM4) while open, -1 closed
+    int PortIndex = -1;                     // 0..3 (COM1..COM4) while open, -1 closed
     int TimeoutCount = kStartTimeoutCount;  // outer count of every bounded wait
     int UseChecksum = 0;
     int CommStatus = CommOk;

@@ -13,19 +13,22 @@ namespace {
 int length_of(const char* s) { return int(std::strlen(s)); }
 
 // A reply to @AA... that starts with "!" and a valid address pair and holds at least min_length.
-bool usable(const char* buf, int min_length) {
+bool usable(const char* buf, int min_length)
+{
     cmd::check_ack(buf, -min_length);
     return Link.CommStatus == CommOk;
 }
 
-bool pair16_at(const char* buf, int pos, std::uint16_t& out) {
+bool pair16_at(const char* buf, int pos, std::uint16_t& out)
+{
     std::uint8_t hi, lo;
     if (!cmd::pair_at(buf, pos, hi) || !cmd::pair_at(buf, pos + 2, lo)) return false;
     out = std::uint16_t(hi << 8 | lo);
     return true;
 }
 
-int read_count(int address, const char* body, std::uint16_t& count) {
+int read_count(int address, const char* body, std::uint16_t& count)
+{
     char buf[kCommandBuffer];
     cmd::run(address, '@', body, buf);
     std::uint16_t v;
@@ -34,7 +37,8 @@ int read_count(int address, const char* body, std::uint16_t& count) {
     return 1;
 }
 
-int loose_ack(int address, const char* body) {
+int loose_ack(int address, const char* body)
+{
     char buf[kCommandBuffer];
     cmd::run(address, '@', body, buf);
     return usable(buf, 3) ? 1 : 0;
@@ -43,7 +47,8 @@ int loose_ack(int address, const char* body) {
 bool mode_digit(int v) { return v >= 0 && v <= 9; }
 
 // One exchange of a record read; true with the record decoded.
-bool read_record_once(int address, const char* body, LoggerRecord& record) {
+bool read_record_once(int address, const char* body, LoggerRecord& record)
+{
     char buf[kCommandBuffer];
     cmd::run(address, '@', body, buf);
     if (Link.CommStatus != CommOk) return false;
@@ -73,7 +78,8 @@ bool read_record_once(int address, const char* body, LoggerRecord& record) {
 
 }  // namespace
 
-bool encode_logger_limit(double value, char* out7) {
+bool encode_logger_limit(double value, char* out7)
+{
     if (!std::isfinite(value)) return false;
     char sign = '+';
     if (!(value > 0)) {
@@ -91,7 +97,8 @@ bool encode_logger_limit(double value, char* out7) {
     return true;
 }
 
-bool decode_logger_limit(const char* six, float& value) {
+bool decode_logger_limit(const char* six, float& value)
+{
     if (six[0] != '+' && six[0] != '-') return false;
     const int p = hex_digit_value(six[1]);
     std::uint8_t hi, lo;
@@ -102,13 +109,15 @@ bool decode_logger_limit(const char* six, float& value) {
     return true;
 }
 
-int logger_read_ready(int address) {
+int logger_read_ready(int address)
+{
     char buf[kCommandBuffer];
     cmd::run(address, '@', "F", buf);
     return usable(buf, 4) && buf[3] == '1' ? 1 : 0;
 }
 
-int logger_read_run_state(int address, int& state) {
+int logger_read_run_state(int address, int& state)
+{
     char buf[kCommandBuffer];
     cmd::run(address, '@', "T", buf);
     if (!usable(buf, 4)) return 0;
@@ -118,7 +127,8 @@ int logger_read_run_state(int address, int& state) {
 
 int logger_set_run_state(int address, int state) { return loose_ack(address, state ? "S1" : "S0"); }
 
-int logger_set_config(int address, const LoggerConfig& config) {
+int logger_set_config(int address, const LoggerConfig& config)
+{
     Link.CommStatus = CommOk;
     if (!mode_digit(config.standalone) || !mode_digit(config.storage_mode) || !mode_digit(config.record_mode)) return 0;
     char modes[16];
@@ -127,7 +137,8 @@ int logger_set_config(int address, const LoggerConfig& config) {
     return loose_ack(address, ("C" + cmd::pair_text(config.channel_mask) + modes).c_str());
 }
 
-int logger_read_config(int address, LoggerConfig& config) {
+int logger_read_config(int address, LoggerConfig& config)
+{
     char buf[kCommandBuffer];
     cmd::run(address, '@', "D", buf);
     if (!usable(buf, 12)) return 0;
@@ -145,7 +156,8 @@ int logger_read_config(int address, LoggerConfig& config) {
     return 1;
 }
 
-int logger_read_alarm(int address, int channel, float& high, float& low) {
+int logger_read_alarm(int address, int channel, float& high, float& low)
+{
     Link.CommStatus = CommOk;
     if (channel < 0 || channel > 9) return 0;
     char body[4];
@@ -163,7 +175,8 @@ int logger_read_alarm(int address, int channel, float& high, float& low) {
     return 1;
 }
 
-int logger_set_alarm(int address, float high, float low, int channel) {
+int logger_set_alarm(int address, float high, float low, int channel)
+{
     Link.CommStatus = CommOk;
     char h[8], l[8];
     if (channel < 0 || channel > 9 || !encode_logger_limit(high, h) || !encode_logger_limit(low, l)) return 0;
@@ -175,7 +188,8 @@ int logger_set_alarm(int address, float high, float low, int channel) {
 int logger_read_count_n(int address, std::uint16_t& count) { return read_count(address, "N", count); }
 int logger_read_count_l(int address, std::uint16_t& count) { return read_count(address, "L", count); }
 
-int logger_read_record(int address, std::uint16_t index, LoggerRecord& record) {
+int logger_read_record(int address, std::uint16_t index, LoggerRecord& record)
+{
     char body[8];
     std::snprintf(body, sizeof body, "R%04X", unsigned(index));
     for (int attempt = 0; attempt < kLoggerRecordAttempts; ++attempt) {
@@ -184,6 +198,7 @@ int logger_read_record(int address, std::uint16_t index, LoggerRecord& record) {
     return 0;
 }
 
-int has_logger_memory(std::string_view name) {
+int has_logger_memory(std::string_view name)
+{
     return model_code_of(name) == 38 && name.size() >= 5 && name[4] == 'M' ? 1 : 0;
 }

@@ -5,33 +5,33 @@
 #include <string_view>
 
 struct LoggerConfig {
-    std::uint16_t interval = 2;   // seconds between samples
-    int standalone = 0;           // 0 no, 1 yes
-    int storage_mode = 0;         // 0 standard, 1 event, 2 mixed
+    std::uint16_t interval = 2;  // seconds between samples
+    int standalone = 0;          // 0 no, 1 yes
+    int storage_mode = 0;        // 0 standard, 1 event, 2 mixed
     std::uint8_t channel_mask = 0x01;
-    int record_mode = 0;          // 0 normal, 1 cycle
+    int record_mode = 0;  // 0 normal, 1 cycle
 };
 
 struct LoggerRecord {
     int channel = 0;
     float value = 0;
-    std::int32_t time = -1;       // seconds; -1 for a record without time
+    std::int32_t time = -1;  // seconds; -1 for a record without time
 };
 
 constexpr int kLoggerRecordAttempts = 3;
 constexpr std::uint16_t kLoggerEventBase = 16380;  // event area index in mixed storage mode
 
-int logger_read_ready(int address);                                    // @AAF: 1 when ready
-int logger_read_run_state(int address, int& state);                   // @AAT
-int logger_set_run_state(int address, int state);                     // @AASd
+int logger_read_ready(int address);                  // @AAF: 1 when ready
+int logger_read_run_state(int address, int& state);  // @AAT
+int logger_set_run_state(int address, int state);    // @AASd
 // @AACMMSDRIIII; 0 without sending when a mode is not a single digit.
 int logger_set_config(int address, const LoggerConfig& config);
-int logger_read_config(int address, LoggerConfig& config);            // @AAD
-int logger_read_alarm(int address, int channel, float& high, float& low);   // @AABd
+int logger_read_config(int address, LoggerConfig& config);                 // @AAD
+int logger_read_alarm(int address, int channel, float& high, float& low);  // @AABd
 // @AAAd with both limits; 0 without sending when a magnitude does not fit 16 bits.
 int logger_set_alarm(int address, float high, float low, int channel);
-int logger_read_count_n(int address, std::uint16_t& count);           // @AAN, standard area
-int logger_read_count_l(int address, std::uint16_t& count);           // @AAL, event area
+int logger_read_count_n(int address, std::uint16_t& count);  // @AAN, standard area
+int logger_read_count_l(int address, std::uint16_t& count);  // @AAL, event area
 // @AARIIII, up to kLoggerRecordAttempts exchanges until one gives a record.
 int logger_read_record(int address, std::uint16_t index, LoggerRecord& record);
 

@@ -100,10 +100,8 @@ std::string format_fixed_value(float value, int int_digits, int decimals)
     const double scaled = double(value) * double(power_of_ten(decimals)) + 0.5;
     // Held within what the digits can show: a wrapped 16-bit count would send a wrong output.
     std::int64_t n = 0;
-    if (scaled >= double(limit))
-        n = limit;
-    else if (scaled > 0)
-        n = std::int64_t(scaled);
+    if (scaled >= double(limit)) n = limit;
+    else if (scaled > 0) n = std::int64_t(scaled);
 
     std::string out;
     std::int64_t p = power_of_ten(int_digits + decimals - 1);

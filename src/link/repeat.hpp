@@ -9,8 +9,8 @@ constexpr const char* kNoAnswerLine1 = "Module does not answer";
 constexpr const char* kNoAnswerLine2 = "Press any key to continue";
 
 struct RepeatPlan {
-    int tries = 1;            // attempts at most (every use states its own)
-    int pause_units = 0;      // delay_units between two attempts
+    int tries = 1;        // attempts at most (every use states its own)
+    int pause_units = 0;  // delay_units between two attempts
     // What the user is told when the tries run out; null: nothing is told (the caller reports).
     const char* fail_line1 = kNoAnswerLine1;
     const char* fail_line2 = kNoAnswerLine2;

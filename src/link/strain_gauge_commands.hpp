@@ -8,8 +8,8 @@ struct ModuleRecord;
 // "#AA", as read_analog_input: 1 with the value, -1 when the reply is not a reading, -2 under range,
 // -3 over range.
 int gauge_read_input(int address, float& value, int data_format);
-int gauge_calibrate_span(int address);                      // $AA0
-int gauge_calibrate_zero(int address);                      // $AA1
+int gauge_calibrate_span(int address);  // $AA0
+int gauge_calibrate_zero(int address);  // $AA1
 // $AAE with a two-digit trim count in two's complement hex ("01", "FF"); other texts are not sent.
 int gauge_trim_output(int address, const char* text);
 
@@ -18,7 +18,7 @@ enum GaugeOutputPoint { kGaugeOutputZero = 0, kGaugeOutputFull = 1, kGaugeOutput
 int gauge_calibrate_output(int address, int point);
 
 int gauge_read_output(int address, std::string& text);  // $AA6, 7 characters that begin with a number (else 3)
-int gauge_read_alarm_limit(int address, std::string& text, int high);      // @AARH (high 1) / @AARL
+int gauge_read_alarm_limit(int address, std::string& text, int high);  // @AARH (high 1) / @AARL
 
 enum GaugeValueKind { kGaugeOutput = 1, kGaugeHighLimit = 2, kGaugeLowLimit = 3 };
 // $AA7, @AAHI or @AALO with the value field: 3 decimals for the output, the alarm decimals of the

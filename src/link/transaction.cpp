@@ -6,7 +6,6 @@
 #include "shell/module_table.hpp"
 #include "shell/timing.hpp"
 
-
 namespace {
 
 constexpr int kReplyArea = 81;  // 80 characters and the terminator
@@ -120,10 +119,8 @@ void parse_hex32(const char* eight, std::uint32_t& out)
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
         std::uint8_t pair = 0;
-        if (hex_pair_value(eight + 2 * i, pair))
-            value = value * 256 + pair;
-        else
-            Link.CommStatus = CommBadReply;
+        if (hex_pair_value(eight + 2 * i, pair)) value = value * 256 + pair;
+        else Link.CommStatus = CommBadReply;
         if (eight[2 * i] == '\0' || eight[2 * i + 1] == '\0') {
             // a short field: the rest of it is not there to read
             Link.CommStatus = CommBadReply;

@@ -18,8 +18,8 @@ void check_reply(const char* reply, int expected_length);
 
 // The one hex pair: two upper-case digits of the low byte of v into out2 (no terminator), and back.
 void put_hex_pair(int v, char* out2);
-bool hex_pair_value(const char* two, std::uint8_t& out); // upper case only
-void byte_to_hex(std::uint8_t b, char* out3);            // the pair and a CR
+bool hex_pair_value(const char* two, std::uint8_t& out);  // upper case only
+void byte_to_hex(std::uint8_t b, char* out3);             // the pair and a CR
 int hex_digit_value(char c);                              // 0..15, either case; -1 otherwise
 char hex_digit_char(int v);
 void parse_hex32(const char* eight, std::uint32_t& out);

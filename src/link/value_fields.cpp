@@ -6,12 +6,14 @@
 
 #include "platform/number_text.hpp"
 
-double truncation_guard(double magnitude) {
+double truncation_guard(double magnitude)
+{
     // Four float steps: enough for a value that went through a float and a multiplication.
     return magnitude * (1.0 + 4.8e-7);
 }
 
-bool format_value_field(double value, int int_digits, int frac_digits, bool with_sign, char* out) {
+bool format_value_field(double value, int int_digits, int frac_digits, bool with_sign, char* out)
+{
     if (!std::isfinite(value) || int_digits < 0 || frac_digits < 0 || int_digits + frac_digits > 7) return false;
     const bool negative = value < 0;
     if (negative && !with_sign) return false;
@@ -41,7 +43,8 @@ namespace {
 
 constexpr int kLimitDigits = 5;
 
-std::string limit_field(double value, int int_digits) {
+std::string limit_field(double value, int int_digits)
+{
     char out[10];
     if (!format_value_field(value, int_digits, kLimitDigits - int_digits, true, out)) return {};
     return std::string(out) + '\r';
@@ -49,12 +52,14 @@ std::string limit_field(double value, int int_digits) {
 
 }  // namespace
 
-std::string fixed_limit_field(double value, int decimals) {
+std::string fixed_limit_field(double value, int decimals)
+{
     if (decimals < 0 || decimals > kLimitDigits) return {};
     return limit_field(value, kLimitDigits - decimals);
 }
 
-std::string scaled_limit_field(double value) {
+std::string scaled_limit_field(double value)
+{
     if (!std::isfinite(value)) return {};
     // A value below 1 has no integer digit at all: "+.12500".
     const bool below_one = std::floor(truncation_guard(std::fabs(value))) < 1;
@@ -63,7 +68,8 @@ std::string scaled_limit_field(double value) {
     return limit_field(value, k);
 }
 
-int integer_digits_for(double magnitude) {
+int integer_digits_for(double magnitude)
+{
     const double m = std::floor(truncation_guard(std::fabs(magnitude)));
     int k = 1;
     double p = 10;
@@ -74,7 +80,8 @@ int integer_digits_for(double magnitude) {
     return k;
 }
 
-bool read_decimal_prefix(const char* text, double& out) {
+bool read_decimal_prefix(const char* text, double& out)
+{
     out = 0;
     if (!text) return false;
     const platform::DecimalPrefix d = platform::decimal_prefix(text);
@@ -83,7 +90,8 @@ bool read_decimal_prefix(const char* text, double& out) {
     return true;
 }
 
-double read_decimal_text(const char* text) {
+double read_decimal_text(const char* text)
+{
     double v;
     read_decimal_prefix(text, v);
     return v;

@@ -8,9 +8,9 @@
 // last digit to truncation: values are truncated after a nudge of a few float steps.
 double truncation_guard(double magnitude);
 
-// Writes [sign] int_digits digits, '.', frac_digits digits, then a NUL (int_digits + frac_digits at most 7; room for 10).
-// The sign is '+' for 0 or more and '-' below; with_sign false writes none (the value must not be
-// negative). False, with nothing written, when the value needs more integer digits or is not finite.
+// Writes [sign] int_digits digits, '.', frac_digits digits, then a NUL (int_digits + frac_digits at most 7; room for
+// 10). The sign is '+' for 0 or more and '-' below; with_sign false writes none (the value must not be negative).
+// False, with nothing written, when the value needs more integer digits or is not finite.
 bool format_value_field(double value, int int_digits, int frac_digits, bool with_sign, char* out);
 
 // The seven-character value field of the alarm limit and set-value commands, CR included.

@@ -56,7 +56,6 @@ void read_output_channels(int address, ModuleRecord& r)
     r.range_code = r.ao_range[0][0];
 }
 
-
 // A counter's state digit, read as the run display reads it. The 6890 (no display: led_config -1)
 // has one enable bit per counter and no latch, so a digit of 2 or 3 is not "latch" or a bad reply;
 // only the 6890D has the single alarm whose digit 2 means latching.
@@ -174,7 +173,8 @@ void name_from_range(int address)
     }
     // The counter ranges name the counter module: without it, its model would come from whatever
     // the record held before. The codes between (0x41 to 0x4F) are no counter's.
-    else if (tt >= 0x50 && tt <= 0x52) set_name(r, "6890");
+    else if (tt >= 0x50 && tt <= 0x52)
+        set_name(r, "6890");
 }
 
 namespace {

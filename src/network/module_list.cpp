@@ -28,7 +28,9 @@ std::string unit_text(const ModuleRecord& r)
     switch (r.data_format) {
     case 1: return "%";
     case 2: return "HEX";
-    case 3: if (r.model_code == model::M6833) return " \xEA "; [[fallthrough]];
+    case 3:
+        if (r.model_code == model::M6833) return " \xEA ";
+        [[fallthrough]];
     default: return range_unit(index);
     }
 }
@@ -51,14 +53,29 @@ std::string format_range_value(int address, double value)
         format = "%9.4f    ";
     } else {
         switch (r.range_code) {
-        case 0x00: case 0x01: case 0x06: case 0x08: case 0x0D: case 0x30: case 0x31: case 0x32:
-            format = "%6.3f"; break;
-        case 0x02: case 0x03: case 0x0B: case 0x0C: case 0x0E: case 0x10:
-            format = "%6.2f"; break;
-        case 0x04: case 0x05: case 0x09: case 0x0A:
-            format = "%6.4f"; break;
-        case 0x0F: case 0x11: case 0x12: case 0x13: case 0x14:
-            format = "%6.1f"; break;
+        case 0x00:
+        case 0x01:
+        case 0x06:
+        case 0x08:
+        case 0x0D:
+        case 0x30:
+        case 0x31:
+        case 0x32: format = "%6.3f"; break;
+        case 0x02:
+        case 0x03:
+        case 0x0B:
+        case 0x0C:
+        case 0x0E:
+        case 0x10: format = "%6.2f"; break;
+        case 0x04:
+        case 0x05:
+        case 0x09:
+        case 0x0A: format = "%6.4f"; break;
+        case 0x0F:
+        case 0x11:
+        case 0x12:
+        case 0x13:
+        case 0x14: format = "%6.1f"; break;
         default:
             if (r.range_code >= 0x20 && r.range_code <= 0x2B) format = "%6.2f";
             break;
@@ -102,7 +119,8 @@ std::string module_line_text(int address)
         put_piece(line, 31, format_range_value(address, r.high_alarm));
         put_piece(line, 41, format_range_value(address, r.low_alarm));
     }
-    put_piece(line, 51, r.range_code == 0x53 ? slot_summary_text(address) : std::string(range_name(r.range_code + r.io_subtype)));
+    put_piece(line, 51,
+              r.range_code == 0x53 ? slot_summary_text(address) : std::string(range_name(r.range_code + r.io_subtype)));
     return line;
 }
 
@@ -167,7 +185,10 @@ int choose_module(int& line)
             return -1;
         }
         if (k == key::Up) {
-            if (n > 0) { draw_module_line(n, false); --n; }
+            if (n > 0) {
+                draw_module_line(n, false);
+                --n;
+            }
         } else if (k == key::Down) {
             if (n < kListPageSize - 1 && kListPageSize * ListPage + n < ModuleCount - 1) {
                 draw_module_line(n, false);
@@ -175,11 +196,17 @@ int choose_module(int& line)
             }
         } else if (k == key::PgUp) {
             draw_module_line(n, false);
-            if (ListPage > 0) { --ListPage; draw_list_page(ListPage); }
+            if (ListPage > 0) {
+                --ListPage;
+                draw_list_page(ListPage);
+            }
             n = 0;
         } else if (k == key::PgDn) {
             draw_module_line(n, false);
-            if (ListPage < (ModuleCount + 15) / 16 - 1) { ++ListPage; draw_list_page(ListPage); }
+            if (ListPage < (ModuleCount + 15) / 16 - 1) {
+                ++ListPage;
+                draw_list_page(ListPage);
+            }
             n = 0;
         }
     }

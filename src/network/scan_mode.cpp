@@ -50,11 +50,13 @@ std::string cp437_to_utf8(const std::string& cp437)
 std::string scan_line(int address)
 {
     const ModuleRecord& r = module_record(address);
-    const std::string range = r.range_code == 0x53 ? slot_summary_text(address) : std::string(range_name(r.range_code + r.io_subtype));
+    const std::string range =
+        r.range_code == 0x53 ? slot_summary_text(address) : std::string(range_name(r.range_code + r.io_subtype));
     char text[160];
     std::snprintf(text, sizeof text, "%3d(%02XH)  %-5.5s  %-20s  %-6s  %-16s  %-7s  %s", address, address, r.name,
-                  cp437_to_utf8(range).c_str(), baud_text(r.baud_code), cp437_to_utf8(data_format_text(r.data_format)).c_str(),
-                  checksum_text(r.checksum), r.answers_at_00 ? "INIT*" : "");
+                  cp437_to_utf8(range).c_str(), baud_text(r.baud_code),
+                  cp437_to_utf8(data_format_text(r.data_format)).c_str(), checksum_text(r.checksum),
+                  r.answers_at_00 ? "INIT*" : "");
     return trimmed(text);
 }
 
@@ -79,9 +81,8 @@ bool open_search_line(const CommandLine& cl, long rate, std::FILE* err)
         return false;
     }
     if (!reopen_search_line(rate, err)) return false;
-    set_no_answer_reporter([err](const char* line1, const char*, int, int) {
-        std::fprintf(err, "tavo-util: %s\n", line1);
-    });
+    set_no_answer_reporter(
+        [err](const char* line1, const char*, int, int) { std::fprintf(err, "tavo-util: %s\n", line1); });
     return true;
 }
 

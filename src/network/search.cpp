@@ -32,8 +32,13 @@ void draw_startup_screen()
     set_colours(Colour::White, Colour::Cyan, 0);
     con.window(1, 1, 80, 25);
     con.clear_screen();
-    open_box(SharedBox, BoxLook{.left = 20, .top = 7, .width = 40, .height = 12, .text = Colour::White,
-                                .background = Colour::Blue, .frame = Frame::None});
+    open_box(SharedBox, BoxLook{.left = 20,
+                                .top = 7,
+                                .width = 40,
+                                .height = 12,
+                                .text = Colour::White,
+                                .background = Colour::Blue,
+                                .frame = Frame::None});
     set_colours(Colour::White, Colour::Blue, 0);
     char text[64];
     put_at(28, 9, "Scanning for TAVO modules ..");
@@ -78,7 +83,10 @@ void show_counter(int address, ScanScreen screen)
     }
 }
 
-void list_entry(int n, int address) { ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)] = std::int16_t(address); }
+void list_entry(int n, int address)
+{
+    ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)] = std::int16_t(address);
+}
 
 }  // namespace
 

@@ -17,8 +17,7 @@ void RealClock::sleep_until(Nanos t)
     timespec ts{};
     ts.tv_sec = t / 1'000'000'000;
     ts.tv_nsec = t % 1'000'000'000;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
 }
 
 namespace {

@@ -28,10 +28,14 @@ public:
 class VirtualClock final : public Clock {
 public:
     Nanos now() override { return t_; }
-    void sleep_until(Nanos t) override { if (t > t_) t_ = t; }
+    void sleep_until(Nanos t) override
+    {
+        if (t > t_) t_ = t;
+    }
     bool is_virtual() const override { return true; }
     void advance(Nanos d) { t_ += d; }
     void set(Nanos t) { t_ = t; }
+
 private:
     Nanos t_ = 0;
 };

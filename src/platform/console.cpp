@@ -54,7 +54,10 @@ void Console::put_char(std::uint8_t c)
         newline();
         return;
     case 7: bell(); return;
-    case 8: if (cx_ > wl_) --cx_; if (cx_ > wr_) cx_ = wr_; return;
+    case 8:
+        if (cx_ > wl_) --cx_;
+        if (cx_ > wr_) cx_ = wr_;
+        return;
     default: break;
     }
     put_glyph(c);

@@ -9,8 +9,8 @@
 namespace platform {
 
 struct Cell {
-    std::uint8_t ch = ' ';    // code page 437 byte
-    std::uint8_t attr = 0x07; // fg bits 0-3, bg bits 4-6, blink bit 7
+    std::uint8_t ch = ' ';     // code page 437 byte
+    std::uint8_t attr = 0x07;  // fg bits 0-3, bg bits 4-6, blink bit 7
     bool operator==(const Cell&) const = default;
 };
 
@@ -41,7 +41,11 @@ public:
     void window(int left, int top, int right, int bottom);
     void goto_xy(int x, int y);  // ignored when outside the window
     // Absolute 1-based placement, whatever the window (clamped to the screen): the field editors.
-    void place_cursor(int x, int y) { cx_ = std::clamp(x, 1, kCols); cy_ = std::clamp(y, 1, kRows); }
+    void place_cursor(int x, int y)
+    {
+        cx_ = std::clamp(x, 1, kCols);
+        cy_ = std::clamp(y, 1, kRows);
+    }
     int where_x() const { return std::min(cx_, wr_) - wl_ + 1; }
     int where_y() const { return cy_ - wt_ + 1; }
 
@@ -51,7 +55,11 @@ public:
     void put_text(std::string_view s);
     // Every byte a glyph, control bytes included (module replies never act on the screen).
     void put_glyphs(std::string_view s);
-    void write_at(int x, int y, std::string_view s) { goto_xy(x, y); put_text(s); }
+    void write_at(int x, int y, std::string_view s)
+    {
+        goto_xy(x, y);
+        put_text(s);
+    }
 
     void clear_screen();  // the window blank in the current attribute, cursor to its top left
     void clear_eol();     // from the cursor to the window's right edge
@@ -63,7 +71,11 @@ public:
 
     void set_cursor_visible(bool v) { cursor_visible_ = v; }
     bool cursor_visible() const { return cursor_visible_; }
-    void set_cursor_shape(int start, int end) { cursor_start_ = start; cursor_end_ = end; }
+    void set_cursor_shape(int start, int end)
+    {
+        cursor_start_ = start;
+        cursor_end_ = end;
+    }
     int cursor_start() const { return cursor_start_; }
     int cursor_end() const { return cursor_end_; }
 

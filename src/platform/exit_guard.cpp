@@ -1,9 +1,9 @@
 #include "platform/exit_guard.hpp"
 
+#include <unistd.h>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace platform {
 

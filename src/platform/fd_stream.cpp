@@ -1,12 +1,12 @@
 #include "platform/fd_stream.hpp"
 
-#include <algorithm>
-#include <cerrno>
-#include <ctime>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
 
 namespace platform {
 
@@ -44,8 +44,7 @@ Nanos byte_nanos(long baud) { return baud > 0 ? 10'000'000'000LL / baud : 1'000'
 
 FdStream::FdStream(int fd, Kind kind, std::string hangup_reason)
     : fd_(fd), kind_(kind), hangup_reason_(std::move(hangup_reason))
-{
-}
+{}
 
 FdStream::Fill FdStream::fill()
 {
@@ -89,11 +88,8 @@ int FdStream::read(Nanos deadline)
         const short ev = wait_fd(fd_, POLLIN, deadline);
         if (ev == 0) return -1;
         switch (fill()) {
-        case Fill::Got:
-            break;
-        case Fill::HungUp:
-            hang_up(deadline);
-            return -1;
+        case Fill::Got: break;
+        case Fill::HungUp: hang_up(deadline); return -1;
         case Fill::Nothing:
             // Readable but nothing came: a hang-up shows as POLLHUP; otherwise look again.
             if (ev & (POLLHUP | POLLERR | POLLNVAL)) {

@@ -27,9 +27,9 @@ public:
     enum class Kind { Tty, Socket };
     FdStream(int fd, Kind kind, std::string hangup_reason);
 
-    bool waiting();                             // never blocks
-    int read(Nanos deadline);                   // the byte, or -1 at the deadline
-    bool write(std::uint8_t b, Nanos deadline); // false at the deadline
+    bool waiting();                              // never blocks
+    int read(Nanos deadline);                    // the byte, or -1 at the deadline
+    bool write(std::uint8_t b, Nanos deadline);  // false at the deadline
     void discard_input() { head_ = tail_ = 0; }
 
     int fd() const { return fd_; }
@@ -38,7 +38,7 @@ public:
 
 private:
     enum class Fill { Got, Nothing, HungUp };
-    Fill fill();                 // one non-blocking read into the empty buffer
+    Fill fill();  // one non-blocking read into the empty buffer
     void hang_up(Nanos deadline);
 
     int fd_;

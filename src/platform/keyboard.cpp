@@ -8,7 +8,11 @@ class NoKeyboard final : public KeySource {
 public:
     bool key_waiting() override { return false; }
     int read_raw() override { throw KeyScriptExhausted(); }
-    bool wait_key(Nanos deadline) override { clock().sleep_until(deadline); return false; }
+    bool wait_key(Nanos deadline) override
+    {
+        clock().sleep_until(deadline);
+        return false;
+    }
     void discard_typeahead() override {}
 };
 

@@ -11,8 +11,8 @@ namespace platform {
 class KeySource {
 public:
     virtual ~KeySource() = default;
-    virtual bool key_waiting() = 0;        // never blocks
-    virtual int read_raw() = 0;            // blocks; 0..255, an extended key as 0 then its scan code
+    virtual bool key_waiting() = 0;             // never blocks
+    virtual int read_raw() = 0;                 // blocks; 0..255, an extended key as 0 then its scan code
     virtual bool wait_key(Nanos deadline) = 0;  // true as soon as a key waits, false at the deadline
     virtual void discard_typeahead() = 0;
     // The screen cannot be seen (a terminal too small for it): keys typed meanwhile are dropped.
@@ -34,8 +34,14 @@ struct KeyScriptExhausted : std::runtime_error {
 class ScriptedKeys final : public KeySource {
 public:
     void push(int key_code);
-    void push(const std::vector<int>& codes) { for (int c : codes) push(c); }
-    void push_text(const char* s) { while (*s) push((unsigned char)*s++); }
+    void push(const std::vector<int>& codes)
+    {
+        for (int c : codes) push(c);
+    }
+    void push_text(const char* s)
+    {
+        while (*s) push((unsigned char)*s++);
+    }
     void push_typeahead(int key_code);
     // Deliver the next pushed key only once the clock reaches t (for keys during a scan).
     void push_at(Nanos t, int key_code);
@@ -49,7 +55,11 @@ public:
     std::size_t remaining() const { return keys_.size(); }
 
 private:
-    struct Key { int byte; bool typeahead; Nanos at; };
+    struct Key {
+        int byte;
+        bool typeahead;
+        Nanos at;
+    };
     void add(int code, bool typeahead, Nanos at);
     std::deque<Key> keys_;
 };

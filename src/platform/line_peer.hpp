@@ -8,7 +8,7 @@
 namespace platform {
 
 struct TimedByte {
-    Nanos at;          // when the byte has fully arrived at the program's end
+    Nanos at;  // when the byte has fully arrived at the program's end
     std::uint8_t byte;
 };
 

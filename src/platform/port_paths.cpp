@@ -70,9 +70,6 @@ bool parse_server_path(const std::string& path, const std::string& scheme, std::
     return true;
 }
 
-std::string sim_file_of(const std::string& path)
-{
-    return starts_with(path, "sim:") ? path.substr(4) : std::string();
-}
+std::string sim_file_of(const std::string& path) { return starts_with(path, "sim:") ? path.substr(4) : std::string(); }
 
 }  // namespace platform

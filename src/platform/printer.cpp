@@ -138,8 +138,16 @@ private:
 // Built without libcups: there is no queue to print to.
 class CupsQueue final : public Printer {
 public:
-    bool ready(std::string& why) override { why = "built without CUPS"; return false; }
-    bool begin_job(const std::string&, std::string& why) override { why = "built without CUPS"; return false; }
+    bool ready(std::string& why) override
+    {
+        why = "built without CUPS";
+        return false;
+    }
+    bool begin_job(const std::string&, std::string& why) override
+    {
+        why = "built without CUPS";
+        return false;
+    }
     bool write(std::string_view) override { return false; }
     bool end_job() override { return false; }
     void abandon_job() override {}

@@ -1,9 +1,9 @@
 #include "platform/rfc2217_port.hpp"
 
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/fd_stream.hpp"
@@ -73,8 +73,7 @@ class Rfc2217Port final : public SerialPort {
 public:
     Rfc2217Port(int fd, std::string where, long baud)
         : stream_(fd, FdStream::Kind::Socket, "connection closed by the server"), where_(std::move(where)), baud_(baud)
-    {
-    }
+    {}
     ~Rfc2217Port() override { ::close(stream_.fd()); }
 
     // The option, then the rate and 8N1: false with the reason.
@@ -142,7 +141,8 @@ private:
     bool send_command(std::uint8_t code, const std::vector<std::uint8_t>& value, Nanos deadline);
     bool send_control(std::uint8_t value, Nanos deadline) { return send_command(kSetControl, {value}, deadline); }
     // Reads until `done` holds or the deadline: what comes meanwhile is handled, data kept for later.
-    template <class Done> bool wait_for(Done done, Nanos deadline);
+    template <class Done>
+    bool wait_for(Done done, Nanos deadline);
     const Answer* answer(std::uint8_t code) const;
     void note(const std::string& text) const
     {
@@ -241,9 +241,7 @@ void Rfc2217Port::on_option(std::uint8_t verb, std::uint8_t option)
             send_verb(kDo, option);
         }
         break;
-    default:
-        theirs_[option] = false;
-        break;
+    default: theirs_[option] = false; break;
     }
 }
 
@@ -322,10 +320,12 @@ bool Rfc2217Port::negotiate(std::string& why)
 
     const auto b = std::uint32_t(baud_);
     deadline = clock().now() + kAnswerNanos;
-    const bool sent = send_command(kSetBaud, {std::uint8_t(b >> 24), std::uint8_t(b >> 16), std::uint8_t(b >> 8), std::uint8_t(b)}, deadline) &&
-                      send_command(kSetDataSize, {8}, deadline) && send_command(kSetParity, {kParityNone}, deadline) &&
-                      send_command(kSetStopSize, {kOneStopBit}, deadline) &&
-                      send_control(kNoFlowControl, deadline) && send_control(kRtsOn, deadline);
+    const bool sent =
+        send_command(kSetBaud, {std::uint8_t(b >> 24), std::uint8_t(b >> 16), std::uint8_t(b >> 8), std::uint8_t(b)},
+                     deadline) &&
+        send_command(kSetDataSize, {8}, deadline) && send_command(kSetParity, {kParityNone}, deadline) &&
+        send_command(kSetStopSize, {kOneStopBit}, deadline) && send_control(kNoFlowControl, deadline) &&
+        send_control(kRtsOn, deadline);
     if (!sent) {
         why = where_ + " takes no data";
         return false;

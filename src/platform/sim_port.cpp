@@ -80,9 +80,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SerialPort> make_sim_port(LinePeer& peer, long baud)
-{
-    return std::make_unique<SimPort>(peer, baud);
-}
+std::unique_ptr<SerialPort> make_sim_port(LinePeer& peer, long baud) { return std::make_unique<SimPort>(peer, baud); }
 
 }  // namespace platform

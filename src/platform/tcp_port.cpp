@@ -1,7 +1,5 @@
 #include "platform/tcp_port.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netdb.h>
@@ -10,6 +8,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/fd_stream.hpp"
 #include "platform/port_paths.hpp"
@@ -22,11 +22,8 @@ namespace {
 class TcpPort final : public SerialPort {
 public:
     TcpPort(int fd, std::string where, long baud)
-        : stream_(fd, FdStream::Kind::Socket, "connection closed by the server"),
-          where_(std::move(where)),
-          baud_(baud)
-    {
-    }
+        : stream_(fd, FdStream::Kind::Socket, "connection closed by the server"), where_(std::move(where)), baud_(baud)
+    {}
     ~TcpPort() override { ::close(stream_.fd()); }
 
     bool write_byte(std::uint8_t b, Nanos deadline) override
@@ -137,12 +134,10 @@ int connect_server(const std::string& path, const std::string& scheme, std::stri
     }
     freeaddrinfo(found);
     if (fd < 0) {
-        if (err == ECONNREFUSED)
-            why = "connection refused by " + where;
+        if (err == ECONNREFUSED) why = "connection refused by " + where;
         else if (err == ETIMEDOUT)
             why = "no answer from " + where + " within " + std::to_string(kTcpConnectSeconds) + " s";
-        else
-            why = "cannot connect to " + where + ": " + std::strerror(err);
+        else why = "cannot connect to " + where + ": " + std::strerror(err);
     }
     return fd;
 }

@@ -1,5 +1,10 @@
 #include "platform/terminal_backend.hpp"
 
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -7,11 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
-#include <fcntl.h>
-#include <langinfo.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "platform/cp437.hpp"
 #include "platform/exit_guard.hpp"
@@ -26,8 +26,8 @@ namespace platform {
 namespace {
 
 // PC colour order (1 blue, 4 red) to curses order (1 red, 4 blue).
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                    COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // What a signal handler needs to give the terminal back: plain data, written before it is used.
 // The reset string has two buffers so that a resize can rebuild one while a signal reads the other.
@@ -73,11 +73,20 @@ void append_cap(std::string& s, const char* name)
 
 bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, const char* term_type)
 {
-    if (screen_) { why = "the terminal is already open"; return false; }
-    if (safe.fd >= 0) { why = "another terminal is already open"; return false; }
+    if (screen_) {
+        why = "the terminal is already open";
+        return false;
+    }
+    if (safe.fd >= 0) {
+        why = "another terminal is already open";
+        return false;
+    }
 
     const char* term = term_type ? term_type : std::getenv("TERM");
-    if (!term || !*term) { why = "TERM is not set: the terminal type is unknown"; return false; }
+    if (!term || !*term) {
+        why = "TERM is not set: the terminal type is unknown";
+        return false;
+    }
 
     out_fd_ = ::open(tty_path, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (out_fd_ < 0) {
@@ -263,12 +272,17 @@ void TerminalBackend::put_cell(int i)
 void TerminalBackend::show_size_request()
 {
     set_term(screen_);
-    if (cursor_state_ != 0) { curs_set(0); cursor_state_ = 0; }
+    if (cursor_state_ != 0) {
+        curs_set(0);
+        cursor_state_ = 0;
+    }
     attrset(A_NORMAL);
     erase();
     // Broken into lines that fit, sizes kept whole, and centred.
-    const std::string tokens[] = {"Please", "enlarge", "the", "terminal", "to", "at", "least", "80 x 25",
-                                  "(now " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")"};
+    const std::string tokens[] = {
+        "Please",   "enlarge", "the",
+        "terminal", "to",      "at",
+        "least",    "80 x 25", "(now " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")"};
     std::vector<std::string> lines;
     std::string line;
     for (const std::string& word : tokens) {
@@ -346,8 +360,7 @@ void TerminalBackend::handle_resize()
     if (!screen_) return;
     set_term(screen_);
     winsize ws{};
-    if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-        resizeterm(ws.ws_row, ws.ws_col);
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
     small_ = LINES < kRows || COLS < kCols;
     request_shown_ = false;
     full_ = true;

@@ -63,13 +63,13 @@ private:
     bool bright_direct_ = false;  // 16 foreground colours; else bright ones through bold
     bool utf8_ = false;
     wchar_t glyph_[256] = {};
-    short pair_[16 * 8] = {};     // -1 until first used
+    short pair_[16 * 8] = {};  // -1 until first used
     short next_pair_ = 1;
     bool default_pair_for_grey_ = false;
     std::vector<Cell> want_, shown_;
     int cursor_x_ = 1, cursor_y_ = 1;
     bool cursor_visible_ = false;
-    int cursor_state_ = -1;       // what curs_set last got
+    int cursor_state_ = -1;  // what curs_set last got
     bool full_ = true;
     bool small_ = false;
     bool request_shown_ = false;

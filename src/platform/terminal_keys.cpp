@@ -1,13 +1,13 @@
 #include "platform/terminal_keys.hpp"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -34,7 +34,10 @@ extern "C" void on_winch(int)
 bool TerminalKeySource::start(std::string& why)
 {
     if (started_) return true;
-    if (winch_pipe[0] >= 0) { why = "another terminal keyboard is already started"; return false; }
+    if (winch_pipe[0] >= 0) {
+        why = "another terminal keyboard is already started";
+        return false;
+    }
     if (pipe2(winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         why = std::string("cannot watch the terminal size: ") + std::strerror(errno);
         winch_pipe[0] = winch_pipe[1] = -1;
@@ -119,8 +122,7 @@ void TerminalKeySource::pump(Nanos until)
     if (r < 0) return;  // EINTR: the caller looks at its deadline again
     if (started_ && (fds[1].revents & POLLIN)) {
         char drain[64];
-        while (::read(winch_pipe[0], drain, sizeof drain) > 0) {
-        }
+        while (::read(winch_pipe[0], drain, sizeof drain) > 0) {}
         if (on_resize_) on_resize_();
         if (screen_hidden()) raw_.clear();
     }

@@ -18,7 +18,10 @@ int stop_id = 0;
 
 bool start_terminal(bool mono, std::string& why)
 {
-    if (backend) { why = "the terminal is already started"; return false; }
+    if (backend) {
+        why = "the terminal is already started";
+        return false;
+    }
     auto b = std::make_unique<TerminalBackend>();
     if (!b->open("/dev/tty", mono, why)) return false;
     auto k = std::make_unique<TerminalKeySource>(b->input_fd(), b->utf8());

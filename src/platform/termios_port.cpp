@@ -1,16 +1,9 @@
 #include "platform/termios_port.hpp"
 #include "platform/tty_speed.hpp"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <grp.h>
 #include <linux/serial.h>
-#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -18,6 +11,13 @@
 #include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
 
 #include "platform/exit_guard.hpp"
 #include "platform/fd_stream.hpp"
@@ -32,13 +32,12 @@ namespace {
 
 std::string group_of(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) == 0) {
         group g{};
         group* found = nullptr;
         char buf[1024];
-        if (getgrgid_r(st.st_gid, &g, buf, sizeof buf, &found) == 0 && found && st.st_gid != 0)
-            return found->gr_name;
+        if (getgrgid_r(st.st_gid, &g, buf, sizeof buf, &found) == 0 && found && st.st_gid != 0) return found->gr_name;
     }
     return "dialout";
 }
@@ -46,7 +45,7 @@ std::string group_of(const std::string& path)
 // Who holds the flock on the device, from /proc/locks: " (pid N, NAME)" or "".
 std::string lock_holder(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0) return "";
     std::ifstream locks("/proc/locks");
     std::string line;
@@ -55,8 +54,7 @@ std::string lock_holder(const std::string& path)
         int pid = 0;
         unsigned maj = 0, min = 0;
         unsigned long ino = 0;
-        if (std::sscanf(line.c_str(), "%*d: %15s %*s %*s %d %x:%x:%lu", type, &pid, &maj, &min, &ino) != 5)
-            continue;
+        if (std::sscanf(line.c_str(), "%*d: %15s %*s %*s %d %x:%x:%lu", type, &pid, &maj, &min, &ino) != 5) continue;
         if (std::strcmp(type, "FLOCK") != 0 || pid <= 0) continue;
         if (maj != major(st.st_dev) || min != minor(st.st_dev) || ino != st.st_ino) continue;
         std::string who = " (pid " + std::to_string(pid);
@@ -79,19 +77,17 @@ std::string open_error(int err, const std::string& path)
     case EACCES:
     case EPERM: {
         const std::string g = group_of(path);
-        return "permission denied: join the " + g + " group (sudo usermod -aG " + g +
-               " $USER, then log in again)";
+        return "permission denied: join the " + g + " group (sudo usermod -aG " + g + " $USER, then log in again)";
     }
     case EBUSY:  // TIOCEXCL held by a program other than root
         return "in use by another program" + lock_holder(path);
-    default:
-        return std::strerror(err);
+    default: return std::strerror(err);
     }
 }
 
 bool is_pty(int fd)
 {
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
     const unsigned m = major(st.st_rdev);
     return (m >= 136 && m <= 143) || m == 3;  // Unix98 and legacy pty slaves
@@ -115,11 +111,8 @@ int usb_latency_ms(const std::string& path)
 class TermiosPort final : public SerialPort {
 public:
     TermiosPort(int fd, std::string path, long baud)
-        : stream_(fd, FdStream::Kind::Tty, "line hung up: device gone or closed"),
-          path_(std::move(path)),
-          baud_(baud)
-    {
-    }
+        : stream_(fd, FdStream::Kind::Tty, "line hung up: device gone or closed"), path_(std::move(path)), baud_(baud)
+    {}
     ~TermiosPort() override { close_port(); }
 
     // Everything after the exclusive open; false with `why` when the device will not serve.
@@ -134,7 +127,10 @@ public:
     void set_rts(bool on) override;
     bool drain(Nanos deadline) override;
     long baud() const override { return baud_; }
-    std::string describe() const override { return "termios " + printable(path_) + " " + std::to_string(baud_) + " baud"; }
+    std::string describe() const override
+    {
+        return "termios " + printable(path_) + " " + std::to_string(baud_) + " baud";
+    }
     std::vector<std::string> open_notes() const override
     {
         auto notes = notes_;

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cinttypes>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/printable.hpp"
 
@@ -14,8 +14,8 @@ namespace {
 struct Trace {
     std::FILE* file = nullptr;
     Nanos start = 0;
-    std::string tx;  // bytes of the command being sent
-    std::string rx;  // bytes of the reply being received
+    std::string tx;     // bytes of the command being sent
+    std::string rx;     // bytes of the reply being received
     std::string error;  // why the first write failed; nothing is written after it
 };
 
@@ -57,10 +57,8 @@ void flush_rx(const char* why = nullptr)
 std::string byte_text(const char* dir, std::uint8_t b)
 {
     char buf[32];
-    if (b >= 0x20 && b < 0x7F)
-        std::snprintf(buf, sizeof buf, "%s %02X '%c'", dir, b, char(b));
-    else
-        std::snprintf(buf, sizeof buf, "%s %02X", dir, b);
+    if (b >= 0x20 && b < 0x7F) std::snprintf(buf, sizeof buf, "%s %02X '%c'", dir, b, char(b));
+    else std::snprintf(buf, sizeof buf, "%s %02X", dir, b);
     return buf;
 }
 

@@ -12,10 +12,10 @@
 #include "link/value_fields.hpp"
 #include "platform/console.hpp"
 #include "setup/config_write.hpp"
-#include "setup/setting_step.hpp"
+#include "setup/eeprom_question.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/setting_panels.hpp"
-#include "setup/eeprom_question.hpp"
+#include "setup/setting_step.hpp"
 #include "setup/setup_helpers.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
@@ -27,8 +27,10 @@ namespace {
 
 constexpr int kValueColumn = 62;
 constexpr int kLimitWidth = 13;
-constexpr BoxLook kSummaryBox{10, 7, 50, 14, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr BoxLook kProcessingBox{10, 7, 36, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
+constexpr BoxLook kSummaryBox{10,           7, 50, 14, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
+constexpr BoxLook kProcessingBox{
+    10, 7, 36, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 const char* const kAlarmLabels[5] = {"Alarm setting       : ", "High alarm value    : ", "Low alarm value     : ",
                                      "Clear latch alarm   : ", "Clear event counter : "};
 

@@ -14,9 +14,9 @@
 #include "setup/output_data_page.hpp"
 #include "setup/output_fields.hpp"
 #include "setup/pick_lists.hpp"
+#include "setup/setting_fields.hpp"
 #include "setup/setup_helpers.hpp"
 #include "setup/setup_texts.hpp"
-#include "setup/setting_fields.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -38,14 +38,15 @@ void yellow(int x, int y, const char* text)
 
 const char* slew_text(const ModuleRecord& r)
 {
-    return text_at(r.range_code == kRange0to10V ? TextList(kVoltageSlewRates) : TextList(kCurrentSlewRates), r.slew_code);
+    return text_at(r.range_code == kRange0to10V ? TextList(kVoltageSlewRates) : TextList(kCurrentSlewRates),
+                   r.slew_code);
 }
 
 void draw_setting_panel()
 {
     const ModuleRecord& r = module_record(SelectedAddress);
-    const char* labels[6] = {"Address     : ", "Output range: ", "Data format : ",
-                             "Slew rate   : ", "Baudrate    : ", "Checksum    : "};
+    const char* labels[6] = {
+        "Address     : ", "Output range: ", "Data format : ", "Slew rate   : ", "Baudrate    : ", "Checksum    : "};
     for (int i = 0; i < 6; ++i) yellow(4, 11 + i, labels[i]);
     char address[16];
     std::snprintf(address, sizeof address, "%3d(%2Xh)", SelectedAddress & 0xFF, SelectedAddress & 0xFF);

@@ -56,12 +56,9 @@ int hex_count(const char* text)
 std::string typed_output_text(const char* text, int format, int range)
 {
     switch (format) {
-    case kFormatEngineering:
-        return format_fixed_value(clamp_typed_value(float(std::atof(text)), range), 2, 3);
-    case kFormatPercent:
-        return format_signed_value(std::clamp(float(std::atof(text)), 0.0f, 100.0f), 3, 2);
-    case kFormatHex:
-        return format_hex_value(std::clamp(hex_count(text), 0, 0x7FF), 3);
+    case kFormatEngineering: return format_fixed_value(clamp_typed_value(float(std::atof(text)), range), 2, 3);
+    case kFormatPercent: return format_signed_value(std::clamp(float(std::atof(text)), 0.0f, 100.0f), 3, 2);
+    case kFormatHex: return format_hex_value(std::clamp(hex_count(text), 0, 0x7FF), 3);
     }
     return "";
 }
@@ -145,8 +142,9 @@ void edit_output_value(int address, int slot, int channel)
 
     set_colours(Colour::White, Colour::Red, 1);
     // Hexadecimal counts need their letters; every other format is a plain number.
-    const int typed = format == kFormatHex ? edit_free_text(field, output_x(slot), output_y(slot, channel), kFieldWidth)
-                                           : edit_number_text(field, output_x(slot), output_y(slot, channel), kFieldWidth);
+    const int typed = format == kFormatHex
+                          ? edit_free_text(field, output_x(slot), output_y(slot, channel), kFieldWidth)
+                          : edit_number_text(field, output_x(slot), output_y(slot, channel), kFieldWidth);
     if (typed < 0) return;
     const std::string out = typed_output_text(field, format, range);
     if (out.empty()) return;
@@ -208,7 +206,8 @@ void digital_output_page(int address, int slot)
             } else {
                 std::uint8_t& byte = view.bytes[c < 8 ? 1 : 0];
                 // An input of a 7870 keeps its value: the write goes out with it as it is.
-                if (!(type == kCard7870 && ((view.masks.direction >> c) & 1))) byte = std::uint8_t(byte ^ (1u << (c % 8)));
+                if (!(type == kCard7870 && ((view.masks.direction >> c) & 1)))
+                    byte = std::uint8_t(byte ^ (1u << (c % 8)));
                 bit = (byte >> (c % 8)) & 1;
             }
             const ScopedTimeout wait(kToggleTimeout);

@@ -47,7 +47,8 @@ constexpr DigitalLayout kDigitalLayouts[] = {
     {kCard7872, {{2, kBitsLow}, {3, "DI :"}}},
     {kCard7876, {{2, kBitsLow}, {3, "DO :"}, {5, kBitsHigh}, {6, "DO :"}}},
     {kCard7878, {{1, "Relay   :  0   1   2   3   4   5 "}, {2, "Out data:"}}},
-    {kCard7879, {{1, "Relay   :  0   1   2   3   "}, {2, "Out data:"}, {4, "Relay   :  4   5   6   7   "}, {5, "Out data:"}}},
+    {kCard7879,
+     {{1, "Relay   :  0   1   2   3   "}, {2, "Out data:"}, {4, "Relay   :  4   5   6   7   "}, {5, "Out data:"}}},
 };
 
 const DigitalLayout* digital_layout(std::uint8_t type)

@@ -40,8 +40,8 @@ void draw_body(int address)
 void slot_menu(int address, int s)
 {
     PickListLook look;
-    look.box = BoxLook{10 + 40 * (s % 2), 5 + 10 * (s / 2), 20, 4, Colour::Black, Colour::LightGrey, Frame::Single,
-                       Colour::Black, Colour::Black};
+    look.box = BoxLook{10 + 40 * (s % 2), 5 + 10 * (s / 2), 20,           4, Colour::Black, Colour::LightGrey,
+                       Frame::Single,     Colour::Black,    Colour::Black};
     switch (run_pick_list(look, PickItems(kSlotMenu, 3), 0)) {
     case 0: slot_module_setting(address, s); break;
     case 1: slot_alarm_settings(address, s); break;

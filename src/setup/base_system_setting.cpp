@@ -18,8 +18,10 @@
 
 namespace {
 
-constexpr BoxLook kConfirmBox{10, 8, 49, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr BoxLook kProcessingBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
+constexpr BoxLook kConfirmBox{10,           8, 49, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
+constexpr BoxLook kProcessingBox{
+    10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 constexpr int kWriteTimeout = 80;
 constexpr int kReadBackTimeout = 4;
 constexpr int kWriteWaitUnits = 20;

@@ -18,8 +18,10 @@
 
 namespace {
 
-constexpr BoxLook kConfirmBox{10, 8, 49, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr BoxLook kProcessingBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
+constexpr BoxLook kConfirmBox{10,           8, 49, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
+constexpr BoxLook kProcessingBox{
+    10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 
 bool output_module(ModelCode m) { return m == model::M6841 || m == model::M6844; }
 
@@ -70,7 +72,8 @@ void draw_confirmation(const ModuleRecord& r)
     int y = 13;
     if (output) {
         label(y, "Slew rate   :");
-        value(26, y, text_at(r.range_code == 0x32 ? TextList(kVoltageSlewRates) : TextList(kCurrentSlewRates), r.slew_code));
+        value(26, y,
+              text_at(r.range_code == 0x32 ? TextList(kVoltageSlewRates) : TextList(kCurrentSlewRates), r.slew_code));
         ++y;
     }
     label(y, "Baudrate    :");
@@ -169,15 +172,15 @@ int write_configuration(const ConfigurationWrite& write)
     }
 
     const bool at_00 = copy.answers_at_00 == 1;
-    const ConfigurationSend sent = send_configuration(
-        at_00 ? 0 : OldAddress, NewAddress, copy.range_code, copy.baud_code, write.format_byte(copy),
-        write.wait_units(copy.range_code), at_00 ? 0 : NewAddress, "Configuration failure", [&] {
-            open_box(box, write.wait_box ? *write.wait_box : kProcessingBox);
-            set_colours(Colour::Yellow, Colour::Blue, 0);
-            put_at(12, 7, write.wait_text);
-            put_at(12, 9, "Please wait a moment.... ");
-            platform::console().flush();  // the wait below does not look at the keyboard
-        });
+    const ConfigurationSend sent =
+        send_configuration(at_00 ? 0 : OldAddress, NewAddress, copy.range_code, copy.baud_code, write.format_byte(copy),
+                           write.wait_units(copy.range_code), at_00 ? 0 : NewAddress, "Configuration failure", [&] {
+                               open_box(box, write.wait_box ? *write.wait_box : kProcessingBox);
+                               set_colours(Colour::Yellow, Colour::Blue, 0);
+                               put_at(12, 7, write.wait_text);
+                               put_at(12, 9, "Please wait a moment.... ");
+                               platform::console().flush();  // the wait below does not look at the keyboard
+                           });
     if (sent == ConfigurationSend::refused) {
         message_box(20, 15, "Configuration failure", kPressAnyKey);
         return 0;

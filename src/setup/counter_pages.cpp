@@ -10,10 +10,10 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "platform/console.hpp"
+#include "setup/config_write.hpp"
 #include "setup/counter_panels.hpp"
 #include "setup/counter_setup.hpp"
 #include "setup/counter_writes.hpp"
-#include "setup/config_write.hpp"
 #include "setup/eeprom_question.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/setup_helpers.hpp"
@@ -27,12 +27,14 @@
 
 namespace {
 
-constexpr BoxLook kProcessingBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
+constexpr BoxLook kProcessingBox{
+    10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 constexpr int kHighWidthLimit = 262001;
 
 constexpr BoxLook list_box(int left, int top, int width, int height)
 {
-    return BoxLook{left, top, width, height, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black, Colour::Black};
+    return BoxLook{left,          top,           width,        height, Colour::Black, Colour::LightGrey,
+                   Frame::Single, Colour::Black, Colour::Black};
 }
 
 void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
@@ -153,14 +155,16 @@ void counter_filter_setting()
     }
 
     ScreenBox box;
-    open_box(box, BoxLook{20, 10, 50, 8, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black});
+    open_box(box,
+             BoxLook{20, 10, 50, 8, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black});
     show_counter_filter_panel(r, 22, 11, true);
     const bool yes = ask_eeprom_write(22, 16);
     close_box(box);
     if (!yes) return;
     const int a = SelectedAddress;
     open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
-    const CounterFilter f{ttl, r.trigger_level[0], r.trigger_level[1], long(r.min_width[0]), long(r.min_width[1]), r.filter_on};
+    const CounterFilter f{
+        ttl, r.trigger_level[0], r.trigger_level[1], long(r.min_width[0]), long(r.min_width[1]), r.filter_on};
     const char* failure = nullptr;
     const FilterWrite written = write_counter_filter(a, at_00() ? 0 : a, f, "Configuration failure", failure);
     if (written != FilterWrite::done) {
@@ -194,7 +198,8 @@ void counter_threshold_setting()
         item = 1 - item;
     }
     ScreenBox box;
-    open_box(box, BoxLook{20, 10, 50, 7, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black});
+    open_box(box,
+             BoxLook{20, 10, 50, 7, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black});
     show_counter_filter_panel(r, 22, 12, false);
     const bool yes = ask_eeprom_write(22, 15);
     close_box(box);

@@ -11,9 +11,9 @@
 #include "link/counter_commands.hpp"
 #include "link/link_state.hpp"
 #include "platform/console.hpp"
+#include "setup/config_write.hpp"
 #include "setup/counter_setup.hpp"
 #include "setup/counter_writes.hpp"
-#include "setup/config_write.hpp"
 #include "setup/eeprom_question.hpp"
 #include "setup/pick_lists.hpp"
 #include "shell/editors.hpp"
@@ -30,10 +30,13 @@ namespace {
 
 constexpr BoxLook list_box(int left, int top, int width, int height)
 {
-    return BoxLook{left, top, width, height, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black, Colour::Black};
+    return BoxLook{left,          top,           width,        height, Colour::Black, Colour::LightGrey,
+                   Frame::Single, Colour::Black, Colour::Black};
 }
-constexpr BoxLook kWriteBox{10, 7, 50, 14, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr BoxLook kProcessingBox{10, 7, 36, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
+constexpr BoxLook kWriteBox{10,           7, 50, 14, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                            Colour::Black};
+constexpr BoxLook kProcessingBox{
+    10, 7, 36, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 constexpr const char* kMenuItems[3] = {"CN0   ", "CN1   ", "SIGNAL"};
 constexpr const char* kRunStates[2] = {"STOP ", "START"};
 constexpr const char* kClearItems[2] = {"Yes", "No "};
@@ -109,7 +112,8 @@ int number_field(std::uint32_t& value, int row)
 
 FormField status_field(int n)
 {
-    return {"Status            :", [n] { return std::string(SetupWorkingCopy.counter_running[n] == 1 ? "START" : "STOP "); },
+    return {"Status            :",
+            [n] { return std::string(SetupWorkingCopy.counter_running[n] == 1 ? "START" : "STOP "); },
             [n](int) { return counter_field_key([n] { choose_run_state(n); }); }};
 }
 FormField clear_field(int n)
@@ -125,14 +129,17 @@ FormField number(const char* label, std::uint32_t& value)
 std::vector<FormField> alarm_fields()
 {
     ModuleRecord& r = SetupWorkingCopy;
-    return {status_field(0), clear_field(0), number("Max. count        :", r.max_count[0]),
+    return {status_field(0),
+            clear_field(0),
+            number("Max. count        :", r.max_count[0]),
             {"Alarm mode        :",
              [] {
                  const ModuleRecord& c = SetupWorkingCopy;
                  return std::string(!c.alarm_enabled ? "Disable  " : c.alarm_latch ? "Latch    " : "Momentary");
              },
              [](int) { return pick_field_key(pick::AlarmMode); }},
-            number("High alarm value  :", r.alarm_limit[0]), number("HiHi alarm value  :", r.alarm_limit[1]),
+            number("High alarm value  :", r.alarm_limit[0]),
+            number("HiHi alarm value  :", r.alarm_limit[1]),
             {"Clear latch alarm :", [] { return std::string(ClearLatchRequest == 1 ? "YES" : "NO "); },
              [](int) { return counter_field_key([] { choose_clear_request(ClearLatchRequest); }); }}};
 }
@@ -145,7 +152,9 @@ std::vector<FormField> basic_fields()
 std::vector<FormField> preset_fields(int n)
 {
     ModuleRecord& r = SetupWorkingCopy;
-    return {status_field(n), clear_field(n), number("Max. count        :", r.max_count[n]),
+    return {status_field(n),
+            clear_field(n),
+            number("Max. count        :", r.max_count[n]),
             {"Preset mode       :",
              [n] { return std::string((SetupWorkingCopy.alarm_enabled >> n) & 1 ? "Enable   " : "Disable  "); },
              [n](int) {
@@ -157,7 +166,8 @@ std::vector<FormField> preset_fields(int n)
                  SetupWorkingCopy.alarm_enabled = std::int16_t(flags);
                  return result;
              }},
-            number("Preset value      :", r.alarm_limit[n]), number("Initial value     :", r.preset_value[n])};
+            number("Preset value      :", r.alarm_limit[n]),
+            number("Initial value     :", r.preset_value[n])};
 }
 
 void run_form(std::vector<FormField> fields, const BoxLook& look)
@@ -259,7 +269,10 @@ CounterStep clear_step(int n)
             },
             0, true, "Counter clear setting error"};
 }
-CounterStep max_step(int n, bool read_back) { return counter_max_step(SelectedAddress, n, SetupWorkingCopy.max_count[n], read_back); }
+CounterStep max_step(int n, bool read_back)
+{
+    return counter_max_step(SelectedAddress, n, SetupWorkingCopy.max_count[n], read_back);
+}
 
 }  // namespace
 
@@ -375,8 +388,10 @@ int write_preset_counter_settings(int n)
         run_step(n, "Counter run mode setting ebror"),
         clear_step(n),
         max_step(n, true),
-        counter_limit_step(a, n, r.alarm_limit[n], n == 0 ? "Ch0 Alarm limit setting error" : "Ch1 Alarm limit setting error"),
-        counter_preset_step(a, n, r.preset_value[n], n == 0 ? "Ch0 Preset value setting error" : "Ch1 preset value setting error"),
+        counter_limit_step(a, n, r.alarm_limit[n],
+                           n == 0 ? "Ch0 Alarm limit setting error" : "Ch1 Alarm limit setting error"),
+        counter_preset_step(a, n, r.preset_value[n],
+                            n == 0 ? "Ch0 Preset value setting error" : "Ch1 preset value setting error"),
         counter_alarm_state_step(a, n, r.alarm_enabled),
     };
     return write_sequence(preset_fields(n), steps, "Counter setting is complete");
@@ -392,7 +407,9 @@ int write_alarm_counter_settings()
         max_step(0, true),
         counter_limit_step(a, 0, r.alarm_limit[0], "High alarm setting error"),
         counter_limit_step(a, 1, r.alarm_limit[1], "Low alarm setting error"),
-        counter_alarm_mode_step(a, !r.alarm_enabled ? kAlarmOff : r.alarm_latch ? kAlarmLatching : kAlarmMomentary),
+        counter_alarm_mode_step(a, !r.alarm_enabled ? kAlarmOff
+                                   : r.alarm_latch  ? kAlarmLatching
+                                                    : kAlarmMomentary),
         {20,
          [] {
              if (ClearLatchRequest != 1) return -1;
@@ -409,6 +426,7 @@ int write_alarm_counter_settings()
 
 int write_basic_counter_settings()
 {
-    const std::vector<CounterStep> steps = {run_step(1, "Counter run mode setting error"), clear_step(1), max_step(1, false)};
+    const std::vector<CounterStep> steps = {run_step(1, "Counter run mode setting error"), clear_step(1),
+                                            max_step(1, false)};
     return write_sequence(basic_fields(), steps, "Counter#1 setting is complete");
 }

@@ -12,8 +12,8 @@ void counter_settings_menu(int address);
 void counter_setting_item(int item, int address);
 
 // The forms change only SetupWorkingCopy and the request flags.
-void alarm_counter_form(int address);          // 6890D counter 0
-void basic_counter_form(int address);          // 6890D counter 1
+void alarm_counter_form(int address);                // 6890D counter 0
+void basic_counter_form(int address);                // 6890D counter 1
 void preset_counter_form(int address, int counter);  // 6890
 // 0 after N, 1 after the sequence ran (whatever its commands answered).
 int write_alarm_counter_settings();

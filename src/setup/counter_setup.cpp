@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr BoxLook kConfirmBox{10, 8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
+constexpr BoxLook kConfirmBox{10,           8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
 
 void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
 void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
@@ -223,7 +224,9 @@ SetupProgram build_program()
                   {"Threadhold setting", 19, counter_threshold_setting},
                   {"Signal input", 40, counter_signal_input}};
         // Rpm mode shows the display tab too, but has no display page behind it: Enter there does nothing.
-        if (d) p.tabs.push_back({"LED display", 55, r.range_code == kRpmMode ? std::function<void()>([] {}) : counter_led_display});
+        if (d)
+            p.tabs.push_back(
+                {"LED display", 55, r.range_code == kRpmMode ? std::function<void()>([] {}) : counter_led_display});
     }
     return p;
 }
@@ -240,10 +243,13 @@ void draw_confirmation(const ModuleRecord& copy)
     const int mode = copy.range_code;
     char address[16];
     std::snprintf(address, sizeof address, "%3d(%02XH)", NewAddress & 0xFF, NewAddress & 0xFF);
-    const char* third = mode == kCounterMode ? "Enable gate   :" : mode == kFrequencyMode ? "Frequency gate:" : "Max. count    :";
+    const char* third = mode == kCounterMode     ? "Enable gate   :"
+                        : mode == kFrequencyMode ? "Frequency gate:"
+                                                 : "Max. count    :";
     const char* labels[5] = {"Address       :", "Input signal  :", third, "Baudrate      :", "Checksum      :"};
     const char* values[5] = {address, counter_mode_text(mode), mode == kRpmMode ? "65535 rpm" : counter_gate_text(copy),
-                             text_at(TextList(kBaudTexts), copy.baud_code - 3), copy.checksum == 1 ? "Enable" : "Disable"};
+                             text_at(TextList(kBaudTexts), copy.baud_code - 3),
+                             copy.checksum == 1 ? "Enable" : "Disable"};
     for (int i = 0; i < 5; ++i) {
         yellow(12, 10 + i, labels[i]);
         white_on_blue();
@@ -310,10 +316,12 @@ void counter_module_setting()
     fields.push_back({[&copy](bool current) { draw_value(12, current, counter_mode_text(copy.range_code)); },
                       [] { return pick_field_move(pick::Range); }});
     if (copy.range_code != kRpmMode)
-        fields.push_back({[&copy](bool current) { draw_value(13, current, counter_gate_text(copy)); },
-                          [&copy] { return pick_field_move(copy.range_code == kCounterMode ? pick::GateLevel : pick::GateTime); }});
-    fields.push_back({[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
-                      [] { return pick_field_move(pick::Baud); }});
+        fields.push_back(
+            {[&copy](bool current) { draw_value(13, current, counter_gate_text(copy)); },
+             [&copy] { return pick_field_move(copy.range_code == kCounterMode ? pick::GateLevel : pick::GateTime); }});
+    fields.push_back(
+        {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
+         [] { return pick_field_move(pick::Baud); }});
     fields.push_back({[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
                       [] {
                           const FieldMove m = pick_field_move(pick::Checksum);

@@ -16,7 +16,7 @@ void counter_output_data();         // 6890 in counter mode
 void counter_filter_setting();      // counter mode
 void counter_threshold_setting();   // frequency and rpm mode, TTL input only
 void counter_signal_input();
-void counter_led_display();         // 6890D only
+void counter_led_display();  // 6890D only
 
 // The TTL/photo list over the working copy's input_signal; 1 when a choice was stored.
 int choose_input_signal();

@@ -22,12 +22,12 @@ struct OutputBit {
 };
 
 struct DigitalOutputs {
-    int count = 0;                                   // 0: the model has no output page
+    int count = 0;  // 0: the model has no output page
     OutputBit (*place)(int channel) = nullptr;
     // Draws the channel's state, highlighted (white on red) when it is the current one.
     void (*draw)(const DigitalData& data, int channel, bool current) = nullptr;
-    int timeout = 0;                                 // TimeoutCount of the output command (and of the page's reads)
-    bool reads_while_waiting = false;                // the page reads the module between keys
+    int timeout = 0;                   // TimeoutCount of the output command (and of the page's reads)
+    bool reads_while_waiting = false;  // the page reads the module between keys
     bool repeats_until_acknowledged = false;
     const char* help1 = nullptr;
     // After a read on a page that reads (the inputs and the bytes, not the outputs being switched).
@@ -36,7 +36,7 @@ struct DigitalOutputs {
 
 struct DigitalMember {
     ModelCode model;
-    const char* title;                    // null: "TAVO-<name> Setup Program"
+    const char* title;  // null: "TAVO-<name> Setup Program"
     std::span<const ScreenLabel> labels;
     int reading_timeout;
     void (*show)(const DigitalData& data);  // after a successful read

@@ -57,7 +57,8 @@ void edit_digital_output_page(const DigitalMember& member, DigitalData& data)
                 plan.pause_units = kOutputPauseUnits;
                 // This page does not read the module back: a switch it never acknowledged must not
                 // stay on the screen as done.
-                if (repeat_until_answer(plan, [&] { return switch_output(address, current, on); }) != RepeatResult::accepted)
+                if (repeat_until_answer(plan, [&] { return switch_output(address, current, on); }) !=
+                    RepeatResult::accepted)
                     byte = std::uint8_t(byte ^ (1u << p.bit));
             } else {
                 // Sent once; the page's next read shows what the module really has.

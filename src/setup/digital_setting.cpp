@@ -11,8 +11,10 @@
 
 namespace {
 
-constexpr BoxLook kConfirmBox{10, 8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr BoxLook kWaitBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Double, Colour::LightGrey, Colour::Black};
+constexpr BoxLook kConfirmBox{10,           8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
+constexpr BoxLook kWaitBox{10,           3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Double, Colour::LightGrey,
+                           Colour::Black};
 
 void yellow(int x, int y, const char* text)
 {

@@ -41,7 +41,9 @@ void digital_module_setup()
         put_at(3, 9, std::string(76, '\xC4').c_str());
         show_digital_setting_panel(SelectedAddress);
     };
-    program.reading_cycle = [member, &data] { read_digital_data(*member, data, member->reading_timeout, member->show); };
+    program.reading_cycle = [member, &data] {
+        read_digital_data(*member, data, member->reading_timeout, member->show);
+    };
     program.tabs = {{"Module setting", 2, [] {
                          edit_digital_module_setting();
                          SelectedAddress = OldAddress;

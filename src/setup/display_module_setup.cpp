@@ -16,10 +16,10 @@
 #include "setup/display_scaling.hpp"
 #include "setup/input_readings.hpp"
 #include "setup/pick_lists.hpp"
+#include "setup/setting_fields.hpp"
 #include "setup/setting_panels.hpp"
 #include "setup/setup_helpers.hpp"
 #include "setup/setup_texts.hpp"
-#include "setup/setting_fields.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
 #include "shell/keycodes.hpp"
@@ -30,8 +30,10 @@
 namespace {
 
 constexpr int kValueColumn = 18;
-constexpr BoxLook kConfirmBox{10, 8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr BoxLook kFormatBox{20, 14, 18, 5, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black, Colour::Black};
+constexpr BoxLook kConfirmBox{10,           8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
+constexpr BoxLook kFormatBox{20,           14, 18, 5, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black,
+                             Colour::Black};
 
 void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
 void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
@@ -224,7 +226,8 @@ void edit_display_module_setting()
         address_setting_field(11, 'H', 3),
         {[&copy](bool current) { draw_value(12, current, range_text(copy)); },
          [] { return field_move(pick_field_key(pick::DisplayRange)); }},
-        {[&copy](bool current) { draw_value(13, current, format_text(copy)); }, [] { return field_move(format_field_key()); }},
+        {[&copy](bool current) { draw_value(13, current, format_text(copy)); },
+         [] { return field_move(format_field_key()); }},
         {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
          [] { return field_move(pick_field_key(pick::Baud)); }},
         {[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },

@@ -24,11 +24,14 @@ namespace {
 constexpr int kValueColumn = 43;
 constexpr int kTypedWidth = 12;
 constexpr BoxLook kEditBox{22, 5, 46, 6, Colour::Black, Colour::Blue, Frame::Single, Colour::Black, Colour::Black};
-constexpr BoxLook kConfirmBox{22, 5, 46, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr BoxLook kProcessingBox{22, 5, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr BoxLook kValueBox{40, 8, 26, 3, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-const char* const kScalingLabels[5] = {"LinearScaling     :", "Module low limit  :", "Module high limit :",
-                                       "Scaling low limit :", "Scaling high limit:"};
+constexpr BoxLook kConfirmBox{22,           5, 46, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
+constexpr BoxLook kProcessingBox{
+    22, 5, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
+constexpr BoxLook kValueBox{40,           8, 26, 3, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                            Colour::Black};
+const char* const kScalingLabels[5] = {
+    "LinearScaling     :", "Module low limit  :", "Module high limit :", "Scaling low limit :", "Scaling high limit:"};
 
 // What the page edits: the flag, and module low, module high, scaling low, scaling high with their texts.
 struct Scaling {
@@ -151,8 +154,7 @@ int edit_display_value(int address)
         put_at(41, 9, "LED value :");
         set_colours(Colour::White, Colour::Blue, 0);
         if (edit_signed_text(text, 54, 9, 8) != 1) break;
-        if (set_display_value(address, text) != 1)
-            message_box(20, 15, "LED value setting failure", kPressAnyKey);
+        if (set_display_value(address, text) != 1) message_box(20, 15, "LED value setting failure", kPressAnyKey);
     }
     close_box(box);
     if (set_display_mode(address, 1) != 1) {

@@ -3,8 +3,8 @@
 #include "link/general_commands.hpp"
 #include "platform/console.hpp"
 #include "setup/config_write.hpp"
-#include "shell/toolkit.hpp"
 #include "shell/editors.hpp"
+#include "shell/toolkit.hpp"
 
 bool ask_eeprom_write(int x, int y, const char* question)
 {
@@ -26,4 +26,3 @@ void open_processing_box(ScreenBox& box, const BoxLook& look, int x, int y1, int
     put_at(x, y2, "Please wait a moment.... ");
     platform::console().flush();
 }
-

@@ -11,4 +11,3 @@ bool ask_eeprom_write(int x, int y, const char* question = "Write setting to EEP
 // "Now ... is processing" and "Please wait a moment.... " in a yellow-on-blue box, flushed at once
 // (the waits that follow do not look at the screen).
 void open_processing_box(ScreenBox& box, const BoxLook& look, int x, int y1, int y2, const char* line1);
-

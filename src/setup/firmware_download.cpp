@@ -95,8 +95,10 @@ bool Transfer::stop_asked()
 bool Transfer::confirm_stop()
 {
     ScreenBox box;
-    open_box(box, BoxLook{.left = kBoxX, .top = kBoxY, .width = 40, .height = 4, .text = Colour::White,
-                          .background = Colour::Red});
+    open_box(
+        box,
+        BoxLook{
+            .left = kBoxX, .top = kBoxY, .width = 40, .height = 4, .text = Colour::White, .background = Colour::Red});
     set_colours(Colour::White, Colour::Red, 0);
     put_at(kBoxX + 2, kBoxY + 2, "Stop the download (Y/N)?");
     int k = 0;
@@ -119,7 +121,8 @@ int Transfer::send_image(const char* file_name, int blocks, const char* missing)
         const LoaderBlock block = build_loader_block(number, data, got);
         const RepeatPlan plan{.tries = kLoaderBlockTries, .fail_line1 = nullptr};
         for (;;) {
-            const RepeatResult r = repeat_until_answer(plan, [&] { return send_block(block) && receive_loader_reply(); });
+            const RepeatResult r =
+                repeat_until_answer(plan, [&] { return send_block(block) && receive_loader_reply(); });
             if (r == RepeatResult::accepted) break;
             if (r == RepeatResult::abandoned) {
                 if (!confirm_stop()) continue;

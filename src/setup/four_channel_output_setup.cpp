@@ -13,8 +13,8 @@
 #include "platform/console.hpp"
 #include "setup/address_field.hpp"
 #include "setup/config_write.hpp"
-#include "setup/output_data_page.hpp"
 #include "setup/output_channel_write.hpp"
+#include "setup/output_data_page.hpp"
 #include "setup/output_fields.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/setup_helpers.hpp"
@@ -29,7 +29,8 @@
 namespace {
 
 constexpr const char* kCommError = "comm error";
-constexpr BoxLook kProcessingBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
+constexpr BoxLook kProcessingBox{
+    10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 
 void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
 void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
@@ -45,11 +46,15 @@ void draw_at(int x, int y, bool current, const char* text)
     put_at(x, y, text);
 }
 
-const char* channel_range_text(const ModuleRecord& r, int c) { return text_at(TextList(kOutputRanges), r.channel_range()[c] - 0x30); }
+const char* channel_range_text(const ModuleRecord& r, int c)
+{
+    return text_at(TextList(kOutputRanges), r.channel_range()[c] - 0x30);
+}
 const char* channel_slew_text(const ModuleRecord& r, int c)
 {
     const int code = (r.channel_config()[c] >> 2) & 0x0F;
-    return text_at(r.channel_range()[c] == kRange0to10V ? TextList(kVoltageSlewRates) : TextList(kCurrentSlewRates), code);
+    return text_at(r.channel_range()[c] == kRange0to10V ? TextList(kVoltageSlewRates) : TextList(kCurrentSlewRates),
+                   code);
 }
 
 std::string address_text(int address)

@@ -25,7 +25,8 @@ private:
 
 }  // namespace
 
-bool write_gauge_alarm(int address, int from, const GaugeAlarm& alarm, const std::function<void(const char* failure)>& refused)
+bool write_gauge_alarm(int address, int from, const GaugeAlarm& alarm,
+                       const std::function<void(const char* failure)>& refused)
 {
     const auto tell = [&refused](const char* failure) {
         if (refused) refused(failure);
@@ -41,7 +42,11 @@ bool write_gauge_alarm(int address, int from, const GaugeAlarm& alarm, const std
     read_backs.after_command(100);
     if (sent != 1) all = tell("Ch0 Alarm state setting error");
 
-    struct Limit { float value; int kind; const char* failure; };
+    struct Limit {
+        float value;
+        int kind;
+        const char* failure;
+    };
     const Limit limits[] = {{alarm.high, kGaugeHighLimit, "High alarm setting error"},
                             {alarm.low, kGaugeLowLimit, "Low alarm setting error"}};
     for (const Limit& l : limits) {

@@ -16,4 +16,5 @@ struct GaugeAlarm {
 // commands that follow still go out but nobody waits for it again. `refused` is told the failure text
 // of each command the module refused (and of a clear asked of an alarm that is not latching). True
 // when every command was taken.
-bool write_gauge_alarm(int address, int from, const GaugeAlarm& alarm, const std::function<void(const char* failure)>& refused);
+bool write_gauge_alarm(int address, int from, const GaugeAlarm& alarm,
+                       const std::function<void(const char* failure)>& refused);

@@ -25,7 +25,8 @@ namespace {
 constexpr const char* kMenu[4] = {"Configuration setting", "Alarm setting", "Operation setting", "Data Reading"};
 constexpr int kMenuColumns[4] = {2, 25, 42, 63};
 constexpr const char* kRunStates[2] = {"STOP ", "START"};
-constexpr BoxLook kProcessingBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
+constexpr BoxLook kProcessingBox{
+    10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 
 int MenuPosition = 0;
 LoggerConfig Config;
@@ -33,7 +34,8 @@ std::string StartText(30, ' '), StopText(30, ' ');
 
 constexpr BoxLook list_box(int left, int top, int width, int height)
 {
-    return BoxLook{left, top, width, height, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black, Colour::Black};
+    return BoxLook{left,          top,           width,        height, Colour::Black, Colour::LightGrey,
+                   Frame::Single, Colour::Black, Colour::Black};
 }
 
 std::string now_text()
@@ -87,7 +89,10 @@ void draw_menu_item(int i, bool current)
     put_at(kMenuColumns[i], 3, kMenu[i]);
 }
 
-void result_box(bool ok) { message_box(20, 15, ok ? "Configuration is successful" : "Configuration failure", kPressAnyKey); }
+void result_box(bool ok)
+{
+    message_box(20, 15, ok ? "Configuration is successful" : "Configuration failure", kPressAnyKey);
+}
 
 // Where a page shows the stored setting's wait; closed by the page.
 std::function<void()> processing_box(ScreenBox& box)
@@ -194,7 +199,8 @@ void configuration_setting()
     }
     set_colours(Colour::Green, Colour::Blue, 0);
     put_at(10, 9, "Memory configuration settings :");
-    const char* labels[5] = {"Sampling interval :", "Standalone mode  :", "Data storage mode:", "Channel setting  :", "Record mode      :"};
+    const char* labels[5] = {
+        "Sampling interval :", "Standalone mode  :", "Data storage mode:", "Channel setting  :", "Record mode      :"};
     set_colours(Colour::Yellow, Colour::Blue, 0);
     for (int i = 0; i < 5; ++i) put_at(4, 11 + i, labels[i]);
     for (int i = 0; i < 8; ++i) {
@@ -254,8 +260,10 @@ void configuration_setting()
     draw_configuration(-1, -1, Config.channel_mask);
 
     ScreenBox box;
-    open_box(box, BoxLook{10, 8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black});
-    const char* confirm[5] = {"Sampling interval :", "Standalone mode  :", "Data logging mode:", "Channel setting  :", "Record mode      :"};
+    open_box(box,
+             BoxLook{10, 8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black});
+    const char* confirm[5] = {
+        "Sampling interval :", "Standalone mode  :", "Data logging mode:", "Channel setting  :", "Record mode      :"};
     for (int i = 0; i < 5; ++i) put_at(12, 10 + i, confirm[i]);
     set_colours(Colour::White, Colour::Blue, 0);
     char text[32];

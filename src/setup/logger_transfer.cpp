@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr BoxLook kTransferBox{20, 9, 25, 6, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black, Colour::Black};
+constexpr BoxLook kTransferBox{20,           9, 25, 6, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black,
+                               Colour::Black};
 constexpr int kEscLook = 20;
 
 struct FileCloser {
@@ -24,7 +25,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool put_header(std::FILE* f, unsigned count)
 {
-    const unsigned char bytes[2] = {static_cast<unsigned char>(count & 0xFF), static_cast<unsigned char>((count >> 8) & 0xFF)};
+    const unsigned char bytes[2] = {static_cast<unsigned char>(count & 0xFF),
+                                    static_cast<unsigned char>((count >> 8) & 0xFF)};
     return std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(bytes, 1, 2, f) == 2;
 }
 
@@ -34,7 +36,8 @@ std::string logger_record_bytes(unsigned number, const LoggerRecord* r)
 {
     char line[kTransferRecordSize + 64];
     if (!r) std::snprintf(line, sizeof line, "Record%5u:comm_error\n", number);
-    else if (r->time == -1) std::snprintf(line, sizeof line, "Record%5u:CH=%d,Data=%5.4f\n", number, r->channel, double(r->value));
+    else if (r->time == -1)
+        std::snprintf(line, sizeof line, "Record%5u:CH=%d,Data=%5.4f\n", number, r->channel, double(r->value));
     else
         std::snprintf(line, sizeof line, "Record%5u:CH=%d,Data=%5.4f,time_interval=%ld seconds\n", number, r->channel,
                       double(r->value), long(r->time));
@@ -44,7 +47,8 @@ std::string logger_record_bytes(unsigned number, const LoggerRecord* r)
     return bytes;
 }
 
-TransferReport transfer_logger_records(int address, int storage_mode, const std::string& path, const TransferHooks& hooks)
+TransferReport transfer_logger_records(int address, int storage_mode, const std::string& path,
+                                       const TransferHooks& hooks)
 {
     TransferReport report;
     std::uint16_t n = 0, l = 0;
@@ -73,7 +77,8 @@ TransferReport transfer_logger_records(int address, int storage_mode, const std:
     bool ok = put_header(f.get(), report.announced);
     bool stopped = false;
     // One run of records: `count` from index `base`, numbered by `number`.
-    auto run = [&](unsigned count, unsigned base, const std::function<unsigned(unsigned, const LoggerRecord*)>& number) {
+    auto run = [&](unsigned count, unsigned base,
+                   const std::function<unsigned(unsigned, const LoggerRecord*)>& number) {
         for (unsigned k = 0; k < count && ok && !stopped; ++k) {
             if (k % kEscLook == 0 && hooks.stop && hooks.stop(k)) {
                 stopped = true;

@@ -17,10 +17,10 @@ constexpr int kViewerRows = 12;
 std::string logger_record_bytes(unsigned number, const LoggerRecord* record);
 
 enum class TransferEnd {
-    complete,      // every record read (failed ones as comm_error)
-    stopped,       // Esc: the records read so far are kept, and counted
-    counts_unread, // a record count did not answer: nothing replaced
-    write_failed,  // the file could not be written: nothing replaced
+    complete,       // every record read (failed ones as comm_error)
+    stopped,        // Esc: the records read so far are kept, and counted
+    counts_unread,  // a record count did not answer: nothing replaced
+    write_failed,   // the file could not be written: nothing replaced
 };
 
 struct TransferReport {

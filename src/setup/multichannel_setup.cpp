@@ -37,10 +37,10 @@ struct ChannelModel {
     const char* const* labels;
 };
 
-const char* const k6837Labels[5] = {"Address          : ", "Input range      : ", "Integration time : ",
-                                    "Baudrate         : ", "Checksum         : "};
-const char* const k6838Labels[5] = {"Address          :", "Input range      :", "Integration time :",
-                                    "Baudrate         :", "Checksum         :"};
+const char* const k6837Labels[5] = {
+    "Address          : ", "Input range      : ", "Integration time : ", "Baudrate         : ", "Checksum         : "};
+const char* const k6838Labels[5] = {
+    "Address          :", "Input range      :", "Integration time :", "Baudrate         :", "Checksum         :"};
 
 ChannelModel model_of(const ModuleRecord& r)
 {
@@ -131,8 +131,7 @@ bool read_mask(int& mask)
     plan.box_x = 20;
     plan.box_y = 15;
     const int address = SelectedAddress;
-    return repeat_until_answer(plan, [&] { return read_channel_enable(address, mask) == 1; }) ==
-           RepeatResult::accepted;
+    return repeat_until_answer(plan, [&] { return read_channel_enable(address, mask) == 1; }) == RepeatResult::accepted;
 }
 
 void draw_value(int y, bool current, const char* text)
@@ -165,7 +164,9 @@ void edit_module_setting()
          }},
         {[&copy](bool current) { draw_value(12, current, input_range_text(copy.range_code)); },
          [m] { return pick_field_move(m.range_list); }},
-        {[&copy](bool current) { draw_value(13, current, text_at(TextList(kIntegrationTexts), copy.integration_time)); },
+        {[&copy](bool current) {
+             draw_value(13, current, text_at(TextList(kIntegrationTexts), copy.integration_time));
+         },
          [m] { return pick_field_move(m.integration_list); }},
         {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
          [] { return pick_field_move(pick::Baud); }},

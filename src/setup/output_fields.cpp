@@ -36,6 +36,12 @@ int pick_output_range() { return open_pick_list(pick::OutputRange); }
 
 int pick_slew_rate(const PickContext& context) { return open_pick_list(pick::SlewRate, context); }
 
-int output_range_field() { return list_field([] { pick_output_range(); }); }
+int output_range_field()
+{
+    return list_field([] { pick_output_range(); });
+}
 
-int slew_rate_field(const PickContext& context) { return list_field([&] { pick_slew_rate(context); }); }
+int slew_rate_field(const PickContext& context)
+{
+    return list_field([&] { pick_slew_rate(context); });
+}

@@ -5,24 +5,31 @@
 #include "link/base_unit_commands.hpp"
 #include "platform/console.hpp"
 #include "setup/base_unit_texts.hpp"
-#include "shell/toolkit.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/setup_skeleton.hpp"
+#include "shell/toolkit.hpp"
 
 namespace {
 
 // Every list of the setup pages: black on light grey in a single frame.
 constexpr BoxLook box(int left, int top, int width, int height)
 {
-    return BoxLook{left, top, width, height, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black, Colour::Black};
+    return BoxLook{left,          top,           width,        height, Colour::Black, Colour::LightGrey,
+                   Frame::Single, Colour::Black, Colour::Black};
 }
 
 template <std::size_t N>
-constexpr TextList all(const char* const (&items)[N]) { return TextList(items, N); }
+constexpr TextList all(const char* const (&items)[N])
+{
+    return TextList(items, N);
+}
 template <std::size_t N>
-constexpr TextList first(const char* const (&items)[N], std::size_t n) { return TextList(items, n); }
+constexpr TextList first(const char* const (&items)[N], std::size_t n)
+{
+    return TextList(items, n);
+}
 
 const char* const kSlotFormats[2] = {"Engineering unit", "Ohms (\xEA)        "};
 
@@ -33,7 +40,10 @@ void checksum_store(ModuleRecord& r, int i, const PickContext&) { r.checksum = s
 int format_index(const ModuleRecord& r, const PickContext&) { return r.data_format; }
 void format_store(ModuleRecord& r, int i, const PickContext&) { r.data_format = std::int16_t(i); }
 
-int slot_format_index(const ModuleRecord& r, const PickContext& c) { return (r.slot_format[c.slot & 3] & 3) == 3 ? 1 : 0; }
+int slot_format_index(const ModuleRecord& r, const PickContext& c)
+{
+    return (r.slot_format[c.slot & 3] & 3) == 3 ? 1 : 0;
+}
 void slot_format_store(ModuleRecord& r, int i, const PickContext& c)
 {
     std::uint8_t& f = r.slot_format[c.slot & 3];
@@ -41,7 +51,10 @@ void slot_format_store(ModuleRecord& r, int i, const PickContext& c)
 }
 
 // 6831: 0x00..0x07 as they are, the thermocouples 0x0E..0x14 at 7..13.
-int range_6831_index(const ModuleRecord& r, const PickContext&) { return r.range_code <= 7 ? r.range_code : r.range_code - 7; }
+int range_6831_index(const ModuleRecord& r, const PickContext&)
+{
+    return r.range_code <= 7 ? r.range_code : r.range_code - 7;
+}
 void range_6831_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i < 7 ? i : i + 7); }
 int range_6832_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 8; }
 void range_6832_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 8); }
@@ -146,7 +159,10 @@ void store_slew(std::uint8_t& config, int code) { config = std::uint8_t((config 
 TextList slew_6841_items(const ModuleRecord& r, const PickContext&) { return slew_items(r.range_code); }
 int slew_6841_index(const ModuleRecord& r, const PickContext&) { return r.slew_code; }
 void slew_6841_store(ModuleRecord& r, int i, const PickContext&) { r.slew_code = std::int16_t(i); }
-TextList slew_6844_items(const ModuleRecord& r, const PickContext& c) { return slew_items(r.channel_range()[c.channel & 3]); }
+TextList slew_6844_items(const ModuleRecord& r, const PickContext& c)
+{
+    return slew_items(r.channel_range()[c.channel & 3]);
+}
 int slew_6844_index(const ModuleRecord& r, const PickContext& c) { return slew_of(r.channel_config()[c.channel & 3]); }
 void slew_6844_store(ModuleRecord& r, int i, const PickContext& c) { store_slew(r.channel_config()[c.channel & 3], i); }
 // The base unit: only a slot that holds an output card has slew rates.
@@ -155,8 +171,14 @@ TextList slew_7800_items(const ModuleRecord& r, const PickContext& c)
     if (r.slot_type[c.slot & 3] != 0x44) return {};
     return slew_items(r.ao_range[c.slot & 3][c.channel & 3]);
 }
-int slew_7800_index(const ModuleRecord& r, const PickContext& c) { return slew_of(r.ao_config[c.slot & 3][c.channel & 3]); }
-void slew_7800_store(ModuleRecord& r, int i, const PickContext& c) { store_slew(r.ao_config[c.slot & 3][c.channel & 3], i); }
+int slew_7800_index(const ModuleRecord& r, const PickContext& c)
+{
+    return slew_of(r.ao_config[c.slot & 3][c.channel & 3]);
+}
+void slew_7800_store(ModuleRecord& r, int i, const PickContext& c)
+{
+    store_slew(r.ao_config[c.slot & 3][c.channel & 3], i);
+}
 
 using namespace model;
 
@@ -183,8 +205,10 @@ const PickListRow kPickLists[] = {
     {pick::DisplayRange, kAnyModel, box(21, 13, 17, 7), all(k6832Ranges), range_6832_index, range_6832_store},
     {pick::Range6837, kAnyModel, box(25, 13, 10, 7), all(k6832Ranges), range_6832_index, range_6832_store},
     {pick::Range6838, kAnyModel, box(25, 9, 16, 15), all(k6831Ranges), range_6831_index, range_6831_store},
-    {pick::Integration6837, kAnyModel, box(28, 17, 14, 3), all(kIntegrationTexts), integration_index, integration_store},
-    {pick::Integration6838, kAnyModel, box(28, 17, 14, 3), all(kIntegrationTexts), integration_index, integration_store},
+    {pick::Integration6837, kAnyModel, box(28, 17, 14, 3), all(kIntegrationTexts), integration_index,
+     integration_store},
+    {pick::Integration6838, kAnyModel, box(28, 17, 14, 3), all(kIntegrationTexts), integration_index,
+     integration_store},
     {pick::SlotIntegration, kAnyModel, box(20, 9, 14, 3), all(kIntegrationTexts), slot_integration_index,
      slot_integration_store, false, nullptr, slot_integration_box},
     {pick::AlarmMode, kAnyModel, box(55, 12, 11, 4), all(kAlarmModeTexts), alarm_index, alarm_store},

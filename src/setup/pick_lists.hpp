@@ -1,10 +1,10 @@
 #pragma once
 // The pick-list fields of the setup pages: one table of lists by field kind and model (box, items, the
 // index a value shows at, the value an index stores), run by the one pick list of the shell.
+#include "setup/setup_texts.hpp"
 #include "shell/field_page.hpp"
 #include "shell/module_table.hpp"
 #include "shell/toolkit.hpp"
-#include "setup/setup_texts.hpp"
 
 // Field kinds of the lists held here; the family lists (RTD, output, eight-channel, display, logger)
 // come with their programs.
@@ -13,13 +13,13 @@ constexpr int DataFormat = 1;
 constexpr int Baud = 2;
 constexpr int Checksum = 3;
 constexpr int Range = 4;
-constexpr int YesNo = 5;          // into the caller's flag
-constexpr int SecondYesNo = 6;    // the same, a second flag with its own box
+constexpr int YesNo = 5;        // into the caller's flag
+constexpr int SecondYesNo = 6;  // the same, a second flag with its own box
 constexpr int AlarmMode = 7;
 constexpr int ChannelFormat = 9;  // data format of the eight-channel modules (the 6833's four formats)
 constexpr int RtdRange = 10;
-constexpr int OutputRange = 11;   // 0x30..0x32 of the working copy's range_code
-constexpr int Range6837 = 12;     // the eight-channel modules' ranges and integration times
+constexpr int OutputRange = 11;  // 0x30..0x32 of the working copy's range_code
+constexpr int Range6837 = 12;    // the eight-channel modules' ranges and integration times
 constexpr int Integration6837 = 13;
 constexpr int DisplayRange = 14;  // the 6834D's input ranges
 constexpr int GateTime = 16;
@@ -30,7 +30,7 @@ constexpr int CounterAlarm = 22;  // one bit of the caller's flags
 constexpr int SlotRange = 100;    // a base-unit slot's range, by the card in it
 constexpr int SlotFormat = 101;
 constexpr int SlotIntegration = 102;  // an input slot of the base unit
-constexpr int SlewRate = 103;     // 6841, a 6844 channel, a 7844 card's channel
+constexpr int SlewRate = 103;         // 6841, a 6844 channel, a 7844 card's channel
 constexpr int BaseBaud = 104;
 }  // namespace pick
 
@@ -48,7 +48,7 @@ struct PickListRow {
     int kind;
     ModelCode model;  // kAnyModel: every model without a row of its own
     BoxLook box;
-    TextList items;   // empty: the field has no list for this model
+    TextList items;  // empty: the field has no list for this model
     int (*index_of)(const ModuleRecord& copy, const PickContext& context);
     void (*store)(ModuleRecord& copy, int index, const PickContext& context);
     bool needs_init = false;  // only with the INIT* terminal grounded

@@ -40,17 +40,20 @@ ScalingWrite write_linear_scaling(int address, int from, const LinearScaling& s,
     ModuleRecord& record = module_record(address);
     delay_units(record.range_code <= 0x14 ? 600 : 200);
     if (!read_back(from, kLinearFailure, report_silence)) return ScalingWrite::unsettled;
-    if (!step(from, [&] { return set_scaling_enable(address, s.enable); }, kLinearFailure, refused, report_silence))
+    if (!step(
+            from, [&] { return set_scaling_enable(address, s.enable); }, kLinearFailure, refused, report_silence))
         return ScalingWrite::enable_failed;
     record.scaling_on = std::int16_t(s.enable);
     delay_units(400);
-    if (!step(from, [&] { return set_module_limits(address, s.module_low, s.module_high); }, kInputFailure, refused,
-              report_silence))
+    if (!step(
+            from, [&] { return set_module_limits(address, s.module_low, s.module_high); }, kInputFailure, refused,
+            report_silence))
         return ScalingWrite::limits_failed;
     record.scaling_limits[0] = s.module_low;
     record.scaling_limits[2] = s.module_high;
-    if (!step(from, [&] { return set_scaling_range(address, s.scale_low, s.scale_high); }, kScalingFailure, refused,
-              report_silence))
+    if (!step(
+            from, [&] { return set_scaling_range(address, s.scale_low, s.scale_high); }, kScalingFailure, refused,
+            report_silence))
         return ScalingWrite::range_failed;
     record.scaling_limits[1] = s.scale_low;
     record.scaling_limits[3] = s.scale_high;

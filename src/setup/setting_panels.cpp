@@ -18,10 +18,29 @@ namespace {
 const char* reading_format(int range_code)
 {
     switch (range_code) {
-    case 0x00: case 0x01: case 0x06: case 0x08: case 0x0D: case 0x30: case 0x31: case 0x32: return "%6.3f ";
-    case 0x02: case 0x03: case 0x0B: case 0x0C: case 0x0E: case 0x10: return "%6.2f ";
-    case 0x04: case 0x05: case 0x09: case 0x0A: return "%6.4f ";
-    case 0x0F: case 0x11: case 0x12: case 0x13: case 0x14: return "%6.1f ";
+    case 0x00:
+    case 0x01:
+    case 0x06:
+    case 0x08:
+    case 0x0D:
+    case 0x30:
+    case 0x31:
+    case 0x32: return "%6.3f ";
+    case 0x02:
+    case 0x03:
+    case 0x0B:
+    case 0x0C:
+    case 0x0E:
+    case 0x10: return "%6.2f ";
+    case 0x04:
+    case 0x05:
+    case 0x09:
+    case 0x0A: return "%6.4f ";
+    case 0x0F:
+    case 0x11:
+    case 0x12:
+    case 0x13:
+    case 0x14: return "%6.1f ";
     default: return range_code >= 0x20 && range_code <= 0x2B ? "%6.2f " : nullptr;
     }
 }
@@ -54,7 +73,8 @@ std::string format_reading(double value)
     const ModuleRecord& r = SetupWorkingCopy;
     switch (r.data_format) {
     case 0:
-        if (const char* f = reading_format(r.range_code)) return printed(f, value) + with_unit(range_unit(r.range_code));
+        if (const char* f = reading_format(r.range_code))
+            return printed(f, value) + with_unit(range_unit(r.range_code));
         return "";
     case 1: return printed("%+8.2f ", value) + with_unit("%");
     case 3:
@@ -95,8 +115,7 @@ void show_setting_panel(int address)
     const int rc = r.range_code;
     if (r.model_code == model::M6831 || r.model_code == model::M6836)
         white(18, 12, text_at(TextList(k6831Ranges), rc < 0x0E ? rc : rc - 7));
-    else if (r.model_code == model::M6832)
-        white(18, 12, text_at(TextList(k6832Ranges), rc - 8));
+    else if (r.model_code == model::M6832) white(18, 12, text_at(TextList(k6832Ranges), rc - 8));
     white(18, 13, text_at(TextList(kFormatTexts).first(3), r.data_format));
     white(18, 14, text_at(TextList(kBaudTexts), r.baud_code - 3));
     white(18, 15, r.checksum == 1 ? "Enable " : "Disable");

@@ -5,9 +5,9 @@
 #include "link/transaction.hpp"
 #include "platform/console.hpp"
 #include "shell/colours.hpp"
-#include "shell/setup_skeleton.hpp"
 #include "shell/editors.hpp"
 #include "shell/keycodes.hpp"
+#include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
 void show_data_entry_screen()
@@ -18,7 +18,9 @@ void show_data_entry_screen()
     put_at(30, 24, "S/N:");
     put_at(50, 24, "Source:");
     // Each word fits its buffer and the gap before the next label.
-    struct Word { int x, width; };
+    struct Word {
+        int x, width;
+    };
     constexpr Word kWords[] = {{6, 23}, {34, 15}, {57, 23}};
     for (const Word& w : kWords) {
         char word[30] = {};
@@ -39,7 +41,6 @@ FieldMove field_move(int result)
     default: return FieldMove::Leave;
     }
 }
-
 
 std::uint16_t parse_hex_text(const char* text)
 {

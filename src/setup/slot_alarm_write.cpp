@@ -45,7 +45,8 @@ AlarmWrite write_channel_alarm(int address, int slot, int channel, int side, con
     if (state != kSlotAlarmDisabled &&
         !settle_after(address, slot_set_alarm_mode(address, slot, channel, h, state), fail.state, report))
         return AlarmWrite::Stopped;
-    if (!settle_after(address, slot_enable_alarm(address, slot, channel, h, state != kSlotAlarmDisabled), fail.state, report))
+    if (!settle_after(address, slot_enable_alarm(address, slot, channel, h, state != kSlotAlarmDisabled), fail.state,
+                      report))
         return AlarmWrite::Stopped;
     if (!settle_after(address, slot_set_alarm_limit(address, slot, channel, h, alarm.limit[side]), fail.limit, report))
         return AlarmWrite::Stopped;

@@ -15,5 +15,5 @@ using AlarmFailure = std::function<void(const char* failure)>;
 // until it answers. A refused command is told to `report` and the next ones still go out. Stopped:
 // the unit never answered its name read within wait_for_slot_unit's bound (reported) or Esc was
 // pressed; the rest is not sent.
-AlarmWrite write_channel_alarm(int address, int slot, int channel, int side, const ChannelAlarm& alarm, bool clear_latch,
-                               const AlarmFailure& report);
+AlarmWrite write_channel_alarm(int address, int slot, int channel, int side, const ChannelAlarm& alarm,
+                               bool clear_latch, const AlarmFailure& report);

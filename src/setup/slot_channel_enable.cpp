@@ -92,8 +92,8 @@ void slot_channel_enable_page(int address, int slot)
     // The unit may have taken the mask though its answer was lost: the records follow what was sent
     // once the unit answers again.
     const int at = copy.answers_at_00 == 1 ? 0 : address;
-    const SlotSend sent = send_slot_channel_enable(address, slot, mask, at,
-                                                   [] { message_box(20, 15, "Channel setting failure", kPressAnyKey); });
+    const SlotSend sent = send_slot_channel_enable(
+        address, slot, mask, at, [] { message_box(20, 15, "Channel setting failure", kPressAnyKey); });
     if (sent == SlotSend::silent) return;
     copy.slot_channel_mask[slot] = std::uint8_t(mask);
     module_record(address).slot_channel_mask[slot] = std::uint8_t(mask);

@@ -19,8 +19,10 @@
 
 namespace {
 
-constexpr BoxLook kConfirmBox{10, 8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-constexpr BoxLook kProcessingBox{10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
+constexpr BoxLook kConfirmBox{10,           8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
+constexpr BoxLook kProcessingBox{
+    10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 
 void show_item_help() { show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit"); }
 
@@ -33,7 +35,10 @@ void value_at(int x, int y, const char* text, bool current, Colour text_colour =
 
 const char* input_range_text(const ModuleRecord& r, int s) { return slot_range_name(r.slot_type[s], r.slot_range[s]); }
 const char* format_text(const ModuleRecord& r, int s) { return text_at(TextList(kFormatTexts), r.slot_format[s] & 3); }
-const char* integration_text(const ModuleRecord& r, int s) { return text_at(TextList(kIntegrationTexts), r.slot_format[s] >> 7); }
+const char* integration_text(const ModuleRecord& r, int s)
+{
+    return text_at(TextList(kIntegrationTexts), r.slot_format[s] >> 7);
+}
 const char* output_range_text(const ModuleRecord& r, int s, int c) { return output_range_name(r.ao_range[s][c]); }
 const char* slew_text(const ModuleRecord& r, int s, int c)
 {
@@ -58,7 +63,8 @@ void run_input_items(int slot)
         {[&](bool on) { value_at(x, p.y0 + 1, input_range_text(r, slot), on); }, [&] { return pick(pick::SlotRange); }},
         {[&](bool on) { value_at(x, p.y0 + 2, format_text(r, slot), on, Colour::Yellow); },
          [&] { return r.slot_type[slot] == kCard7833 ? pick(pick::SlotFormat) : last; }},
-        {[&](bool on) { value_at(x, p.y0 + 3, integration_text(r, slot), on); }, [&] { return pick(pick::SlotIntegration); }},
+        {[&](bool on) { value_at(x, p.y0 + 3, integration_text(r, slot), on); },
+         [&] { return pick(pick::SlotIntegration); }},
     };
     run_field_page(fields);
 }

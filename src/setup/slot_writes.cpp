@@ -13,13 +13,14 @@ constexpr int kProcessingUnits = 20;
 
 }  // namespace
 
-SlotSend send_slot_setting(int address, int slot, int channel, bool output, int range, int config, const char* fail_line1,
-                           const std::function<void()>& before_wait)
+SlotSend send_slot_setting(int address, int slot, int channel, bool output, int range, int config,
+                           const char* fail_line1, const std::function<void()>& before_wait)
 {
     int sent = 0;
     {
         ScopedTimeout wait(kWriteTimeout);
-        sent = output ? slot_set_output_config(address, slot, channel, range, config) : slot_set_config(address, slot, range, config);
+        sent = output ? slot_set_output_config(address, slot, channel, range, config)
+                      : slot_set_config(address, slot, range, config);
     }
     if (sent != 1) return SlotSend::refused;
     if (before_wait) before_wait();

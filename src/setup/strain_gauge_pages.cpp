@@ -7,9 +7,9 @@
 #include "link/strain_gauge_commands.hpp"
 #include "link/value_fields.hpp"
 #include "platform/console.hpp"
-#include "setup/pick_lists.hpp"
 #include "setup/config_write.hpp"
 #include "setup/gauge_alarm_write.hpp"
+#include "setup/pick_lists.hpp"
 #include "setup/setting_panels.hpp"
 #include "setup/strain_gauge_panel.hpp"
 #include "shell/editors.hpp"
@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr BoxLook kConfirmBox{10, 7, 50, 14, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-
+constexpr BoxLook kConfirmBox{10,           7, 50, 14, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
 
 // The status into the working copy; false, with the copy as it was, when the module did not answer.
 bool read_status()
@@ -83,7 +83,8 @@ void write_alarm()
     const int a = SelectedAddress;
     ModuleRecord& c = SetupWorkingCopy;
     wait_box("Now alarm setting is processing", 20, 12, 1);
-    const GaugeAlarm alarm{c.alarm_enabled, c.alarm_latch, c.high_alarm, c.low_alarm, c.range_code, GaugeClearLatch != 0};
+    const GaugeAlarm alarm{c.alarm_enabled, c.alarm_latch, c.high_alarm,
+                           c.low_alarm,     c.range_code,  GaugeClearLatch != 0};
     write_gauge_alarm(a, c.answers_at_00 == 1 ? 0 : a, alarm,
                       [](const char* failure) { message_box(20, 15, failure, kPressAnyKey); });
     delay_units(200);
@@ -135,7 +136,8 @@ void edit_gauge_alarm()
         {[](bool current) { draw_gauge_alarm_item(0, current); }, [] { return pick_field_move(pick::AlarmMode); }},
         {[](bool current) { draw_gauge_alarm_item(1, current); }, [&c] { return edit_limit(c.high_alarm, 12); }},
         {[](bool current) { draw_gauge_alarm_item(2, current); }, [&c] { return edit_limit(c.low_alarm, 13); }},
-        {[](bool current) { draw_gauge_alarm_item(3, current); }, [&request] { return pick_field_move(pick::YesNo, request); }},
+        {[](bool current) { draw_gauge_alarm_item(3, current); },
+         [&request] { return pick_field_move(pick::YesNo, request); }},
     }};
     run_field_page(fields);
     if (ask_to_write()) write_alarm();

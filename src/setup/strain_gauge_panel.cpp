@@ -8,7 +8,9 @@ int GaugeClearLatch = 0;
 
 namespace {
 
-struct Place { int x, y; };
+struct Place {
+    int x, y;
+};
 constexpr Place kOutputPlaces[4] = {{33, 7}, {55, 7}, {33, 8}, {55, 8}};
 
 void white(int x, int y, const char* text)

@@ -7,7 +7,8 @@
 
 namespace {
 
-bool parse_long(const char* s, long lo, long hi, long& out) {
+bool parse_long(const char* s, long lo, long hi, long& out)
+{
     if (!s || !*s) return false;
     char* end = nullptr;
     long v = std::strtol(s, &end, 0);
@@ -16,16 +17,25 @@ bool parse_long(const char* s, long lo, long hi, long& out) {
     return true;
 }
 
-bool valid_baud(long b) {
+bool valid_baud(long b)
+{
     switch (b) {
-    case 1200: case 2400: case 4800: case 9600: case 19200: case 38400: case 57600: case 115200: return true;
+    case 1200:
+    case 2400:
+    case 4800:
+    case 9600:
+    case 19200:
+    case 38400:
+    case 57600:
+    case 115200: return true;
     default: return false;
     }
 }
 
 }  // namespace
 
-const char* usage_text() {
+const char* usage_text()
+{
     return "usage: tavo-util [--com1 DEV] [--com2 DEV] [--com3 DEV] [--com4 DEV] [--simulate[=FILE]]\n"
            "                 [--mono] [--baud N] [--trace FILE] [--printer NAME] [--help] [--version]\n"
            "       tavo-util [--com1 DEV] [--baud N] [--checksum] --command TEXT\n"
@@ -63,41 +73,82 @@ const char* usage_text() {
            "  --version         the program's version\n";
 }
 
-ParseResult parse_command_line(int argc, char** argv) {
-    enum { kCom1 = 1000, kCom2, kCom3, kCom4, kSimulate, kMono, kTrace, kBaud, kChecksum, kCommand,
-           kScan, kHighest, kOutput, kEncoding, kPrinter, kHelp, kVersion,
-           kBackup, kRestore, kDryRun, kYes,
-           kAllRates = 1100, kFormat, kRecord, kInterval };
-    static const option options[] = {
-        {"com1", required_argument, nullptr, kCom1},     {"com2", required_argument, nullptr, kCom2},
-        {"com3", required_argument, nullptr, kCom3},     {"com4", required_argument, nullptr, kCom4},
-        {"simulate", optional_argument, nullptr, kSimulate},
-        {"mono", no_argument, nullptr, kMono},           {"trace", required_argument, nullptr, kTrace},
-        {"baud", required_argument, nullptr, kBaud},     {"checksum", no_argument, nullptr, kChecksum},
-        {"command", required_argument, nullptr, kCommand},
-        {"scan", no_argument, nullptr, kScan},           {"highest", required_argument, nullptr, kHighest},
-        {"output", required_argument, nullptr, kOutput}, {"encoding", required_argument, nullptr, kEncoding},
-        {"printer", required_argument, nullptr, kPrinter},
-        {"help", no_argument, nullptr, kHelp},           {"version", no_argument, nullptr, kVersion},
-        {"all-rates", no_argument, nullptr, kAllRates},  {"format", required_argument, nullptr, kFormat},
-        {"record", required_argument, nullptr, kRecord}, {"interval", required_argument, nullptr, kInterval},
-        {"backup", required_argument, nullptr, kBackup}, {"restore", required_argument, nullptr, kRestore},
-        {"dry-run", no_argument, nullptr, kDryRun},      {"yes", no_argument, nullptr, kYes},
-        {nullptr, 0, nullptr, 0}};
+ParseResult parse_command_line(int argc, char** argv)
+{
+    enum {
+        kCom1 = 1000,
+        kCom2,
+        kCom3,
+        kCom4,
+        kSimulate,
+        kMono,
+        kTrace,
+        kBaud,
+        kChecksum,
+        kCommand,
+        kScan,
+        kHighest,
+        kOutput,
+        kEncoding,
+        kPrinter,
+        kHelp,
+        kVersion,
+        kBackup,
+        kRestore,
+        kDryRun,
+        kYes,
+        kAllRates = 1100,
+        kFormat,
+        kRecord,
+        kInterval
+    };
+    static const option options[] = {{"com1", required_argument, nullptr, kCom1},
+                                     {"com2", required_argument, nullptr, kCom2},
+                                     {"com3", required_argument, nullptr, kCom3},
+                                     {"com4", required_argument, nullptr, kCom4},
+                                     {"simulate", optional_argument, nullptr, kSimulate},
+                                     {"mono", no_argument, nullptr, kMono},
+                                     {"trace", required_argument, nullptr, kTrace},
+                                     {"baud", required_argument, nullptr, kBaud},
+                                     {"checksum", no_argument, nullptr, kChecksum},
+                                     {"command", required_argument, nullptr, kCommand},
+                                     {"scan", no_argument, nullptr, kScan},
+                                     {"highest", required_argument, nullptr, kHighest},
+                                     {"output", required_argument, nullptr, kOutput},
+                                     {"encoding", required_argument, nullptr, kEncoding},
+                                     {"printer", required_argument, nullptr, kPrinter},
+                                     {"help", no_argument, nullptr, kHelp},
+                                     {"version", no_argument, nullptr, kVersion},
+                                     {"all-rates", no_argument, nullptr, kAllRates},
+                                     {"format", required_argument, nullptr, kFormat},
+                                     {"record", required_argument, nullptr, kRecord},
+                                     {"interval", required_argument, nullptr, kInterval},
+                                     {"backup", required_argument, nullptr, kBackup},
+                                     {"restore", required_argument, nullptr, kRestore},
+                                     {"dry-run", no_argument, nullptr, kDryRun},
+                                     {"yes", no_argument, nullptr, kYes},
+                                     {nullptr, 0, nullptr, 0}};
 
     ParseResult r;
     bool highest_given = false, encoding_given = false;
     bool format_given = false, interval_given = false;
-    optind = 0;   // getopt keeps state between calls; start over every time
-    opterr = 0;   // we word the errors ourselves
+    optind = 0;  // getopt keeps state between calls; start over every time
+    opterr = 0;  // we word the errors ourselves
     for (;;) {
         int idx = 0;
         int c = getopt_long(argc, argv, "", options, &idx);
         if (c == -1) break;
         long v = 0;
         switch (c) {
-        case kCom1: case kCom2: case kCom3: case kCom4:
-            if (!*optarg) { r.ok = false; r.error = "empty device for --com" + std::to_string(c - kCom1 + 1); return r; }
+        case kCom1:
+        case kCom2:
+        case kCom3:
+        case kCom4:
+            if (!*optarg) {
+                r.ok = false;
+                r.error = "empty device for --com" + std::to_string(c - kCom1 + 1);
+                return r;
+            }
             r.cl.com_paths[std::size_t(c - kCom1)] = optarg;
             break;
         case kSimulate: r.cl.com_paths[0] = optarg ? std::string("sim:") + optarg : std::string("sim"); break;
@@ -106,7 +157,8 @@ ParseResult parse_command_line(int argc, char** argv) {
         case kBaud:
             if (!parse_long(optarg, 1, 115200, v) || !valid_baud(v)) {
                 r.ok = false;
-                r.error = std::string("bad baud rate '") + optarg + "' (1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200)";
+                r.error = std::string("bad baud rate '") + optarg +
+                          "' (1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200)";
                 return r;
             }
             r.cl.baud = v;
@@ -116,18 +168,30 @@ ParseResult parse_command_line(int argc, char** argv) {
         case kCommand: r.cl.command = optarg; break;
         case kScan: r.cl.scan = true; break;
         case kHighest:
-            if (!parse_long(optarg, 0, 255, v)) { r.ok = false; r.error = std::string("bad highest address '") + optarg + "' (0 to 255)"; return r; }
+            if (!parse_long(optarg, 0, 255, v)) {
+                r.ok = false;
+                r.error = std::string("bad highest address '") + optarg + "' (0 to 255)";
+                return r;
+            }
             r.cl.highest = int(v);
             highest_given = true;
             break;
         case kOutput:
-            if (!*optarg) { r.ok = false; r.error = "empty file name for --output"; return r; }
+            if (!*optarg) {
+                r.ok = false;
+                r.error = "empty file name for --output";
+                return r;
+            }
             r.cl.output_file = optarg;
             break;
         case kEncoding:
             if (std::string_view(optarg) == "cp437") r.cl.encoding = LogEncoding::cp437;
             else if (std::string_view(optarg) == "utf8") r.cl.encoding = LogEncoding::utf8;
-            else { r.ok = false; r.error = std::string("bad encoding '") + optarg + "' (cp437 or utf8)"; return r; }
+            else {
+                r.ok = false;
+                r.error = std::string("bad encoding '") + optarg + "' (cp437 or utf8)";
+                return r;
+            }
             encoding_given = true;
             break;
         case kPrinter: r.cl.printer = optarg; break;
@@ -137,11 +201,19 @@ ParseResult parse_command_line(int argc, char** argv) {
         case kFormat:
             if (std::string_view(optarg) == "text") r.cl.format = ScanFormat::text;
             else if (std::string_view(optarg) == "json") r.cl.format = ScanFormat::json;
-            else { r.ok = false; r.error = std::string("bad format '") + optarg + "' (text or json)"; return r; }
+            else {
+                r.ok = false;
+                r.error = std::string("bad format '") + optarg + "' (text or json)";
+                return r;
+            }
             format_given = true;
             break;
         case kRecord:
-            if (!*optarg) { r.ok = false; r.error = "empty file name for --record"; return r; }
+            if (!*optarg) {
+                r.ok = false;
+                r.error = "empty file name for --record";
+                return r;
+            }
             r.cl.record_file = optarg;
             break;
         case kInterval:
@@ -156,13 +228,19 @@ ParseResult parse_command_line(int argc, char** argv) {
         // The backup and restore modes.
         case kBackup:
         case kRestore:
-            if (!*optarg) { r.ok = false; r.error = std::string("empty file name for --") + (c == kBackup ? "backup" : "restore"); return r; }
+            if (!*optarg) {
+                r.ok = false;
+                r.error = std::string("empty file name for --") + (c == kBackup ? "backup" : "restore");
+                return r;
+            }
             (c == kBackup ? r.cl.backup_file : r.cl.restore_file) = optarg;
             break;
         case kDryRun: r.cl.dry_run = true; break;
         case kYes: r.cl.yes = true; break;
         case ':':
-            r.ok = false; r.error = std::string("option ") + argv[optind - 1] + " needs a value"; return r;
+            r.ok = false;
+            r.error = std::string("option ") + argv[optind - 1] + " needs a value";
+            return r;
         default: {
             r.ok = false;
             const char* bad = (optind - 1 < argc && optind >= 1) ? argv[optind - 1] : "?";
@@ -171,13 +249,22 @@ ParseResult parse_command_line(int argc, char** argv) {
             bool known = false;
             for (const option* o = options; o->name; ++o)
                 if (s == std::string("--") + o->name && o->has_arg == required_argument) known = true;
-            r.error = known ? std::string("option ") + bad + " needs a value" : std::string("unknown option '") + bad + "'";
+            r.error =
+                known ? std::string("option ") + bad + " needs a value" : std::string("unknown option '") + bad + "'";
             return r;
         }
         }
     }
-    if (optind < argc) { r.ok = false; r.error = std::string("unexpected argument '") + argv[optind] + "'"; return r; }
-    if (r.cl.command && r.cl.scan) { r.ok = false; r.error = "--command and --scan cannot be used together"; return r; }
+    if (optind < argc) {
+        r.ok = false;
+        r.error = std::string("unexpected argument '") + argv[optind] + "'";
+        return r;
+    }
+    if (r.cl.command && r.cl.scan) {
+        r.ok = false;
+        r.error = "--command and --scan cannot be used together";
+        return r;
+    }
     // The backup and restore modes: one mode a run.
     const bool backup = !r.cl.backup_file.empty(), restore = !r.cl.restore_file.empty();
     const bool record = !r.cl.record_file.empty();
@@ -197,7 +284,11 @@ ParseResult parse_command_line(int argc, char** argv) {
         return refuse("--highest", "--scan, --record, --backup or --restore");
     if (r.cl.dry_run && !restore) return refuse("--dry-run", "--restore");
     if (r.cl.yes && !restore) return refuse("--yes", "--restore");
-    if (r.cl.dry_run && r.cl.yes) { r.ok = false; r.error = "--dry-run and --yes cannot be used together"; return r; }
+    if (r.cl.dry_run && r.cl.yes) {
+        r.ok = false;
+        r.error = "--dry-run and --yes cannot be used together";
+        return r;
+    }
     if (!r.cl.output_file.empty() && !r.cl.scan) return refuse("--output", "--scan");
     if (encoding_given && !r.cl.scan) return refuse("--encoding", "--scan");
 
@@ -220,7 +311,8 @@ ParseResult parse_command_line(int argc, char** argv) {
     for (const auto& [given, option] : {std::pair{r.cl.mono, "--mono"}, std::pair{!r.cl.printer.empty(), "--printer"}})
         if (screenless && given) {
             r.ok = false;
-            r.error = std::string(option) + " is for the screen: it does nothing with --command, --scan, --record, --backup or --restore";
+            r.error = std::string(option) +
+                      " is for the screen: it does nothing with --command, --scan, --record, --backup or --restore";
             return r;
         }
     return r;

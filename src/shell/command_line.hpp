@@ -28,10 +28,10 @@ struct CommandLine {
     bool version = false;
 
     // The search at every rate, its JSON, and the recording of live data.
-    bool all_rates = false;              // --all-rates: --scan at each of the eight rates
+    bool all_rates = false;  // --all-rates: --scan at each of the eight rates
     ScanFormat format = ScanFormat::text;
-    std::string record_file;             // --record FILE: search once, then one CSV row a sweep
-    long interval_ms = 1000;             // --interval MS: from one sweep's start to the next
+    std::string record_file;  // --record FILE: search once, then one CSV row a sweep
+    long interval_ms = 1000;  // --interval MS: from one sweep's start to the next
     // --backup FILE / --restore FILE: a network's configuration saved to and put back from a file.
     std::string backup_file;
     std::string restore_file;

@@ -58,19 +58,14 @@ int run_text_editor(char* text, int x, int y, int width, int limit, KeyRule rule
             if (!work.empty()) work.pop_back();
             show_text(work, x, y, width);
             break;
-        case Act::Ignore:
-            break;
+        case Act::Ignore: break;
         case Act::Accept:
             if (text) std::memcpy(text, work.c_str(), work.size() + 1);
             show_text(work, x, y, width);
             cursor_off();
             return a.code;
-        case Act::Leave:
-            cursor_off();
-            return a.code;
-        case Act::Cancel:
-            cursor_off();
-            return -1;
+        case Act::Leave: cursor_off(); return a.code;
+        case Act::Cancel: cursor_off(); return -1;
         }
     }
 }
@@ -80,7 +75,8 @@ Action number_text_rule(int k)
     if (number_char(k)) return {Act::Store};
     switch (k) {
     case key::Backspace: return {Act::Erase};
-    case key::Enter: case key::Down: return {Act::Accept, 1};
+    case key::Enter:
+    case key::Down: return {Act::Accept, 1};
     case key::Up: return {Act::Accept, 0};
     case key::Esc: return {Act::Cancel};
     default: return {Act::Ignore};
@@ -114,7 +110,8 @@ Action text_rule(int k)
     case key::Backspace: return {Act::Erase};
     case key::Enter: return {Act::Accept, 1};
     case key::Esc: return {Act::Cancel};
-    case key::Up: case key::Down: return {Act::Ignore};
+    case key::Up:
+    case key::Down: return {Act::Ignore};
     default: return {Act::Store};
     }
 }
@@ -125,7 +122,8 @@ Action text_field_rule(int k)
     case key::Backspace: return {Act::Erase};
     case key::Tab: return {Act::Leave, 3};
     case key::F10: return {Act::Leave, 2};
-    case key::Enter: case key::Down: return {Act::Accept, 1};
+    case key::Enter:
+    case key::Down: return {Act::Accept, 1};
     case key::Up: return {Act::Accept, 0};
     case key::Esc: return {Act::Cancel};
     default: return {Act::Store};
@@ -137,7 +135,8 @@ Action command_line_rule(int k)
     switch (k) {
     case key::Backspace: return {Act::Erase};
     case key::Tab: return {Act::Leave, 3};
-    case key::Enter: case key::Down: return {Act::Accept, 1};
+    case key::Enter:
+    case key::Down: return {Act::Accept, 1};
     case key::Up: return {Act::Accept, 0};
     case key::Esc: return {Act::Cancel};
     default: return {Act::Store};
@@ -285,10 +284,7 @@ int edit_free_text(char* text, int x, int y, int width)
 
 int edit_text(char* text, int x, int y) { return run_text_editor(text, x, y, 20, kTextLimit, text_rule); }
 
-int edit_text_field(char* text, int x, int y)
-{
-    return run_text_editor(text, x, y, 20, kTextLimit, text_field_rule);
-}
+int edit_text_field(char* text, int x, int y) { return run_text_editor(text, x, y, 20, kTextLimit, text_field_rule); }
 
 int edit_command_line(char* text, int x, int y)
 {

@@ -25,11 +25,13 @@ const MenuEntry MainMenu[kMenuEntries] = {
 
 namespace {
 
-void draw_list_page() {
+void draw_list_page()
+{
     if (Hooks.draw_list_page) Hooks.draw_list_page();
 }
 
-int hot_key_entry(int key) {
+int hot_key_entry(int key)
+{
     if (key < 0 || key > 255) return -1;
     const int up = std::toupper(key);
     for (int i = 0; i < kMenuEntries; ++i)
@@ -56,7 +58,8 @@ void show_main_screen_note()
 
 void not_built_yet() { message_box(20, 10, "This function is not available yet", "Press any key to continue"); }
 
-void call(const std::function<void()>& f) {
+void call(const std::function<void()>& f)
+{
     if (f) f();
     else not_built_yet();
 }
@@ -65,7 +68,8 @@ void call(const std::function<void()>& f) {
 
 void show_menu_help(int index) { show_help_line(MainMenu[index].help); }
 
-void draw_menu_bar(int selected) {
+void draw_menu_bar(int selected)
+{
     set_colours(Colour::Black, Colour::LightGrey, 0);
     for (const auto& e : MainMenu) put_at(e.column, 1, e.label);
     set_colours(Colour::White, Colour::LightGrey, 1);
@@ -78,7 +82,8 @@ void draw_menu_bar(int selected) {
     show_menu_help(selected);
 }
 
-int run_menu_bar(int selected) {
+int run_menu_bar(int selected)
+{
     for (;;) {
         draw_menu_bar(selected);
         for (;;) {
@@ -91,22 +96,38 @@ int run_menu_bar(int selected) {
                 draw_menu_bar(hot);
                 return hot;
             }
-            if (k == key::Left) { selected = selected == 0 ? kMenuEntries - 1 : selected - 1; break; }
-            if (k == key::Right) { selected = selected == kMenuEntries - 1 ? 0 : selected + 1; break; }
+            if (k == key::Left) {
+                selected = selected == 0 ? kMenuEntries - 1 : selected - 1;
+                break;
+            }
+            if (k == key::Right) {
+                selected = selected == kMenuEntries - 1 ? 0 : selected + 1;
+                break;
+            }
             if (k == key::PgUp) {
-                if (ListPage > 0) { --ListPage; draw_list_page(); }
+                if (ListPage > 0) {
+                    --ListPage;
+                    draw_list_page();
+                }
             } else if (k == key::PgDn) {
-                if (ListPage < (ModuleCount + 15) / 16 - 1) { ++ListPage; draw_list_page(); }
+                if (ListPage < (ModuleCount + 15) / 16 - 1) {
+                    ++ListPage;
+                    draw_list_page();
+                }
             }
         }
     }
 }
 
-void dispatch_menu_entry(int index) {
+void dispatch_menu_entry(int index)
+{
     switch (index) {
     case 0: call(Hooks.comport); break;
     case 1: {
-        if (!Hooks.interactive_search) { not_built_yet(); break; }
+        if (!Hooks.interactive_search) {
+            not_built_yet();
+            break;
+        }
         const int r = Hooks.interactive_search();
         if (r == 0) {
             draw_list_page();
@@ -118,8 +139,12 @@ void dispatch_menu_entry(int index) {
         }
         break;
     }
-    case 2: if (ModulesFound == 1) call(Hooks.setup); break;
-    case 3: if (ModulesFound == 1) call(Hooks.run); break;
+    case 2:
+        if (ModulesFound == 1) call(Hooks.setup);
+        break;
+    case 3:
+        if (ModulesFound == 1) call(Hooks.run);
+        break;
     case 4: call(Hooks.calibrate); break;
     case 5: call(Hooks.terminal); break;
     case 6: call(Hooks.file); break;
@@ -127,13 +152,15 @@ void dispatch_menu_entry(int index) {
     }
 }
 
-int confirm_quit() {
+int confirm_quit()
+{
     static const char* const items[] = {"Yes", "No "};
     const PickListLook look = menu_list_look(BoxLook{.left = 58, .top = 2, .width = 6, .height = 3});
     return run_pick_list(look, items, 0) == 0 ? 0 : -1;
 }
 
-void run_main_loop(int entry) {
+void run_main_loop(int entry)
+{
     for (;;) {
         if (Hooks.draw_list_headings) Hooks.draw_list_headings();
         show_key_help("<RIGHT/LEFT> menu select    <PGUP> previous page    <PGDN> next page   ", "<ENTER> confirm");

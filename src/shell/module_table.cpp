@@ -8,7 +8,8 @@ std::unique_ptr<ModuleTable> Table;
 }
 
 namespace {
-std::array<std::array<std::int16_t, kListPageSize>, kListPages> empty_list() {
+std::array<std::array<std::int16_t, kListPageSize>, kListPages> empty_list()
+{
     std::array<std::array<std::int16_t, kListPageSize>, kListPages> pages{};
     for (auto& page : pages) page.fill(-1);
     return pages;
@@ -21,7 +22,8 @@ int ListPage = 0;
 int ModulesFound = 0;
 int ScreenMode = 3;
 
-bool allocate_module_table() {
+bool allocate_module_table()
+{
     Table.reset(new (std::nothrow) ModuleTable());
     return Table != nullptr;
 }
@@ -29,24 +31,29 @@ bool allocate_module_table() {
 void release_module_table() { Table.reset(); }
 bool module_table_allocated() { return Table != nullptr; }
 
-ModuleRecord& module_record(int address) {
+ModuleRecord& module_record(int address)
+{
     if (!Table) allocate_module_table();  // tests and tools that skip start-up
     return (*Table)[std::size_t(address & 0xFF)];
 }
 
-void clear_module_table() {
+void clear_module_table()
+{
     for (int a = 0; a < kModuleAddresses; ++a) module_record(a) = ModuleRecord{};
 }
 
-void clear_present_flags() {
+void clear_present_flags()
+{
     for (int a = 0; a < kModuleAddresses; ++a) module_record(a).present = 0;
 }
 
-bool name_is_accepted(std::string_view name) {
+bool name_is_accepted(std::string_view name)
+{
     return name.size() >= 4 && (name[0] == '6' || name[0] == '7') && name[1] == '8';
 }
 
-ModelCode model_code_of(std::string_view name) {
+ModelCode model_code_of(std::string_view name)
+{
     if (!name_is_accepted(name)) return -1;
     return 100 * (name[0] - '6') + 10 * (name[2] - '0') + (name[3] - '0');
 }

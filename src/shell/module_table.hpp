@@ -7,19 +7,19 @@
 struct ModuleRecord {
     std::int16_t range_code = 0;
     std::int16_t baud_code = 0;
-    std::int16_t data_format = 0;      // DataFormatCode bits 0-1
-    std::int16_t slew_code = 0;        // bits 2-5, single-channel analog outputs only
-    std::int16_t integration_time = 0; // bit 7
+    std::int16_t data_format = 0;       // DataFormatCode bits 0-1
+    std::int16_t slew_code = 0;         // bits 2-5, single-channel analog outputs only
+    std::int16_t integration_time = 0;  // bit 7
     std::int16_t present = 0;
-    std::int16_t checksum = 0;         // bit 6
-    std::int16_t answers_at_00 = 0;    // found in its INIT* state: always addressed as 00
+    std::int16_t checksum = 0;       // bit 6
+    std::int16_t answers_at_00 = 0;  // found in its INIT* state: always addressed as 00
     std::int16_t alarm_enabled = 0;
     std::int16_t alarm_latch = 0;
     std::int16_t di_status = 0;
     std::int16_t do_status = 0;
     float high_alarm = 0;
     float low_alarm = 0;
-    std::int16_t io_subtype = 0;       // digital modules (range 0x40): DataFormatCode bits 0-2
+    std::int16_t io_subtype = 0;  // digital modules (range 0x40): DataFormatCode bits 0-2
     char name[6] = {};
     std::int16_t model_code = 0;
     std::int16_t scaling_on = 0;
@@ -32,9 +32,9 @@ struct ModuleRecord {
     std::uint32_t preset_value[2] = {};
     std::int16_t frequency_gate = 0;
     std::int16_t gate_level = 0;
-    std::int16_t led_config = 0;       // -1: the module did not answer the display read
+    std::int16_t led_config = 0;  // -1: the module did not answer the display read
     std::int16_t filter_on = 0;
-    std::int16_t input_signal = 0;     // 0 TTL, 1 photo-isolated
+    std::int16_t input_signal = 0;  // 0 TTL, 1 photo-isolated
     std::int16_t has_logger = 0;
     std::uint8_t slot_range[4] = {};
     std::uint8_t ao_range[4][4] = {};
@@ -100,8 +100,11 @@ extern int ListPage;
 extern int ModulesFound;
 
 // Address of the n-th module of the list (0-based).
-inline int list_address(int n) { return ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)]; }
-int list_page_count();  // (ModuleCount + 15) / 16
+inline int list_address(int n)
+{
+    return ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)];
+}
+int list_page_count();     // (ModuleCount + 15) / 16
 void clear_module_list();  // every entry -1
 
 // ScreenMode: 3 colour, 2 anything else (treated as monochrome).

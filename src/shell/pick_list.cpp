@@ -54,8 +54,7 @@ PickListLook menu_list_look(const BoxLook& box)
     return look;
 }
 
-int run_pick_list(const PickListLook& look, PickItems items, int start,
-                  const std::function<PickStep(int)>& on_enter)
+int run_pick_list(const PickListLook& look, PickItems items, int start, const std::function<PickStep(int)>& on_enter)
 {
     const int count = int(items.size());
     if (count == 0) return -1;
@@ -100,8 +99,7 @@ void hide_pick_list()
 
 void show_pick_list_again()
 {
-    if (Running && !Running->box->is_open)
-        draw_list(*Running->look, Running->items, *Running->box, Running->frame);
+    if (Running && !Running->box->is_open) draw_list(*Running->look, Running->items, *Running->box, Running->frame);
 }
 
 void show_pick_list_again(Frame frame)

@@ -25,10 +25,7 @@ void draw_rule(int y)
     put_at(1, y, rule.c_str());
 }
 
-void not_available()
-{
-    message_box(20, 15, "This function is not available yet", "Press any key to continue");
-}
+void not_available() { message_box(20, 15, "This function is not available yet", "Press any key to continue"); }
 
 }  // namespace
 
@@ -109,8 +106,7 @@ int run_setup_menu(const SetupProgram& program, int& current)
 
 void run_setup_program(const SetupProgram& program, int& current)
 {
-    while (run_setup_menu(program, current) != 0) {
-    }
+    while (run_setup_menu(program, current) != 0) {}
 }
 
 void run_setup_program(const SetupProgram& program)

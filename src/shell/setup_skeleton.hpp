@@ -21,21 +21,21 @@ struct SetupTab {
 };
 
 struct SetupProgram {
-    std::string title;                              // written at column 25 of row 1
+    std::string title;  // written at column 25 of row 1
     // The module's firmware text; false when it does not answer (the title line then has none).
     std::function<bool(std::string&)> firmware_version;
-    std::function<void()> draw_labels;              // the model's labels and panels in the work area
+    std::function<void()> draw_labels;  // the model's labels and panels in the work area
     // Everything under the title line; empty: the rules on rows 2 and 4 and the framed work area.
     std::function<void()> draw_body;
     int tab_row = 3;
     Colour tab_text = Colour::White, tab_background = Colour::Cyan;  // a tab not highlighted
-    std::function<void()> reading_cycle;            // one pass of the live readings
+    std::function<void()> reading_cycle;                             // one pass of the live readings
     // Before the readings of every pass; false ends the program (what the readings need is not there).
     std::function<bool()> ready;
-    std::vector<SetupTab> tabs;                     // the first is "Module setting" at column 2
+    std::vector<SetupTab> tabs;  // the first is "Module setting" at column 2
     const char* help1 = "<LEFT/RIGHT> menu select   <ENTER> confirm";
     const char* help2 = "<ESC> exit";
-    std::function<void()> data_entry;               // F10
+    std::function<void()> data_entry;  // F10
 };
 
 // Step 1 and 2 of every pass: a fresh working copy, then the screen, labels and panels.

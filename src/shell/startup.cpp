@@ -14,21 +14,28 @@ namespace {
 int SavedMode = 3;
 std::uint8_t SavedAttribute = 0x07;
 
-void read_mode_and_attribute() {
+void read_mode_and_attribute()
+{
     SavedMode = platform::console().text_mode();
     SavedAttribute = platform::console().attribute();
 }
 }  // namespace
 
-void show_splash() {
+void show_splash()
+{
     auto& con = platform::console();
     read_mode_and_attribute();
     const std::uint8_t attr = con.attribute();
     set_colours(Colour::White, Colour::Cyan, 0);
     con.window(1, 1, 80, 25);
     con.clear_screen();
-    open_box(SharedBox, BoxLook{.left = 20, .top = 7, .width = 40, .height = 12, .text = Colour::White,
-                                .background = Colour::Blue, .frame = Frame::None});
+    open_box(SharedBox, BoxLook{.left = 20,
+                                .top = 7,
+                                .width = 40,
+                                .height = 12,
+                                .text = Colour::White,
+                                .background = Colour::Blue,
+                                .frame = Frame::None});
     set_colours(Colour::White, Colour::Blue, 0);
     put_at(25, 9, "       TAVO 6800 Series        ");
     put_at(25, 11, "Remote Data Acquisition Modules");
@@ -58,7 +65,8 @@ void show_splash() {
     con.clear_screen();
 }
 
-int run_program() {
+int run_program()
+{
     auto& con = platform::console();
     read_mode_and_attribute();
     const std::uint8_t exit_attribute = SavedAttribute;

@@ -258,8 +258,9 @@ void draw_main_screen()
 
 void show_no_modules_panel()
 {
-    open_box(SharedBox, BoxLook{.left = 17, .top = 6, .width = 50, .height = 14, .text = Colour::White,
-                                .background = Colour::Red});
+    open_box(
+        SharedBox,
+        BoxLook{.left = 17, .top = 6, .width = 50, .height = 14, .text = Colour::White, .background = Colour::Red});
     set_colours(Colour::White, Colour::Red, 0);
     put_at(19, 8, " No Modules found !");
     put_at(19, 10, " Please Check:");
@@ -273,8 +274,8 @@ void show_no_modules_panel()
 
 void show_search_again_notice()
 {
-    open_box(SharedBox, BoxLook{.left = 17, .top = 6, .width = 51, .height = 8, .text = Colour::White,
-                                .background = Colour::Red});
+    open_box(SharedBox,
+             BoxLook{.left = 17, .top = 6, .width = 51, .height = 8, .text = Colour::White, .background = Colour::Red});
     set_colours(Colour::White, Colour::Red, 0);
     put_at(20, 8, "If you have changed the module's configuration");
     put_at(20, 10, "     Execute the 'Search' function again ");
@@ -287,8 +288,9 @@ void message_box(int x, int y, const char* line1, const char* line2)
 {
     ScreenBox box;
     const int width = std::max(text_length(line1), text_length(line2)) + 4;
-    open_box(box, BoxLook{.left = x, .top = y, .width = width, .height = 6, .text = Colour::White,
-                          .background = Colour::Red});
+    open_box(
+        box,
+        BoxLook{.left = x, .top = y, .width = width, .height = 6, .text = Colour::White, .background = Colour::Red});
     set_colours(Colour::White, Colour::Red, 0);
     put_at(x + 2, y + 2, line1);
     put_at(x + 2, y + 4, line2);
@@ -302,8 +304,13 @@ void wait_box(const char* text, int x, int y, int mode)
     y = std::min(y, 14);
     x = std::min(x, 40);
     if (mode == 1) {
-        open_box(WaitBox, BoxLook{.left = x, .top = y, .width = width, .height = 10, .text = Colour::Yellow,
-                                  .background = Colour::Blue, .frame_colour = Colour::LightGrey});
+        open_box(WaitBox, BoxLook{.left = x,
+                                  .top = y,
+                                  .width = width,
+                                  .height = 10,
+                                  .text = Colour::Yellow,
+                                  .background = Colour::Blue,
+                                  .frame_colour = Colour::LightGrey});
         set_colours(Colour::Yellow, Colour::Blue, 0);
         put_at(x + 2, y + 4, text);
         put_at(x + 2, y + 6, "Please wait a moment.... ");

@@ -9,14 +9,14 @@
 
 struct ScreenBox {
     std::int16_t left = 0, top = 0;
-    std::int16_t width = 0, height = 0;     // covers left..left+width, top..top+height
-    std::vector<platform::Cell> saved;      // the cells beneath, box and shadow
+    std::int16_t width = 0, height = 0;  // covers left..left+width, top..top+height
+    std::vector<platform::Cell> saved;   // the cells beneath, box and shadow
     bool is_open = false;
     std::int16_t text_colour = 0, background_colour = 0;
-    std::int16_t frame_style = 0;           // 0 shaded, 1 double, 2 single, 3+ none
+    std::int16_t frame_style = 0;  // 0 shaded, 1 double, 2 single, 3+ none
     std::int16_t frame_colour = 0;
     std::int16_t shadow_colour = 0;
-    std::uint8_t entry_attribute = 0;      // the current attribute when the box was opened
+    std::uint8_t entry_attribute = 0;  // the current attribute when the box was opened
 };
 
 // Shared long-lived boxes: the splash / "No Modules found !" / search-again notice, and "Please wait".

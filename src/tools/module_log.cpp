@@ -70,8 +70,8 @@ std::string baud_line() { return std::string("BAUD_RATE: ") + baud_text(CurrentL
 void failure_box(const char* text)
 {
     ScreenBox box;
-    open_box(box, BoxLook{.left = 20, .top = 7, .width = 30, .height = 6, .text = Colour::White,
-                          .background = Colour::Red});
+    open_box(box,
+             BoxLook{.left = 20, .top = 7, .width = 30, .height = 6, .text = Colour::White, .background = Colour::Red});
     set_colours(Colour::White, Colour::Red, 0);
     put_at(22, 9, text);
     put_at(22, 11, "Press any key to continue");

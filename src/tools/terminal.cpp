@@ -42,8 +42,7 @@ void reset_terminal_state()
     LastCount = 0;
 }
 
-void send_terminal_command(char* buffer, char* last_command, int timeout_count, int checksum,
-                           const char* timeout_text)
+void send_terminal_command(char* buffer, char* last_command, int timeout_count, int checksum, const char* timeout_text)
 {
     std::size_t n = strnlen(buffer, kTerminalReplyLimit);
     buffer[n] = 0;

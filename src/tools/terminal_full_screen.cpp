@@ -22,8 +22,8 @@ namespace {
 
 // The text window on the screen.
 constexpr int kLeft = 3, kTop = 4, kRight = 56, kBottom = 20;
-constexpr int kWidth = kRight - kLeft + 1;   // 54
-constexpr int kRows = kBottom - kTop + 1;    // 17
+constexpr int kWidth = kRight - kLeft + 1;  // 54
+constexpr int kRows = kBottom - kTop + 1;   // 17
 
 constexpr const char* kHelpLine = "Emulate a dumb terminal";
 constexpr const char* kKeysSecond = "<ESC> exit                          <TAB> Enable/Disable checksum";
@@ -72,8 +72,13 @@ struct TextWindow {
 void draw_settings_panel()
 {
     ScreenBox panel;
-    open_box(panel, BoxLook{.left = 59, .top = 2, .width = 18, .height = 19, .text = Colour::White,
-                            .background = Colour::Cyan, .frame_colour = Colour::White,
+    open_box(panel, BoxLook{.left = 59,
+                            .top = 2,
+                            .width = 18,
+                            .height = 19,
+                            .text = Colour::White,
+                            .background = Colour::Cyan,
+                            .frame_colour = Colour::White,
                             .shadow = Colour::LightGrey});
     box_title(panel, "Settings", Colour::White, Colour::Blue);
     set_colours(Colour::Black, Colour::Cyan, 0);
@@ -89,8 +94,13 @@ void draw_settings_panel()
 void draw_terminal_box()
 {
     ScreenBox box;
-    open_box(box, BoxLook{.left = 2, .top = 2, .width = 55, .height = 19, .text = Colour::White,
-                          .background = Colour::Blue, .frame_colour = Colour::LightGrey});
+    open_box(box, BoxLook{.left = 2,
+                          .top = 2,
+                          .width = 55,
+                          .height = 19,
+                          .text = Colour::White,
+                          .background = Colour::Blue,
+                          .frame_colour = Colour::LightGrey});
     box_title(box, "Terminal Emulation", Colour::White, Colour::Red);
 }
 
@@ -110,8 +120,14 @@ void continuous_entry(TextWindow& tw, char* buffer, int checksum)
     char* last = terminal_last_command();
     to_screen();
     ScreenBox box;
-    open_box(box, BoxLook{.left = 5, .top = 5, .width = 34, .height = 4, .text = Colour::White,
-                          .background = Colour::Cyan, .frame_colour = Colour::White, .shadow = Colour::Blue});
+    open_box(box, BoxLook{.left = 5,
+                          .top = 5,
+                          .width = 34,
+                          .height = 4,
+                          .text = Colour::White,
+                          .background = Colour::Cyan,
+                          .frame_colour = Colour::White,
+                          .shadow = Colour::Blue});
     box_title(box, "Continuous Command Entry", Colour::White, Colour::Red);
     set_colours(Colour::Black, Colour::Cyan, 0);
     put_at(6, 7, " Command :");

@@ -11,9 +11,9 @@
 #include "batch/backup.hpp"
 #include "batch/restore.hpp"
 #include "default_network.hpp"
+#include "screen/stream_text.hpp"
 #include "screen/tools_fixture.hpp"
 #include "shell/command_line.hpp"
-#include "screen/stream_text.hpp"
 
 namespace {
 
@@ -96,7 +96,8 @@ protected:
 
     CommandLine cl;
     // One file per test: ctest runs the tests of this suite side by side.
-    std::string path = testing::TempDir() + "backup_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+    std::string path =
+        testing::TempDir() + "backup_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     std::FILE* answer = nullptr;
@@ -117,8 +118,8 @@ TEST_F(BackupRestoreTest, RestoreWritesOnlyWhatDiffersAndReadsItBack)
     std::fputs("y\n", answer);
     std::rewind(answer);
     EXPECT_EQ(restore(kChanged, false, false), 0) << contents(err);
-    EXPECT_EQ(changes(take_commands()), (Commands{"%0012050600", "@00HI+1.0000", "@00LO-1.5000", "%0A0A080600",
-                                                 "@0AHI+07.000", "$3750F"}));
+    EXPECT_EQ(changes(take_commands()),
+              (Commands{"%0012050600", "@00HI+1.0000", "@00LO-1.5000", "%0A0A080600", "@0AHI+07.000", "$3750F"}));
     EXPECT_EQ(contents(out),
               " 18(12H) 6831: configuration.range 3 -> 5\n"
               // The simulated module's limits moved with its range.
@@ -173,12 +174,18 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 const Refusal kRefusals[] = {
     {"another model", [](std::string s) { return replaced(s, "\"name\": \"6832\"", "\"name\": \"6831\""); }, 1,
      " 10(0AH) 6832: refused: the module is a 6832, the file's is a 6831; nothing written\n"},
-    {"a rate without INIT*", [](std::string s) { return replaced(s, "\"baud\": 6,\n        \"format\": 0\n      },\n      \"alarm\": {\n        \"mode\": \"momentary\"",
-                                                                  "\"baud\": 7,\n        \"format\": 0\n      },\n      \"alarm\": {\n        \"mode\": \"momentary\""); },
-     1, " 10(0AH) 6832: configuration.baud 6 -> 7 (skipped: the line rate and checksum are written only to a module in INIT* state)\n"},
+    {"a rate without INIT*",
+     [](std::string s) {
+         return replaced(
+             s, "\"baud\": 6,\n        \"format\": 0\n      },\n      \"alarm\": {\n        \"mode\": \"momentary\"",
+             "\"baud\": 7,\n        \"format\": 0\n      },\n      \"alarm\": {\n        \"mode\": \"momentary\"");
+     },
+     1,
+     " 10(0AH) 6832: configuration.baud 6 -> 7 (skipped: the line rate and checksum are written only to a module in "
+     "INIT* state)\n"},
     {"a broken file", [](std::string s) { return s.substr(0, s.size() / 2); }, 2, "refused, nothing sent: not JSON: "},
-    {"a limit out of range", [](std::string s) { return replaced(s, "\"high_limit\": 7.0", "\"high_limit\": 123.0"); }, 2,
-     "refused, nothing sent: modules[1].alarm.high_limit: 123.0 does not fit the limit field of range 8\n"},
+    {"a limit out of range", [](std::string s) { return replaced(s, "\"high_limit\": 7.0", "\"high_limit\": 123.0"); },
+     2, "refused, nothing sent: modules[1].alarm.high_limit: 123.0 does not fit the limit field of range 8\n"},
     {"a rate out of range", [](std::string s) { return replaced(s, "\"baud\": 6", "\"baud\": 11"); }, 2,
      "refused, nothing sent: modules[0].configuration.baud: 11 is outside 3..10\n"},
 };

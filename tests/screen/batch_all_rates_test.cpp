@@ -23,11 +23,12 @@ using network_test::NetworkTest;
 using test_files::contents;
 
 // Modules at five rates; the one in INIT* state answers at 9600 whatever its configured rate.
-constexpr const char* kSeveralRates = "model=6831 address=0x05 range=0x0E\n"
-                                      "model=6838 address=0x07 range=0x0F baud=1200 checksum=on\n"
-                                      "model=6831 address=0x12 range=0x05 baud=38400 init=on\n"
-                                      "model=6832 address=0x15 range=0x09 baud=19200\n"
-                                      "model=6841 address=0x1A range=0x30 baud=115200\n";
+constexpr const char* kSeveralRates =
+    "model=6831 address=0x05 range=0x0E\n"
+    "model=6838 address=0x07 range=0x0F baud=1200 checksum=on\n"
+    "model=6831 address=0x12 range=0x05 baud=38400 init=on\n"
+    "model=6832 address=0x15 range=0x09 baud=19200\n"
+    "model=6841 address=0x1A range=0x30 baud=115200\n";
 
 class AllRatesTest : public NetworkTest {
 protected:
@@ -49,7 +50,8 @@ protected:
     std::FILE* err = std::tmpfile();
 };
 
-TEST_F(AllRatesTest, EachModuleAtItsOwnRate) {
+TEST_F(AllRatesTest, EachModuleAtItsOwnRate)
+{
     use_network(kSeveralRates);
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(contents(out),
@@ -61,7 +63,8 @@ TEST_F(AllRatesTest, EachModuleAtItsOwnRate) {
     EXPECT_EQ(contents(err), "");
 }
 
-TEST_F(AllRatesTest, EmptyNetworkIsExitOne) {
+TEST_F(AllRatesTest, EmptyNetworkIsExitOne)
+{
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(contents(out), "");
     EXPECT_EQ(contents(err), "tavo-util: no modules found on COM1 (sim1) at any rate\n");
@@ -69,9 +72,11 @@ TEST_F(AllRatesTest, EmptyNetworkIsExitOne) {
 
 // A line that keeps one rate whatever is set (a TCP link): the module answers at every rate and is
 // listed once, at the first.
-TEST_F(AllRatesTest, ModuleAnsweringAtEveryRateIsListedOnce) {
+TEST_F(AllRatesTest, ModuleAnsweringAtEveryRateIsListedOnce)
+{
     use_network("model=6831 address=0x05 range=0x0E\n");
-    platform::set_port_opener([this](const std::string&, long, std::string&) { return platform::make_sim_port(*net, 9600); });
+    platform::set_port_opener(
+        [this](const std::string&, long, std::string&) { return platform::make_sim_port(*net, 9600); });
     cl.highest = 6;
     cl.format = ScanFormat::json;
     EXPECT_EQ(run(), 0);
@@ -79,12 +84,14 @@ TEST_F(AllRatesTest, ModuleAnsweringAtEveryRateIsListedOnce) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["rate"], 1200);
     EXPECT_EQ(list[0]["also_at"], nlohmann::json({2400, 4800, 9600, 19200, 38400, 57600, 115200}));
-    EXPECT_EQ(contents(err), "tavo-util: 5(05H) answered at 1200 and again at 2400, 4800, 9600, 19200, 38400, "
-                             "57600, 115200 baud: listed once\n");
+    EXPECT_EQ(contents(err),
+              "tavo-util: 5(05H) answered at 1200 and again at 2400, 4800, 9600, 19200, 38400, "
+              "57600, 115200 baud: listed once\n");
 }
 
 // SIGINT after an address ends the search there, keeping what every rate so far found.
-TEST_F(AllRatesTest, SignalStopsWithWhatWasFound) {
+TEST_F(AllRatesTest, SignalStopsWithWhatWasFound)
+{
     use_network(kSeveralRates);
     struct Case {
         long rate;
@@ -105,7 +112,8 @@ TEST_F(AllRatesTest, SignalStopsWithWhatWasFound) {
         };
         const AllRatesResult r = scan_all_rates(0x20, raise_at, stop.check());
         std::string found;
-        for (const auto& f : r.modules) found += (found.empty() ? "" : " ") + std::to_string(f.address) + "@" + std::to_string(f.rate);
+        for (const auto& f : r.modules)
+            found += (found.empty() ? "" : " ") + std::to_string(f.address) + "@" + std::to_string(f.rate);
         EXPECT_EQ(found, c.found);
         EXPECT_EQ(r.stopped, c.stopped);
         EXPECT_EQ(r.stopped_rate, c.rate);
@@ -115,12 +123,14 @@ TEST_F(AllRatesTest, SignalStopsWithWhatWasFound) {
 }
 
 // --scan --format json: every field the search filled, read back from the text.
-TEST_F(AllRatesTest, JsonHoldsWhatTheSearchFilled) {
-    use_network("model=6831 address=0x05 range=0x0E checksum=on\n"
-                "model=6844 address=0x06\n"
-                "model=6890 address=0x08 range=0x50\n"
-                "model=6834D address=0x09\n"
-                "model=7800 address=0x0A slot0=7837 slot1=7844\n");
+TEST_F(AllRatesTest, JsonHoldsWhatTheSearchFilled)
+{
+    use_network(
+        "model=6831 address=0x05 range=0x0E checksum=on\n"
+        "model=6844 address=0x06\n"
+        "model=6890 address=0x08 range=0x50\n"
+        "model=6834D address=0x09\n"
+        "model=7800 address=0x0A slot0=7837 slot1=7844\n");
     cl.all_rates = false;
     cl.highest = 0x0A;
     cl.format = ScanFormat::json;

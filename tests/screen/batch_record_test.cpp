@@ -41,9 +41,10 @@ protected:
         cl.highest = 9;
         cl.interval_ms = 2000;
         fs::remove(path);
-        use_network("model=6832 address=0x05 range=0x08\n"
-                    "model=6838 address=0x07 range=0x0F mask=0x0C\n"
-                    "model=6831 address=0x09 range=0x05 format=0x01\n");
+        use_network(
+            "model=6832 address=0x05 range=0x08\n"
+            "model=6838 address=0x07 range=0x0F mask=0x0C\n"
+            "model=6831 address=0x09 range=0x05 format=0x01\n");
         module_at(5)->fixed_value[0] = 1.25;
         module_at(7)->fixed_value[2] = 100.0;
         module_at(9)->fixed_value[0] = 2.5;
@@ -90,7 +91,8 @@ protected:
 };
 
 // Values that change from sweep to sweep, the limits as their own values, a module that stops.
-TEST_F(RecordTest, RowPerSweepWithChangingValues) {
+TEST_F(RecordTest, RowPerSweepWithChangingValues)
+{
     change = [this](long n) {
         if (n == 1) module_at(5)->fixed_value[0] = INFINITY;
         if (n == 2) {
@@ -109,7 +111,8 @@ TEST_F(RecordTest, RowPerSweepWithChangingValues) {
 }
 
 // A file that exists keeps its rows; a header only when the modules differ from its last one.
-TEST_F(RecordTest, AppendingKeepsRowsAndWritesHeaderOnlyForNewColumns) {
+TEST_F(RecordTest, AppendingKeepsRowsAndWritesHeaderOnlyForNewColumns)
+{
     const std::string row = "+0ms,1.250 V,2,100.0 °C,100.00 %\n";
     EXPECT_EQ(run_record_mode(cl, err, hooks(1)), 0);
     done = 0;
@@ -122,7 +125,9 @@ TEST_F(RecordTest, AppendingKeepsRowsAndWritesHeaderOnlyForNewColumns) {
     EXPECT_EQ(run_record_mode(cl, err, hooks(1)), 0);
     EXPECT_EQ(file_text(path), kHeader + row + row + "time,5(05H) 6832\n+0ms,1.250 V\n");
     // A last line cut short stays apart from the next rows.
-    { std::ofstream(path, std::ios::app) << "+9ms,1.2"; }
+    {
+        std::ofstream(path, std::ios::app) << "+9ms,1.2";
+    }
     done = 0;
     first = -1;
     EXPECT_EQ(run_record_mode(cl, err, hooks(1)), 0);
@@ -130,7 +135,8 @@ TEST_F(RecordTest, AppendingKeepsRowsAndWritesHeaderOnlyForNewColumns) {
 }
 
 // A file size limit in a child: the rows before the failure stay whole, the exit status says so.
-TEST_F(RecordTest, FullDiskStopsKeepingCompleteRows) {
+TEST_F(RecordTest, FullDiskStopsKeepingCompleteRows)
+{
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -150,7 +156,8 @@ TEST_F(RecordTest, FullDiskStopsKeepingCompleteRows) {
     EXPECT_EQ(err_text(), "tavo-util: cannot write '" + path + "': File too large; recording stopped after 2 rows\n");
 }
 
-TEST_F(RecordTest, NoModuleIsExitOneAndNoFile) {
+TEST_F(RecordTest, NoModuleIsExitOneAndNoFile)
+{
     use_network("");
     EXPECT_EQ(run_record_mode(cl, err, hooks(1)), 1);
     EXPECT_FALSE(fs::exists(path));

@@ -2,8 +2,8 @@
 // The toolkit's own tests give a box as the numbers of their case tables; the program names them.
 #include "shell/toolkit.hpp"
 
-inline void open_box(ScreenBox& box, int left, int top, int width, int height, int text_colour,
-                     int background_colour, int frame_style, int frame_colour, int shadow_colour)
+inline void open_box(ScreenBox& box, int left, int top, int width, int height, int text_colour, int background_colour,
+                     int frame_style, int frame_colour, int shadow_colour)
 {
     open_box(box, BoxLook{.left = left,
                           .top = top,

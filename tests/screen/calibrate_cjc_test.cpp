@@ -26,7 +26,10 @@ TEST_F(CalibrateTest, ReadCjcShowsTheTemperatureUntilEsc)
     ASSERT_EQ(tap.replies.size(), 1u);
     const std::string t = reply_text(tap.replies[0]);
     const screen_test::Frame& f = last_frame();
-    expect_text(f, 14, 8, "CJC temperature = " + t + " \xF8" "C ");
+    expect_text(f, 14, 8,
+                "CJC temperature = " + t +
+                    " \xF8"
+                    "C ");
     expect_text(f, 14, 10, " Press <ESC> to quit");
     expect_text(f, 21, 5, "Read CJC Data");
     expect_text(f, 3, 25, "Read Cold Junction Temperature ");
@@ -40,7 +43,11 @@ TEST_F(CalibrateTest, ReadCjcShowsTheTemperatureUntilEsc)
 
 TEST_F(CalibrateTest, TheOffsetGoesOutAsASignAndCountsOf1Over110Degree)
 {
-    struct Case { const char* typed; const char* field; double offset; };
+    struct Case {
+        const char* typed;
+        const char* field;
+        double offset;
+    };
     const Case cases[] = {
         {"1.5", "+00A5", 1.5},
         {"-2", "-00DC", -2.0},
@@ -78,8 +85,13 @@ TEST_F(CalibrateTest, TheCjcScreenAsksBeforeItWrites)
     const screen_test::Frame* f = frame_with(15, 12, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(f) << screen_text();
     expect_colours(*f, 15, 58, 12, 4, 7);
-    expect_text(*f, 15, 9, "Input CJC offset (-99.9 to 99.9 \xF8" "C)=");
-    expect_text(*f, 15, 7, "CJC Temperature = " + reply_text(tap.replies[0]) + " \xF8" "C .");
+    expect_text(*f, 15, 9,
+                "Input CJC offset (-99.9 to 99.9 \xF8"
+                "C)=");
+    expect_text(*f, 15, 7,
+                "CJC Temperature = " + reply_text(tap.replies[0]) +
+                    " \xF8"
+                    "C .");
     expect_text(*f, 32, 5, "CJC Calibration");
     // n and Esc in the field send nothing after the first read.
     EXPECT_EQ(take_commands(), (Commands{"$013"}));
@@ -129,7 +141,10 @@ TEST_F(CalibrateTest, ACardsColdJunctionIsReadAndSetInItsSlot)
     const std::string t = reply_text(tap.replies[0]);
     char shown[16];
     std::snprintf(shown, sizeof shown, "%5.1f", std::stod(t));
-    expect_text(last_frame(), 14, 8, std::string("CJC temperature = ") + shown + " \xF8" "C ");
+    expect_text(last_frame(), 14, 8,
+                std::string("CJC temperature = ") + shown +
+                    " \xF8"
+                    "C ");
     EXPECT_EQ(take_commands(), (Commands{"$C8S33"}));
 
     type("1.5");

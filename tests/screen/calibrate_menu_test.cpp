@@ -2,12 +2,12 @@
 // menus, the menu's keys, and modules without calibrations.
 #include <gtest/gtest.h>
 
+#include "app/hooks.hpp"
 #include "calibrate/calibration_menu.hpp"
 #include "screen/calibrate_fixture.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/subsystems.hpp"
-#include "app/hooks.hpp"
 
 namespace {
 
@@ -52,12 +52,16 @@ TEST_F(CalibrateTest, EachModelsMenuOffersTheItemsOfItsRow)
 {
     open(kNetwork);
     const Texts zero_span = {"Zero Calibration", "Span Calibration"};
-    const struct Case { int address; Texts items; } cases[] = {
+    const struct Case {
+        int address;
+        Texts items;
+    } cases[] = {
         {0x05, zero_span},
         {0x06, zero_span},
         {0x20, {"Offset Calibration", "Span Calibration  "}},
         {0x38, {"Zero Calibration", "Span Calibration", "Read CJC Data   ", "CJC Calibration "}},
-        {0x36, {"Zero Calibration", "Span Calibration", "A/O 0V Calibration", "A/O 10V Calibration", "Startup Calibration"}},
+        {0x36,
+         {"Zero Calibration", "Span Calibration", "A/O 0V Calibration", "A/O 10V Calibration", "Startup Calibration"}},
         {0x41, {"4 mA Calibration   ", "20 mA Calibration  ", "Startup Calibration"}},
         {0x44, {"4 mA Calibration   ", "20 mA Calibration  ", "Startup Calibration"}},
         {0xC8, {"Slot1  TAVO-7838 Calibration", "Slot2  TAVO-7844 Calibration"}},

@@ -28,8 +28,8 @@ TEST_F(CalibrateTest, A4mATrimDrivesTheOutputStepsItAndCalibratesOnEnter)
     press({key::Right, key::Right, key::Right, key::Left, key::Up, key::Down, key::Down, key::Enter, ' '});
     output_point_calibration(record(0x0A), 0x0A, OutputPoint::mA4);
 
-    EXPECT_EQ(take_commands(), (Commands{"#0A04.000", "$0A314", "$0A314", "$0A314", "$0A3EC", "$0A301", "$0A3FF",
-                                         "$0A3FF", "$0A0"}));
+    EXPECT_EQ(take_commands(),
+              (Commands{"#0A04.000", "$0A314", "$0A314", "$0A314", "$0A3EC", "$0A301", "$0A3FF", "$0A3FF", "$0A0"}));
     const sim::OutputChannel& o = output_of(module_at(0x0A));
     EXPECT_EQ(o.target, 4.0);
     EXPECT_EQ(o.trim, 39);
@@ -55,7 +55,13 @@ TEST_F(CalibrateTest, A4mATrimDrivesTheOutputStepsItAndCalibratesOnEnter)
 
 TEST_F(CalibrateTest, ThePointIsDrivenInTheModulesDataFormat)
 {
-    struct Case { int format; OutputPoint point; const char* drive; const char* calibrate; const char* help; };
+    struct Case {
+        int format;
+        OutputPoint point;
+        const char* drive;
+        const char* calibrate;
+        const char* help;
+    };
     const Case cases[] = {
         {0, OutputPoint::mA20, "#0A20.000", "$0A1", "20 mA Calibrating "},
         {1, OutputPoint::mA4, "#0A+000.00", "$0A0", "4 mA Calibration "},

@@ -56,7 +56,13 @@ TEST_F(CalibrateTest, The6841StepsItsOutputAndStoresItOnEnter)
 
 TEST_F(CalibrateTest, EachFormatShowsAndStepsItsOwnValueText)
 {
-    struct Case { int format; const char* output; int key; const char* shown; const char* sent; };
+    struct Case {
+        int format;
+        const char* output;
+        int key;
+        const char* shown;
+        const char* sent;
+    };
     const Case cases[] = {
         {0, "4", key::Down, "04.000  mA ", "#0A04.000"},  // at the bottom: the same value again
         {1, "4", key::Up, "+000.00  %", "#0A+000.01"},
@@ -109,13 +115,15 @@ TEST_F(CalibrateTest, The6844StoresTheStartupValueOfItsChannel)
 
 TEST_F(CalibrateTest, The6836StepsWithinItsRangeAndStoresWithItsOwnCommand)
 {
-    struct Case { const char* output; int key; const char* sent; };
+    struct Case {
+        const char* output;
+        int key;
+        const char* sent;
+    };
     const Case cases[] = {
-        {"0.05", key::Left, "$367+00.000"},   // held at the lower bound
-        {"0", key::Down, "$367+00.000"},
-        {"9.95", key::Right, "$367+10.000"},
-        {"10", key::Up, "$367+10.000"},
-        {"5", key::Up, "$367+05.005"},
+        {"0.05", key::Left, "$367+00.000"},  // held at the lower bound
+        {"0", key::Down, "$367+00.000"},    {"9.95", key::Right, "$367+10.000"},
+        {"10", key::Up, "$367+10.000"},     {"5", key::Up, "$367+05.005"},
     };
     for (const Case& c : cases) {
         open(std::string("model=6836 address=0x36 range=0x01 output=") + c.output + "\n");

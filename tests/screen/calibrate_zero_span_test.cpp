@@ -93,17 +93,25 @@ TEST_F(CalibrateTest, TheScreensNameTheRangeAndTheSignalOfEachModel)
     };
     const Case cases[] = {
         {"model=6833 address=0x20 range=0x20", 0x20, InputPoint::zero, "Offset Calibration",
-         " Input Range      : Pt.00385 +/-100\xF8" "C", with_signal(" Apply         to the input terminal of the module", "60 \xEA"), "60 \xEA"},
+         " Input Range      : Pt.00385 +/-100\xF8"
+         "C",
+         with_signal(" Apply         to the input terminal of the module", "60 \xEA"), "60 \xEA"},
         {"model=6833 address=0x20 range=0x20", 0x20, InputPoint::span, "Span Calibration",
-         " Input range      : Pt.00385 +/-100\xF8" "C", with_signal(" Apply         to the input terminal of the module", "140 \xEA"), "140 \xEA"},
+         " Input range      : Pt.00385 +/-100\xF8"
+         "C",
+         with_signal(" Apply         to the input terminal of the module", "140 \xEA"), "140 \xEA"},
         {"model=6838 address=0x38 range=0x0F", 0x38, InputPoint::span, "Span Calibration",
-         " Input range      : T/C Type K", with_signal(" Apply         to the channel 0 of the module", "50 mV"), "50 mV"},
+         " Input range      : T/C Type K", with_signal(" Apply         to the channel 0 of the module", "50 mV"),
+         "50 mV"},
         {"model=6837 address=0x37 range=0x08", 0x37, InputPoint::zero, "Zero Calibration",
          " Input Range      : +/-10V    ", with_signal(" Apply         to the channel 0 of the module", "0 V"), "0 V"},
         {"model=6832 address=0x0A range=0x0D", 0x0A, InputPoint::zero, "Zero Calibration",
-         " Input Range      : +/-20mA   ", with_signal(" Apply         to the input terminal of the module", "0 mA"), "0 mA"},
+         " Input Range      : +/-20mA   ", with_signal(" Apply         to the input terminal of the module", "0 mA"),
+         "0 mA"},
         {"model=6833 address=0x21 range=0x2C", 0x21, InputPoint::span, "Span Calibration",
-         " Input range      : T1 sensor -50 to 150\xF8" "C", with_signal(" Apply         to the input terminal of the module", "4000\xEA"), "4000\xEA"},
+         " Input range      : T1 sensor -50 to 150\xF8"
+         "C",
+         with_signal(" Apply         to the input terminal of the module", "4000\xEA"), "4000\xEA"},
     };
     for (const Case& c : cases) {
         open(std::string(c.network) + "\n");
@@ -190,7 +198,8 @@ TEST_F(CalibrateTest, The6836UsesItsOwnCommandsAndNamesChannel0)
     press(key::Enter);
     press_after(5, ' ');
     gauge_zero_calibration(record(0x36), 0x36);
-    const screen_test::Frame* f = frame_with(12, 12, with_signal(" Apply         to the channel 0 of the module", "0 mV"));
+    const screen_test::Frame* f =
+        frame_with(12, 12, with_signal(" Apply         to the channel 0 of the module", "0 mV"));
     ASSERT_TRUE(f) << screen_text();
     expect_text(*f, 29, 5, "Zero Calibration");
     expect_command_then_polls(take_commands(), "$361", "$362");
@@ -231,7 +240,9 @@ TEST_F(CalibrateTest, ASlotZeroCalibratesTheCardAndPollsTheUnit)
     expect_text(g, 26, 5, "Offset Calibration");
     expect_text(g, 12, 7, " Model            : TAVO-7800");
     expect_text(g, 12, 9, " Slot number      : 3       ");
-    expect_text(g, 12, 11, " Input range      : Pt.00385 +/-100\xF8" "C");
+    expect_text(g, 12, 11,
+                " Input range      : Pt.00385 +/-100\xF8"
+                "C");
     EXPECT_TRUE(take_commands().empty());
 }
 

@@ -47,12 +47,12 @@ const std::string k40digits = "1234567890123456789012345678901234567890";
 struct EditorCase {
     const char* name;
     Editor editor;
-    int width;                 // display width (the fixed ones: 20, 20, 35)
+    int width;  // display width (the fixed ones: 20, 20, 35)
     const char* initial;
     std::vector<int> keys;
     int result;
-    std::string after;         // the caller's text afterwards
-    std::string shown;         // the field on screen afterwards, before padding
+    std::string after;  // the caller's text afterwards
+    std::string shown;  // the field on screen afterwards, before padding
 };
 
 const std::vector<EditorCase>& editor_cases()
@@ -62,31 +62,62 @@ const std::vector<EditorCase>& editor_cases()
         // The first character typed replaces the value; Backspace first keeps it.
         {"number: typing replaces", number_text, 6, "12", {'5', Enter}, 1, "5", "5"},
         {"number: backspace then type", number_text, 6, "12", {Backspace, '5', Enter}, 1, "15", "15"},
-        {"number: backspace past empty", number_text, 6, "12", {Backspace, Backspace, Backspace, '4', Enter}, 1, "4", "4"},
+        {"number: backspace past empty",
+         number_text,
+         6,
+         "12",
+         {Backspace, Backspace, Backspace, '4', Enter},
+         1,
+         "4",
+         "4"},
         {"number: enter untouched", number_text, 6, "12", {Enter}, 1, "12", "12"},
         {"number: down accepts", number_text, 6, "12", {'3', Down}, 1, "3", "3"},
         {"number: up accepts with 0", number_text, 6, "12", {'7', Up}, 0, "7", "7"},
         {"number: esc keeps the caller's text", number_text, 6, "12", {'3', Esc}, -1, "12", "3"},
-        {"number: other keys ignored, field kept", number_text, 6, "12", {'a', Left, Space, Tab, F10, Enter}, 1, "12", "12"},
-        {"number: width 8 limit, signs anywhere", number_text, 8, "", chars("-+.123456789", {Enter}), 1, "-+.12345", "-+.12345"},
-        {"number: never more than 30", number_text, 40, "", chars(k40digits, {Enter}), 1, k40digits.substr(0, 30), k40digits.substr(0, 30)},
+        {"number: other keys ignored, field kept",
+         number_text,
+         6,
+         "12",
+         {'a', Left, Space, Tab, F10, Enter},
+         1,
+         "12",
+         "12"},
+        {"number: width 8 limit, signs anywhere", number_text, 8, "", chars("-+.123456789", {Enter}), 1, "-+.12345",
+         "-+.12345"},
+        {"number: never more than 30", number_text, 40, "", chars(k40digits, {Enter}), 1, k40digits.substr(0, 30),
+         k40digits.substr(0, 30)},
         {"signed: up and down ignored", signed_text, 6, "12", {Up, Down, Enter}, 1, "12", "12"},
         {"signed: sign and point", signed_text, 6, "1.5", {'-', '2', '.', '5', Enter}, 1, "-2.5", "-2.5"},
         {"signed: letters ignored, esc", signed_text, 6, "1.5", {'x', '9', Esc}, -1, "1.5", "9"},
         {"signed: width limit", signed_text, 3, "", {'1', '2', '3', '4', Enter}, 1, "123", "123"},
-        {"free: extended keys stored", free_text, 10, "", {'a', Left, Up, F10, Tab, Enter}, 1, "a\xCB\xC8\xC4\t", "a\xCB\xC8\xC4\t"},
+        {"free: extended keys stored",
+         free_text,
+         10,
+         "",
+         {'a', Left, Up, F10, Tab, Enter},
+         1,
+         "a\xCB\xC8\xC4\t",
+         "a\xCB\xC8\xC4\t"},
         {"free: never more than 30", free_text, 40, "", chars(k40, {Enter}), 1, k40.substr(0, 30), k40.substr(0, 30)},
         {"free: esc", free_text, 10, "keep", {'x', Esc}, -1, "keep", "x"},
         {"text: up and down ignored", text, 20, "old", {'n', Up, Down, 'w', Enter}, 1, "nw", "nw"},
         {"text: extended keys stored", text, 20, "old", {Left, Tab, F10, Enter}, 1, "\xCB\t\xC4", "\xCB\t\xC4"},
-        {"text: 30 characters in a 20 wide field", text, 20, "", chars(k40, {Enter}), 1, k40.substr(0, 30), k40.substr(0, 30)},
+        {"text: 30 characters in a 20 wide field", text, 20, "", chars(k40, {Enter}), 1, k40.substr(0, 30),
+         k40.substr(0, 30)},
         {"text: esc", text, 20, "old", {'x', Esc}, -1, "old", "x"},
         {"field: tab does not copy back", text_field, 20, "abc", {'x', Tab}, 3, "abc", "x"},
         {"field: f10 does not copy back", text_field, 20, "abc", {'x', F10}, 2, "abc", "x"},
         {"field: down accepts", text_field, 20, "abc", {'x', Down}, 1, "x", "x"},
         {"field: up accepts with 0", text_field, 20, "abc", {'x', Up}, 0, "x", "x"},
         {"field: enter untouched", text_field, 20, "abc", {Enter}, 1, "abc", "abc"},
-        {"field: extended keys stored", text_field, 20, "", {Left, Right, PgUp, Enter}, 1, "\xCB\xCD\xC9", "\xCB\xCD\xC9"},
+        {"field: extended keys stored",
+         text_field,
+         20,
+         "",
+         {Left, Right, PgUp, Enter},
+         1,
+         "\xCB\xCD\xC9",
+         "\xCB\xCD\xC9"},
         {"field: never more than 30", text_field, 20, "", chars(k40, {Enter}), 1, k40.substr(0, 30), k40.substr(0, 30)},
         {"field: esc", text_field, 20, "abc", {'x', Esc}, -1, "abc", "x"},
         {"command: 35 characters", command_line, 35, "", chars(k40, {Enter}), 1, k40.substr(0, 35), k40.substr(0, 35)},
@@ -199,10 +230,13 @@ TEST_F(ScreenTest, ReadKeyDiscardsTypeAheadAndCodesExtendedKeys)
     EXPECT_EQ(read_key(), 'b');
     EXPECT_GT(backend.presented, flushes);  // what was drawn is shown before the wait
 
-    struct Case { int pressed; int code; };
-    const Case cases[] = {{key::F10, 196}, {key::Up, 200}, {key::PgUp, 201}, {key::Left, 203},
-                          {key::Right, 205}, {key::Down, 208}, {key::PgDn, 209}, {key::Esc, 27},
-                          {key::Enter, 13}, {key::Backspace, 8}, {key::Tab, 9}};
+    struct Case {
+        int pressed;
+        int code;
+    };
+    const Case cases[] = {{key::F10, 196},   {key::Up, 200},      {key::PgUp, 201}, {key::Left, 203},
+                          {key::Right, 205}, {key::Down, 208},    {key::PgDn, 209}, {key::Esc, 27},
+                          {key::Enter, 13},  {key::Backspace, 8}, {key::Tab, 9}};
     for (const auto& c : cases) {
         press(c.pressed);
         EXPECT_EQ(read_key(), c.code);
@@ -259,7 +293,12 @@ TEST_F(ScreenTest, EditIntegerKeysAndValues)
         {"esc", 12, 5, {'3', Esc}, -1, "3"},
         {"extended keys and non-digits ignored", 12, 5, {Left, Up, F10, PgDn, 'a', '-', Tab, Enter}, 12, "12"},
         {"scan code that reads as a digit counts", 12, 5, {128 + '5', Enter}, 5, "5"},
-        {"scan codes of Esc, Enter, Backspace do not act", 12, 5, {128 + Esc, 128 + Enter, 128 + Backspace, Enter}, 12, "12"},
+        {"scan codes of Esc, Enter, Backspace do not act",
+         12,
+         5,
+         {128 + Esc, 128 + Enter, 128 + Backspace, Enter},
+         12,
+         "12"},
         {"width limit", 1, 3, {'1', '2', '3', '4', Enter}, 123, "123"},
         {"value cut to the width", 12345, 3, {Enter}, 123, "123"},
         {"negative value kept", -5, 4, {Enter}, -5, "-5"},

@@ -73,7 +73,7 @@ protected:
     // Keys pressed during the transfer are dropped; this one comes once it is over, for its message.
     void press_after(int k, platform::Nanos seconds = 600) { keys.push_at(clock.now() + seconds * 1'000'000'000, k); }
 
-    const Bytes first = pattern(3000, 1);                            // well short of 170 blocks
+    const Bytes first = pattern(3000, 1);                              // well short of 170 blocks
     const Bytes firmware = pattern(1024 * kLoaderDataBytes + 700, 2);  // past block 1023
 
 private:

@@ -108,8 +108,11 @@ TEST_F(FormsPickList, EnterActionStaysOrClosesAndEscNeverCallsIt)
     };
     const Case cases[] = {
         {"Close returns the index", {key::Down, key::Enter}, {PickStep::Close}, 1, {1}},
-        {"Stay keeps it open for more keys", {key::Enter, key::Down, key::Down, key::Enter},
-         {PickStep::Stay, PickStep::Close}, 2, {0, 2}},
+        {"Stay keeps it open for more keys",
+         {key::Enter, key::Down, key::Down, key::Enter},
+         {PickStep::Stay, PickStep::Close},
+         2,
+         {0, 2}},
         {"Esc after a Stay returns -1", {key::Up, key::Enter, key::Esc}, {PickStep::Stay}, -1, {2}},
         {"Esc alone keeps the value", {key::Down, key::Esc}, {}, -1, {}},
     };
@@ -154,7 +157,7 @@ TEST_F(FormsPickList, ClosingPutsTheBoxAndShadowBackCellExact)
         const auto& shown = last_frame();
         EXPECT_EQ(shown.cell(10, 5).ch, 0xDA);
         EXPECT_EQ(shown.cell(22, 9).ch, 0xD9);
-        EXPECT_EQ(shown.attr(23, 7) & 0x70, 0x00);  // shadow column
+        EXPECT_EQ(shown.attr(23, 7) & 0x70, 0x00);   // shadow column
         EXPECT_EQ(shown.attr(11, 10) & 0x70, 0x00);  // shadow row
     }
 }
@@ -351,7 +354,9 @@ TEST_F(FormsFieldPage, MovesVisitTheFieldsAndLeaveReturnsTheLastOne)
         {"First", 2, {key::Home, key::Esc}, {2, 0}},
         {"Last", 1, {key::End, key::Esc}, {1, 3}},
         {"Stay", 1, {'x', 'y', key::Esc}, {1, 1, 1}},
-        {"a walk round", 0, {key::Down, key::Down, key::Down, key::Down, key::Up, key::End, key::Esc},
+        {"a walk round",
+         0,
+         {key::Down, key::Down, key::Down, key::Down, key::Up, key::End, key::Esc},
          {0, 1, 2, 3, 0, 3, 3}},
         {"start past the end begins at the first", 4, {key::Up, key::Esc}, {0, 3}},
         {"negative start begins at the first", -1, {key::Down, key::Esc}, {0, 1}},
@@ -395,7 +400,10 @@ TEST_F(FormsFieldPage, NextAndPreviousPassSkippedFieldsAndFirstAndLastDoNot)
         {"Next passes both", 0, {key::Down, key::Esc}, {0, 3}},
         {"Previous passes both", 3, {key::Up, key::Esc}, {3, 0}},
         {"wrapping passes them too", 3, {key::Down, key::Down, key::Esc}, {3, 0, 3}},
-        {"a skipped start still runs; First and Last land where they say", 1, {key::Home, key::End, key::Up, key::Esc}, {1, 0, 3, 0}},
+        {"a skipped start still runs; First and Last land where they say",
+         1,
+         {key::Home, key::End, key::Up, key::Esc},
+         {1, 0, 3, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

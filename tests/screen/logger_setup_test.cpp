@@ -37,7 +37,10 @@ protected:
     }
 
     // What the simulated logger answers to a command body, straight from the module.
-    std::string ask(const std::string& body) { return module_at(kLogger).handle('@', body, clock.now()).value_or("none"); }
+    std::string ask(const std::string& body)
+    {
+        return module_at(kLogger).handle('@', body, clock.now()).value_or("none");
+    }
 
     // The commands of one kind (their first letter after the address) in the order sent.
     static Commands of_kind(const Commands& sent, char kind)
@@ -113,7 +116,9 @@ TEST_F(LoggerSetupTest, IntervalOutsideTwoTo65535IsRefusedAndKept)
         ASSERT_NE(confirm, nullptr);
         expect_text(*confirm, 34, 10, "    7  sec   ");
         EXPECT_TRUE(of_kind(take_commands(), 'C').empty());
-        EXPECT_EQ(ask("D"), "!38FF020" "0007");
+        EXPECT_EQ(ask("D"),
+                  "!38FF020"
+                  "0007");
         reset_memory_setup_state();
     }
 }
@@ -123,12 +128,8 @@ TEST_F(LoggerSetupTest, EveryItemEditedThenWrittenAndHeldByTheLogger)
     logger();
     // Interval 10; standalone Yes; storage Up from mixed to event; channels 7 and 6 off; record Cycle;
     // back round to the interval, Esc; the write step, y; the success box.
-    press({key::Enter, '1', '0', key::Enter,
-           key::Enter, key::Down, key::Enter,
-           key::Enter, key::Up, key::Enter,
-           key::Space, key::Space, key::Enter,
-           key::Enter, key::Down, key::Enter,
-           key::Esc, 'y'});
+    press({key::Enter, '1', '0', key::Enter, key::Enter, key::Down, key::Enter, key::Enter, key::Up, key::Enter,
+           key::Space, key::Space, key::Enter, key::Enter, key::Down, key::Enter, key::Esc, 'y'});
     press_later({' ', key::Esc});
     memory_setup_program();
 
@@ -229,8 +230,8 @@ TEST_F(LoggerSetupTest, AlarmLimitsWrittenReadBackAndShownOnTheLine)
 {
     logger("storage=1");
     // Channel 0: high 123.5, low -7.25, Esc at the high one; y.
-    press({key::Right, key::Enter, key::Enter, '1', '2', '3', '.', '5', key::Enter, '-', '7', '.', '2', '5',
-           key::Enter, key::Esc, 'y'});
+    press({key::Right, key::Enter, key::Enter, '1', '2', '3', '.', '5', key::Enter, '-', '7', '.', '2', '5', key::Enter,
+           key::Esc, 'y'});
     press_later({' ', key::Esc, key::Esc});
     memory_setup_program();
     const Commands sent = take_commands();

@@ -2,11 +2,11 @@
 // an empty memory, a record that never answers, a stopped transfer's header, and the viewer's pages.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "screen/setup_fixture.hpp"
 #include "setup/logger_transfer.hpp"
@@ -16,8 +16,9 @@ namespace {
 
 class LoggerTransferTest : public setup_test::SetupTest {
 protected:
-    LoggerTransferTest() : path_(::testing::TempDir() + "transfer_" + std::to_string(::getpid()) + "_" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name())
+    LoggerTransferTest()
+        : path_(::testing::TempDir() + "transfer_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())
     {
         std::remove(path_.c_str());
     }
@@ -53,12 +54,12 @@ TEST_F(LoggerTransferTest, MixedMemoryArrivesByteForByte)
     EXPECT_EQ(r.end, TransferEnd::complete);
     EXPECT_EQ(r.announced, 5u);
     EXPECT_EQ(file(), layout(5, {
-        "Record    0:CH=0,Data=253.8800\n",
-        "Record    1:CH=1,Data=338.9400\n",
-        "Record    2:CH=2,Data=841.1000\n",
-        "Record    0:CH=4,Data=961.5000,time_interval=37 seconds\n",
-        "Record    1:CH=5,Data=964.0000,time_interval=74 seconds\n",
-    }));
+                                    "Record    0:CH=0,Data=253.8800\n",
+                                    "Record    1:CH=1,Data=338.9400\n",
+                                    "Record    2:CH=2,Data=841.1000\n",
+                                    "Record    0:CH=4,Data=961.5000,time_interval=37 seconds\n",
+                                    "Record    1:CH=5,Data=964.0000,time_interval=74 seconds\n",
+                                }));
 }
 
 TEST_F(LoggerTransferTest, EmptyMemoryWritesTheHeaderAlone)

@@ -16,7 +16,8 @@ using screen_test::ScreenFixture;
 
 class MenuTest : public ::testing::Test, public ScreenFixture {
 protected:
-    MenuTest() {
+    MenuTest()
+    {
         Hooks = Subsystems{};
         reset_toolkit_state();
         ModulesFound = 0;
@@ -27,7 +28,8 @@ protected:
     ~MenuTest() override { Hooks = Subsystems{}; }
 
     // Which entry the bar shows highlighted: its label in light grey on black.
-    int highlighted() const {
+    int highlighted() const
+    {
         int found = -1;
         for (int i = 0; i < kMenuEntries; ++i)
             if (attr_at(MainMenu[i].column, 1) == 0x07) found = i;
@@ -35,7 +37,8 @@ protected:
     }
 };
 
-TEST_F(MenuTest, BarDrawsLabelsHotLettersAndHighlight) {
+TEST_F(MenuTest, BarDrawsLabelsHotLettersAndHighlight)
+{
     draw_menu_bar(3);
     expect_text(2, 1, "COMport");
     expect_text(58, 1, "Quit");
@@ -51,24 +54,30 @@ TEST_F(MenuTest, BarDrawsLabelsHotLettersAndHighlight) {
     expect_colours(1, 80, 25, 14, 3);
 }
 
-TEST_F(MenuTest, MonochromeBarUsesTheTwoPairs) {
+TEST_F(MenuTest, MonochromeBarUsesTheTwoPairs)
+{
     set_mode(2);
     draw_menu_bar(0);
-    expect_colours(11, 11, 1, 15, 0);   // hot letter: white on black
-    expect_colours(12, 16, 1, 0, 7);    // labels: black on light grey
-    expect_colours(2, 8, 1, 15, 0);     // selected
+    expect_colours(11, 11, 1, 15, 0);  // hot letter: white on black
+    expect_colours(12, 16, 1, 0, 7);   // labels: black on light grey
+    expect_colours(2, 8, 1, 15, 0);    // selected
 }
 
-TEST_F(MenuTest, KeysMoveWrapAndConfirm) {
-    struct Case { int start; std::vector<int> keys; int result; };
+TEST_F(MenuTest, KeysMoveWrapAndConfirm)
+{
+    struct Case {
+        int start;
+        std::vector<int> keys;
+        int result;
+    };
     const Case cases[] = {
-        {0, {key::Left, key::Enter}, 7},        // Left from COMport is Quit
-        {7, {key::Right, key::Enter}, 0},       // Right from Quit is COMport
+        {0, {key::Left, key::Enter}, 7},   // Left from COMport is Quit
+        {7, {key::Right, key::Enter}, 0},  // Right from Quit is COMport
         {2, {key::Right, key::Right, key::Enter}, 4},
-        {5, {'q'}, 7},                          // a hot key selects and confirms
+        {5, {'q'}, 7},  // a hot key selects and confirms
         {0, {'U'}, 2},
         {0, {'l'}, 4},
-        {3, {'x', key::F1, key::Up, 'c'}, 0},   // other keys are ignored
+        {3, {'x', key::F1, key::Up, 'c'}, 0},  // other keys are ignored
     };
     for (const auto& c : cases) {
         keys = {};
@@ -79,10 +88,16 @@ TEST_F(MenuTest, KeysMoveWrapAndConfirm) {
     }
 }
 
-TEST_F(MenuTest, PageKeysFollowModuleCount) {
+TEST_F(MenuTest, PageKeysFollowModuleCount)
+{
     int drawn = 0;
     Hooks.draw_list_page = [&] { ++drawn; };
-    struct Case { int count; std::vector<int> keys; int page; int draws; };
+    struct Case {
+        int count;
+        std::vector<int> keys;
+        int page;
+        int draws;
+    };
     const Case cases[] = {
         {16, {key::PgDn}, 0, 0},
         {17, {key::PgDn, key::PgDn}, 1, 1},
@@ -102,7 +117,8 @@ TEST_F(MenuTest, PageKeysFollowModuleCount) {
     }
 }
 
-TEST_F(MenuTest, QuitBoxRestoresTheScreenOnEscAndNo) {
+TEST_F(MenuTest, QuitBoxRestoresTheScreenOnEscAndNo)
+{
     // The key help rows 23-24 are the box's to rewrite; everything above comes back cell-exact.
     paint_pattern();
     std::vector<std::string> before;
@@ -125,7 +141,8 @@ TEST_F(MenuTest, QuitBoxRestoresTheScreenOnEscAndNo) {
     EXPECT_EQ(confirm_quit(), 0);
 }
 
-TEST_F(MenuTest, QuitBoxLooks) {
+TEST_F(MenuTest, QuitBoxLooks)
+{
     press(key::Down);
     press(key::Esc);
     confirm_quit();
@@ -141,7 +158,8 @@ TEST_F(MenuTest, QuitBoxLooks) {
     expect_text(f, 3, 24, "<ESC> exit");
 }
 
-TEST_F(MenuTest, EntriesThatNeedModulesBeepTwiceWithoutThem) {
+TEST_F(MenuTest, EntriesThatNeedModulesBeepTwiceWithoutThem)
+{
     int calls = 0;
     Hooks.setup = Hooks.run = Hooks.calibrate = Hooks.file = [&] { ++calls; };
     Hooks.terminal = [&] { ++calls; };
@@ -159,7 +177,8 @@ TEST_F(MenuTest, EntriesThatNeedModulesBeepTwiceWithoutThem) {
     EXPECT_EQ(calls, 4);
 }
 
-TEST_F(MenuTest, SearchResultSetsPanelAndNextEntry) {
+TEST_F(MenuTest, SearchResultSetsPanelAndNextEntry)
+{
     int result = 0;
     Hooks.interactive_search = [&] { return result; };
     Hooks.draw_list_page = [] {};
@@ -175,12 +194,16 @@ TEST_F(MenuTest, SearchResultSetsPanelAndNextEntry) {
     press({'s'});
     press({key::Left, key::Enter});  // from Setup, Left is Search again: the highlight moved to 2
     press({'q', key::Enter});
-    Hooks.interactive_search = [&] { static int n = 0; return n++ == 0 ? 1 : -1; };
+    Hooks.interactive_search = [&] {
+        static int n = 0;
+        return n++ == 0 ? 1 : -1;
+    };
     run_main_loop(0);
     EXPECT_EQ(ModulesFound, 1);
 }
 
-TEST_F(MenuTest, WholeRunWithoutModulesEndsOnTheExitLine) {
+TEST_F(MenuTest, WholeRunWithoutModulesEndsOnTheExitLine)
+{
     // A key during the splash ends its wait at once.
     press(' ');
     press({'q', key::Enter});
@@ -195,7 +218,8 @@ TEST_F(MenuTest, WholeRunWithoutModulesEndsOnTheExitLine) {
     EXPECT_TRUE(platform::console().cursor_visible());
 }
 
-TEST_F(MenuTest, SplashWaitsItsFullTimeWithoutAKey) {
+TEST_F(MenuTest, SplashWaitsItsFullTimeWithoutAKey)
+{
     LoopsPerTick = 6000;
     const platform::Nanos t0 = clock.now();
     // The first key arrives long after the splash would have ended by itself.
@@ -215,7 +239,8 @@ TEST_F(MenuTest, SplashWaitsItsFullTimeWithoutAKey) {
     EXPECT_TRUE(saw_splash);
 }
 
-TEST_F(MenuTest, StartupWithModulesHighlightsSetup) {
+TEST_F(MenuTest, StartupWithModulesHighlightsSetup)
+{
     int pages = 0;
     Hooks.startup_search = [] { return 1; };
     Hooks.draw_list_page = [&] { ++pages; };

@@ -59,23 +59,78 @@ struct SmallNetwork {
         ModuleRecord tc = record("6831", 0x0E);
         tc.answers_at_00 = 1, tc.alarm_enabled = 1, tc.alarm_latch = 1, tc.high_alarm = 120.5f, tc.low_alarm = -10;
         // Columns: flag and address, name (10), unit (16), alarm (21), high (31), low (41), remark (51).
-        add(0x12, tc, "* 18(12H) " "6831  " "\xF8" "C   " "Latch     " "120.50    " "-10.00    " "T/C Type J          " "     ");
-        add(0x20, record("6833", 0x20, 3), "  32(20H) " "6833  " " \xEA   " + k30 + "PT/.00385 +/-100    " "     ");
+        add(0x12, tc,
+            "* 18(12H) "
+            "6831  "
+            "\xF8"
+            "C   "
+            "Latch     "
+            "120.50    "
+            "-10.00    "
+            "T/C Type J          "
+            "     ");
+        add(0x20, record("6833", 0x20, 3),
+            "  32(20H) "
+            "6833  "
+            " \xEA   " +
+                k30 +
+                "PT/.00385 +/-100    "
+                "     ");
         ModuleRecord multi = record("6837", 0x08);
         multi.alarm_enabled = 1;  // the eight-channel modules have no alarm columns, whatever the record says
-        add(0x37, multi, "  55(37H) " "6837  " "V    " + k30 + "+/-10V              " "     ");
+        add(0x37, multi,
+            "  55(37H) "
+            "6837  "
+            "V    " +
+                k30 +
+                "+/-10V              "
+                "     ");
         ModuleRecord display = record("6834D", 0x08, 3);
         display.alarm_enabled = 1, display.high_alarm = 5.5f, display.low_alarm = -1.25f;
-        add(0x34, display, "  52(34H) " "6834D " "     " "Momentary " " 5.500    " "-1.250    " "+/-10V              " "     ");
+        add(0x34, display,
+            "  52(34H) "
+            "6834D "
+            "     "
+            "Momentary "
+            " 5.500    "
+            "-1.250    "
+            "+/-10V              "
+            "     ");
         ModuleRecord scaled = record("6834D", 0x08, 1);
         scaled.scaling_on = 1, scaled.high_alarm = 12.5f, scaled.low_alarm = -3;
         // The wide scaled limits overlap: the low limit is written over the high one's blanks.
-        add(0x35, scaled, "  53(35H) " "6834D " "%    " "Disable   " "  12.5000 " "  -3.0000 " "+/-10V              " "     ");
-        add(0x70, record("6870", 0x40), " 112(70H) " "6870  " "     " + k30 + "Digital I/O         " "     ");
+        add(0x35, scaled,
+            "  53(35H) "
+            "6834D "
+            "%    "
+            "Disable   "
+            "  12.5000 "
+            "  -3.0000 "
+            "+/-10V              "
+            "     ");
+        add(0x70, record("6870", 0x40),
+            " 112(70H) "
+            "6870  "
+            "     " +
+                k30 +
+                "Digital I/O         "
+                "     ");
         ModuleRecord relay = record("6878", 0x40);
         relay.io_subtype = 1;
-        add(0x78, relay, " 120(78H) " "6878  " "     " + k30 + "Relay output        " "     ");
-        add(0xC8, record("7800", 0x53), " 200(C8H) " "7800  " "     " + k30 + "7800 module         " "     ");
+        add(0x78, relay,
+            " 120(78H) "
+            "6878  "
+            "     " +
+                k30 +
+                "Relay output        "
+                "     ");
+        add(0xC8, record("7800", 0x53),
+            " 200(C8H) "
+            "7800  "
+            "     " +
+                k30 +
+                "7800 module         "
+                "     ");
         ModuleCount = n;
         ModulesFound = 1;
     }
@@ -161,7 +216,9 @@ TEST_F(ModuleLogTest, EnterOnTheDefaultNameWritesTavoMapByteForByte)
 
 TEST_F(ModuleLogTest, ExistingFileIsReplacedAndTheStreamFormMatchesTheFile)
 {
-    { std::ofstream("TAVO.MAP") << std::string(5000, 'x'); }
+    {
+        std::ofstream("TAVO.MAP") << std::string(5000, 'x');
+    }
     press(key::Enter);
     EXPECT_EQ(save_module_log(), 1);
     EXPECT_EQ(read_file("TAVO.MAP"), net.file_text());
@@ -185,7 +242,8 @@ TEST_F(ModuleLogTest, NameEditorKeys)
         {"typed name replaces the default", {'L', 'O', 'G', key::Enter}, "LOG"},
         {"backspace trims the default", {key::Backspace, key::Backspace, key::Enter}, "TAVO.M"},
         {"a blank is refused", {'A', ' ', 'B', key::Enter}, "AB"},
-        {"fifteen characters at most", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', key::Enter},
+        {"fifteen characters at most",
+         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', key::Enter},
          "ABCDEFGHIJKLMNO"},
         {"an extended key first clears the name", {key::Left, 'Z', key::Enter}, "Z"},
         {"Esc writes nothing", {'X', key::Esc}, nullptr},
@@ -237,7 +295,9 @@ TEST_F(ModuleLogTest, FailuresShowTheirBoxAndReportNothingSaved)
 TEST_F(ModuleLogTest, FullDiskKeepsTheOldFile)
 {
     const std::string old = "COMPORT: COM2\r\nthe last map\r\n";
-    { std::ofstream("TAVO.MAP", std::ios::binary) << old; }
+    {
+        std::ofstream("TAVO.MAP", std::ios::binary) << old;
+    }
     rlimit saved{};
     ::getrlimit(RLIMIT_FSIZE, &saved);
     const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -270,7 +330,11 @@ public:
         if (!is_ready) why = "stopped";
         return is_ready;
     }
-    bool begin_job(const std::string&, std::string&) override { ++begun; return true; }
+    bool begin_job(const std::string&, std::string&) override
+    {
+        ++begun;
+        return true;
+    }
     bool write(std::string_view b) override
     {
         if (int(writes.size()) == fail_write) return false;
@@ -278,7 +342,11 @@ public:
         bytes += b;
         return true;
     }
-    bool end_job() override { ++ended; return finish_ok; }
+    bool end_job() override
+    {
+        ++ended;
+        return finish_ok;
+    }
     void abandon_job() override { ++abandoned; }
 };
 

@@ -39,7 +39,8 @@ protected:
     }
 };
 
-TEST_F(ComportTest, PanelShowsTheSettings) {
+TEST_F(ComportTest, PanelShowsTheSettings)
+{
     set_pre_chars("~");
     press(key::Esc);
     communication_settings();
@@ -58,10 +59,15 @@ TEST_F(ComportTest, PanelShowsTheSettings) {
     expect_text(4, 3, std::string(16, ' '));
 }
 
-TEST_F(ComportTest, EachItemHighlightsItsFixedWidthValueAndHelpLine) {
+TEST_F(ComportTest, EachItemHighlightsItsFixedWidthValueAndHelpLine)
+{
     LoopsPerTick = 100000;
     set_pre_chars("~");
-    struct Case { int item; const char* shown; const char* help; };
+    struct Case {
+        int item;
+        const char* shown;
+        const char* help;
+    };
     const Case cases[] = {
         {0, "COM1", "Select COM1..COM4 for use with TAVO network COM port"},
         {1, "9600  ", "Select the TAVO network baud rate"},
@@ -84,7 +90,8 @@ TEST_F(ComportTest, EachItemHighlightsItsFixedWidthValueAndHelpLine) {
     }
 }
 
-TEST_F(ComportTest, ShorterTimeoutOverwritesTheLongerOne) {
+TEST_F(ComportTest, ShorterTimeoutOverwritesTheLongerOne)
+{
     LoopsPerTick = 100000;
     press({key::Down, key::Down, key::Enter});
     type("80");
@@ -103,7 +110,8 @@ struct TimeoutCase {
 
 class TimeoutTest : public ::testing::TestWithParam<TimeoutCase>, public network_test::NetworkFixture {};
 
-TEST_P(TimeoutTest, TypedValueSetsLoopsPerTickWithinItsRange) {
+TEST_P(TimeoutTest, TypedValueSetsLoopsPerTickWithinItsRange)
+{
     LoopsPerTick = 6037;
     press({key::Down, key::Down, key::Enter});
     type(GetParam().typed);
@@ -119,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Values, TimeoutTest,
                                            // Enter on the field as offered keeps it in hundreds.
                                            TimeoutCase{"", 6000}));
 
-TEST_F(ComportTest, TimeoutFieldOffersTheCurrentValue) {
+TEST_F(ComportTest, TimeoutFieldOffersTheCurrentValue)
+{
     press({key::Down, key::Down, key::Enter});
     press({key::Esc, key::Esc});
     communication_settings();
@@ -131,7 +140,8 @@ TEST_F(ComportTest, TimeoutFieldOffersTheCurrentValue) {
     EXPECT_TRUE(seen);
 }
 
-TEST_F(ComportTest, EnterMovesToTheNextItemAndUpWraps) {
+TEST_F(ComportTest, EnterMovesToTheNextItemAndUpWraps)
+{
     // Up on the first item; Enter on Pre_Chars (accepting the field) goes back to the first.
     press({key::Up, key::Enter, key::Enter, key::Esc});
     communication_settings();
@@ -148,7 +158,8 @@ TEST_F(ComportTest, EnterMovesToTheNextItemAndUpWraps) {
     EXPECT_EQ(highlighted_item(backend.frames.back()), 1);
 }
 
-TEST_F(ComportTest, PortThatCannotBeOpenedRingsAndKeepsTheOldPort) {
+TEST_F(ComportTest, PortThatCannotBeOpenedRingsAndKeepsTheOldPort)
+{
     // COM2 is held by another program, COM3 is absent; the list stays open after each.
     press({key::Enter, key::Down, key::Enter, key::Down, key::Enter, key::Esc, key::Esc});
     communication_settings();
@@ -162,7 +173,8 @@ TEST_F(ComportTest, PortThatCannotBeOpenedRingsAndKeepsTheOldPort) {
     EXPECT_TRUE(frame_showed(17, 6, "COM2"));  // the list was still open
 }
 
-TEST_F(ComportTest, PortThatOpensClosesTheList) {
+TEST_F(ComportTest, PortThatOpensClosesTheList)
+{
     press({key::Enter, key::Up, key::Enter, key::Esc});
     communication_settings();
     EXPECT_EQ(CurrentLink.com_port, 3);
@@ -171,7 +183,8 @@ TEST_F(ComportTest, PortThatOpensClosesTheList) {
     EXPECT_TRUE(frame_showed(4, 3, "COM  Port : COM4"));
 }
 
-TEST_F(ComportTest, RateChangeReopensTheLine) {
+TEST_F(ComportTest, RateChangeReopensTheLine)
+{
     press({key::Down, key::Enter, key::Down, key::Enter, key::Esc});
     communication_settings();
     EXPECT_EQ(CurrentLink.baud_index, 7);
@@ -182,18 +195,21 @@ TEST_F(ComportTest, RateChangeReopensTheLine) {
     EXPECT_TRUE(frame_showed(17, 13, "115200"));
 }
 
-TEST_F(ComportTest, RateChangeOverRawTcpSaysOnceThatTheServerKeepsItsRate) {
+TEST_F(ComportTest, RateChangeOverRawTcpSaysOnceThatTheServerKeepsItsRate)
+{
     const std::string note = "tcp: the server's own line rate is not changed (rfc2217:HOST:PORT is)";
     const std::string trace = ::testing::TempDir() + "comport_raw_rate.trace";
-    struct Case { const char* path; int notes; };
+    struct Case {
+        const char* path;
+        int notes;
+    };
     // The raw server last: the note is said once a run, and the others must not have used it up.
     const Case cases[] = {{"rfc2217:server:4001", 0}, {"sim1", 0}, {"tcp:server:4001", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         ComPaths[0] = c.path;
-        platform::set_port_opener([this](const std::string&, long baud, std::string&) {
-            return platform::make_sim_port(*net, baud);
-        });
+        platform::set_port_opener(
+            [this](const std::string&, long baud, std::string&) { return platform::make_sim_port(*net, baud); });
         ASSERT_TRUE(platform::set_trace_file(trace));
         backend.frames.clear();
         // 19200, then the same 19200 again, then 38400: two changes, and one choice that is none.
@@ -214,7 +230,8 @@ TEST_F(ComportTest, RateChangeOverRawTcpSaysOnceThatTheServerKeepsItsRate) {
     }
 }
 
-TEST_F(ComportTest, RateThatCannotBeOpenedOnThePortMovesToCom1) {
+TEST_F(ComportTest, RateThatCannotBeOpenedOnThePortMovesToCom1)
+{
     CurrentLink.com_port = 1;
     press({key::Down, key::Enter, key::Up, key::Enter, key::Esc});
     communication_settings();
@@ -224,7 +241,8 @@ TEST_F(ComportTest, RateThatCannotBeOpenedOnThePortMovesToCom1) {
     EXPECT_EQ(backend.bells, 0);
 }
 
-TEST_F(ComportTest, EscInAListChangesNothing) {
+TEST_F(ComportTest, EscInAListChangesNothing)
+{
     press({key::Enter, key::Down, key::Esc, key::Enter, key::Down, key::Esc, key::Esc});
     communication_settings();
     EXPECT_EQ(CurrentLink.com_port, 0);
@@ -232,7 +250,8 @@ TEST_F(ComportTest, EscInAListChangesNothing) {
     EXPECT_TRUE(opens.empty());
 }
 
-TEST_F(ComportTest, PreCharsAreEditedAndEscKeepsThem) {
+TEST_F(ComportTest, PreCharsAreEditedAndEscKeepsThem)
+{
     press({key::Up, key::Enter});
     type("AB");
     press(key::Enter);
@@ -245,7 +264,8 @@ TEST_F(ComportTest, PreCharsAreEditedAndEscKeepsThem) {
     EXPECT_TRUE(opens.empty());  // the line is not re-opened for them
 }
 
-TEST_F(ComportTest, PreCharsTakeEightCharactersAtMost) {
+TEST_F(ComportTest, PreCharsTakeEightCharactersAtMost)
+{
     press({key::Up, key::Enter});
     type("123456789");
     press({key::Enter, key::Esc});

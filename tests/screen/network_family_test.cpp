@@ -12,21 +12,23 @@ namespace {
 
 using network_test::NetworkTest;
 
-TEST_F(NetworkTest, EveryFamilyFieldIsRead) {
-    use_network("model=6831 address=0x01 range=0x0E alarm=latch high=120.5 low=-10\n"
-                "model=6834D address=0x34 range=0x08 scaling=on module_low=-5 module_high=10 scale_low=-100 "
-                "scale_high=500\n"
-                "model=6836 address=0x36 output=5.5 do=0x0C alarm=momentary high=30 low=-10\n"
-                "model=6838M address=0x3A\n"
-                "model=6838 address=0x38 range=0x0F\n"
-                "model=6844 address=0x44 checksum=on ch0.range=0x31 ch1.range=0x32 ch2.range=0x30 ch3.range=0x31\n"
-                "model=6876 address=0x76\n"
-                "model=6890 address=0x90 width_high=100 width_low=200 trigger_high=2.4 trigger_low=0.8 max0=1000 "
-                "max1=65535 signal=photo running0=on running1=off gate=on filter=on limit0=500 limit1=123456 "
-                "alarm=1\n"
-                "model=6890D address=0x91 range=0x51 display=2 format=0x04\n"
-                "model=7800 address=0xC8 slot0=7837 slot0.range=0x08 slot0.format=0x01 slot0.mask=0x0F "
-                "slot1=7844 slot1.ch0.range=0x31 slot1.ch1.range=0x32 slot2=7878\n");
+TEST_F(NetworkTest, EveryFamilyFieldIsRead)
+{
+    use_network(
+        "model=6831 address=0x01 range=0x0E alarm=latch high=120.5 low=-10\n"
+        "model=6834D address=0x34 range=0x08 scaling=on module_low=-5 module_high=10 scale_low=-100 "
+        "scale_high=500\n"
+        "model=6836 address=0x36 output=5.5 do=0x0C alarm=momentary high=30 low=-10\n"
+        "model=6838M address=0x3A\n"
+        "model=6838 address=0x38 range=0x0F\n"
+        "model=6844 address=0x44 checksum=on ch0.range=0x31 ch1.range=0x32 ch2.range=0x30 ch3.range=0x31\n"
+        "model=6876 address=0x76\n"
+        "model=6890 address=0x90 width_high=100 width_low=200 trigger_high=2.4 trigger_low=0.8 max0=1000 "
+        "max1=65535 signal=photo running0=on running1=off gate=on filter=on limit0=500 limit1=123456 "
+        "alarm=1\n"
+        "model=6890D address=0x91 range=0x51 display=2 format=0x04\n"
+        "model=7800 address=0xC8 slot0=7837 slot0.range=0x08 slot0.format=0x01 slot0.mask=0x0F "
+        "slot1=7844 slot1.ch0.range=0x31 slot1.ch1.range=0x32 slot2=7878\n");
     ASSERT_EQ(startup_search(), 1);
     EXPECT_EQ(listed(), (std::vector<int>{0x01, 0x34, 0x36, 0x38, 0x3A, 0x44, 0x76, 0x90, 0x91, 0xC8}));
 
@@ -112,7 +114,8 @@ TEST_F(NetworkTest, EveryFamilyFieldIsRead) {
 }
 
 // Modules in their INIT* state are identified at 00 with the same family reads.
-TEST_F(NetworkTest, InitStateModulesOfEachKindAreIdentifiedAtZero) {
+TEST_F(NetworkTest, InitStateModulesOfEachKindAreIdentifiedAtZero)
+{
     struct Case {
         const char* line;
         int address, model, range;
@@ -137,7 +140,8 @@ TEST_F(NetworkTest, InitStateModulesOfEachKindAreIdentifiedAtZero) {
     EXPECT_EQ(module_record(0x00).scaling_on, 1);
 }
 
-TEST_F(NetworkTest, WholeBuiltInNetworkIsFoundInScanOrder) {
+TEST_F(NetworkTest, WholeBuiltInNetworkIsFoundInScanOrder)
+{
     use_default_network();
     std::vector<int> expected;
     int init_address = -1;

@@ -11,8 +11,8 @@
 #include "link/repeat.hpp"
 #include "link/transaction.hpp"
 #include "network.hpp"
-#include "network_file.hpp"
 #include "network/search.hpp"
+#include "network_file.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
 #include "screen/screen_fixture.hpp"
@@ -36,14 +36,14 @@ public:
         clear_module_table();
         calibrate_loop_speed();  // 6000 on the virtual clock: about 6 ms
         ComPaths = {"sim1", "/dev/held", "/dev/absent", "sim4"};
-        platform::set_port_opener([this](const std::string& path, long baud, std::string& why)
-                                      -> std::unique_ptr<platform::SerialPort> {
-            opens.push_back(path + "@" + std::to_string(baud));
-            if (path == "sim1") return platform::make_sim_port(*net, baud);
-            if (path == "sim4") return platform::make_sim_port(*net4, baud);
-            why = path == "/dev/held" ? kBusyReason : "No such file or directory";
-            return nullptr;
-        });
+        platform::set_port_opener(
+            [this](const std::string& path, long baud, std::string& why) -> std::unique_ptr<platform::SerialPort> {
+                opens.push_back(path + "@" + std::to_string(baud));
+                if (path == "sim1") return platform::make_sim_port(*net, baud);
+                if (path == "sim4") return platform::make_sim_port(*net4, baud);
+                why = path == "/dev/held" ? kBusyReason : "No such file or directory";
+                return nullptr;
+            });
     }
     ~NetworkFixture()
     {

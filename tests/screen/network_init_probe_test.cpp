@@ -30,7 +30,9 @@ TEST_F(InitProbeTest, ChecksumBitAloneTellsTheInitState)
         // Bit 7 set, no checksum: asked to switch its checksum on, which a module really at 00 refuses.
         {"at 00, integration bit, checksum off", "format=0x80", 0, {"$002", "%00000E06C0"}},
         // The same configuration in INIT* state takes the change, and is given its format back.
-        {"INIT*, integration bit, checksum off", "format=0x80 init=on", 1,
+        {"INIT*, integration bit, checksum off",
+         "format=0x80 init=on",
+         1,
          {"$002", "%00000E06C0", "%00000E0680", "$002"}},
         // It reports its checksum on yet answered without one: INIT* at once, nothing written.
         {"INIT*, checksum on", "checksum=on init=on", 1, {"$002"}},

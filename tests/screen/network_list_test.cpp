@@ -52,10 +52,14 @@ protected:
     }
 
     // The piece of a line at a list position (0..75), as long as the expected text.
-    static std::string piece(const std::string& line, std::size_t pos, std::size_t len) { return line.substr(pos, len); }
+    static std::string piece(const std::string& line, std::size_t pos, std::size_t len)
+    {
+        return line.substr(pos, len);
+    }
 };
 
-TEST_F(ListTest, ThermocoupleLineWithLatchingAlarm) {
+TEST_F(ListTest, ThermocoupleLineWithLatchingAlarm)
+{
     ModuleRecord& r = add(0x1C, "6831", 31, 0x0E);
     r.alarm_enabled = 1;
     r.alarm_latch = 1;
@@ -64,14 +68,17 @@ TEST_F(ListTest, ThermocoupleLineWithLatchingAlarm) {
     const std::string line = module_line_text(0x1C);
     ASSERT_EQ(line.size(), 76u);
     EXPECT_EQ(line.substr(0, 16), "  28(1CH) 6831  ");
-    EXPECT_EQ(piece(line, 16, 5), "\xF8" "C   ");
+    EXPECT_EQ(piece(line, 16, 5),
+              "\xF8"
+              "C   ");
     EXPECT_EQ(piece(line, 21, 10), "Latch     ");
     EXPECT_EQ(piece(line, 31, 10), "120.50    ");
     EXPECT_EQ(piece(line, 41, 10), "-10.00    ");
     EXPECT_EQ(piece(line, 51, 25), "T/C Type J               ");
 }
 
-TEST_F(ListTest, InitModuleStartsWithAnAsterisk) {
+TEST_F(ListTest, InitModuleStartsWithAnAsterisk)
+{
     ModuleRecord& r = add(0x12, "6831", 31, 0x05);
     r.answers_at_00 = 1;
     EXPECT_EQ(module_line_text(0x12).substr(0, 9), "* 18(12H)");
@@ -91,7 +98,8 @@ struct LineCase {
 
 class FamilyLineTest : public ListTest, public ::testing::WithParamInterface<LineCase> {};
 
-TEST_P(FamilyLineTest, Columns) {
+TEST_P(FamilyLineTest, Columns)
+{
     const LineCase& c = GetParam();
     ModuleRecord& r = add(0x40, c.name, c.model, c.range);
     r.data_format = std::int16_t(c.format);
@@ -115,55 +123,62 @@ constexpr const char* kNoLimit = "          ";
 
 INSTANTIATE_TEST_SUITE_P(
     Families, FamilyLineTest,
-    ::testing::Values(
-        LineCase{"6831 mV", "6831", 31, 0x01, 0, 0, 0, 0, "mV   ", "Disable   ", " 1.500    ", "-0.250    ",
-                 "+/-50mV                  "},
-        LineCase{"6831 percent", "6831", 31, 0x05, 1, 0, 0, 0, "%    ", "Disable   ", "1.5000    ", "-0.2500   ",
-                 "+/-2.5V                  "},
-        LineCase{"6832 hex", "6832", 32, 0x08, 2, 0, 0, 0, "HEX  ", "Disable   ", " 1.500    ", "-0.250    ",
-                 "+/-10V                   "},
-        LineCase{"6832 mA", "6832", 32, 0x0D, 0, 0, 0, 0, "mA   ", "Disable   ", " 1.500    ", "-0.250    ",
-                 "+/-20mA                  "},
-        LineCase{"6833 ohms", "6833", 33, 0x20, 3, 0, 0, 0, " \xEA   ", kNoAlarm, kNoLimit, kNoLimit,
-                 "PT/.00385 +/-100         "},
-        LineCase{"6833 degrees", "6833", 33, 0x2A, 0, 0, 0, 0, "\xF8" "C   ", kNoAlarm, kNoLimit, kNoLimit,
-                 "Cu 10\xEA@25\xF8" "C 0 to 120     "},
-        LineCase{"6831 in ohms shows the range unit", "6831", 31, 0x0F, 3, 0, 0, 0, "\xF8" "C   ", "Disable   ",
-                 "   1.5    ", "  -0.2    ", "T/C Type K               "},
-        LineCase{"6834D scaled", "6834D", 34, 0x08, 0, 0, 1, 0, "     ", "Disable   ", "   1.5000 ", "  -0.2500 ",
-                 "+/-10V                   "},
-        LineCase{"6834D unscaled", "6834D", 34, 0x0B, 0, 0, 0, 0, "mV   ", "Disable   ", "  1.50    ", " -0.25    ",
-                 "+/-500mV                 "},
-        LineCase{"6836", "6836", 36, 0x06, 0, 0, 0, 0, "mA   ", kNoAlarm, kNoLimit, kNoLimit,
-                 "+/-20mA                  "},
-        LineCase{"6837", "6837", 37, 0x08, 0, 0, 0, 0, "V    ", kNoAlarm, kNoLimit, kNoLimit,
-                 "+/-10V                   "},
-        LineCase{"6838M", "6838M", 38, 0x0F, 0, 0, 0, 0, "\xF8" "C   ", kNoAlarm, kNoLimit, kNoLimit,
-                 "T/C Type K               "},
-        LineCase{"6841", "6841", 41, 0x31, 0, 0, 0, 0, "mA   ", kNoAlarm, kNoLimit, kNoLimit,
-                 "4 to 20 mA output        "},
-        LineCase{"6844", "6844", 44, 0x32, 0, 0, 0, 0, "V    ", kNoAlarm, kNoLimit, kNoLimit,
-                 "0 to 10 V output         "},
-        LineCase{"6870", "6870", 70, 0x40, 0, 0, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
-                 "Digital I/O              "},
-        LineCase{"6878", "6878", 78, 0x40, 0, 1, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
-                 "Relay output             "},
-        LineCase{"6876", "6876", 76, 0x40, 0, 4, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
-                 "16 Digital Output        "},
-        LineCase{"sub-type 5", "6871", 71, 0x40, 0, 5, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
-                 "INVALID MODULE           "},
-        LineCase{"6890 counter", "6890", 90, 0x50, 0, 0, 0, 0, "     ", "Disable   ", kNoLimit, kNoLimit,
-                 "Counter                  "},
-        LineCase{"6890D frequency", "6890D", 90, 0x51, 0, 0, 0, 0, "Hz   ", kNoAlarm, kNoLimit, kNoLimit,
-                 "Frequency Input          "},
-        LineCase{"6890 rpm", "6890", 90, 0x52, 0, 0, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
-                 "Rpm       Input          "},
-        LineCase{"7800 with a 7837", "7800", 100, 0x53, 0, 0, 0, 0x37, "     ", kNoAlarm, kNoLimit, kNoLimit,
-                 "Slot 0 TAVO-7837         "},
-        LineCase{"7800 with a 7879", "7800", 100, 0x53, 0, 0, 0, 0x79, "     ", kNoAlarm, kNoLimit, kNoLimit,
-                 "Slot 0 TAVO-7879         "},
-        LineCase{"7800 without a card", "7800", 100, 0x53, 0, 0, 0, 0x00, "     ", kNoAlarm, kNoLimit, kNoLimit,
-                 "Slot 0 null              "}));
+    ::testing::Values(LineCase{"6831 mV", "6831", 31, 0x01, 0, 0, 0, 0, "mV   ", "Disable   ", " 1.500    ",
+                               "-0.250    ", "+/-50mV                  "},
+                      LineCase{"6831 percent", "6831", 31, 0x05, 1, 0, 0, 0, "%    ", "Disable   ", "1.5000    ",
+                               "-0.2500   ", "+/-2.5V                  "},
+                      LineCase{"6832 hex", "6832", 32, 0x08, 2, 0, 0, 0, "HEX  ", "Disable   ", " 1.500    ",
+                               "-0.250    ", "+/-10V                   "},
+                      LineCase{"6832 mA", "6832", 32, 0x0D, 0, 0, 0, 0, "mA   ", "Disable   ", " 1.500    ",
+                               "-0.250    ", "+/-20mA                  "},
+                      LineCase{"6833 ohms", "6833", 33, 0x20, 3, 0, 0, 0, " \xEA   ", kNoAlarm, kNoLimit, kNoLimit,
+                               "PT/.00385 +/-100         "},
+                      LineCase{"6833 degrees", "6833", 33, 0x2A, 0, 0, 0, 0,
+                               "\xF8"
+                               "C   ",
+                               kNoAlarm, kNoLimit, kNoLimit,
+                               "Cu 10\xEA@25\xF8"
+                               "C 0 to 120     "},
+                      LineCase{"6831 in ohms shows the range unit", "6831", 31, 0x0F, 3, 0, 0, 0,
+                               "\xF8"
+                               "C   ",
+                               "Disable   ", "   1.5    ", "  -0.2    ", "T/C Type K               "},
+                      LineCase{"6834D scaled", "6834D", 34, 0x08, 0, 0, 1, 0, "     ", "Disable   ", "   1.5000 ",
+                               "  -0.2500 ", "+/-10V                   "},
+                      LineCase{"6834D unscaled", "6834D", 34, 0x0B, 0, 0, 0, 0, "mV   ", "Disable   ", "  1.50    ",
+                               " -0.25    ", "+/-500mV                 "},
+                      LineCase{"6836", "6836", 36, 0x06, 0, 0, 0, 0, "mA   ", kNoAlarm, kNoLimit, kNoLimit,
+                               "+/-20mA                  "},
+                      LineCase{"6837", "6837", 37, 0x08, 0, 0, 0, 0, "V    ", kNoAlarm, kNoLimit, kNoLimit,
+                               "+/-10V                   "},
+                      LineCase{"6838M", "6838M", 38, 0x0F, 0, 0, 0, 0,
+                               "\xF8"
+                               "C   ",
+                               kNoAlarm, kNoLimit, kNoLimit, "T/C Type K               "},
+                      LineCase{"6841", "6841", 41, 0x31, 0, 0, 0, 0, "mA   ", kNoAlarm, kNoLimit, kNoLimit,
+                               "4 to 20 mA output        "},
+                      LineCase{"6844", "6844", 44, 0x32, 0, 0, 0, 0, "V    ", kNoAlarm, kNoLimit, kNoLimit,
+                               "0 to 10 V output         "},
+                      LineCase{"6870", "6870", 70, 0x40, 0, 0, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
+                               "Digital I/O              "},
+                      LineCase{"6878", "6878", 78, 0x40, 0, 1, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
+                               "Relay output             "},
+                      LineCase{"6876", "6876", 76, 0x40, 0, 4, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
+                               "16 Digital Output        "},
+                      LineCase{"sub-type 5", "6871", 71, 0x40, 0, 5, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
+                               "INVALID MODULE           "},
+                      LineCase{"6890 counter", "6890", 90, 0x50, 0, 0, 0, 0, "     ", "Disable   ", kNoLimit, kNoLimit,
+                               "Counter                  "},
+                      LineCase{"6890D frequency", "6890D", 90, 0x51, 0, 0, 0, 0, "Hz   ", kNoAlarm, kNoLimit, kNoLimit,
+                               "Frequency Input          "},
+                      LineCase{"6890 rpm", "6890", 90, 0x52, 0, 0, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
+                               "Rpm       Input          "},
+                      LineCase{"7800 with a 7837", "7800", 100, 0x53, 0, 0, 0, 0x37, "     ", kNoAlarm, kNoLimit,
+                               kNoLimit, "Slot 0 TAVO-7837         "},
+                      LineCase{"7800 with a 7879", "7800", 100, 0x53, 0, 0, 0, 0x79, "     ", kNoAlarm, kNoLimit,
+                               kNoLimit, "Slot 0 TAVO-7879         "},
+                      LineCase{"7800 without a card", "7800", 100, 0x53, 0, 0, 0, 0x00, "     ", kNoAlarm, kNoLimit,
+                               kNoLimit, "Slot 0 null              "}));
 
 struct AlarmCase {
     int model, range, enabled, latch;
@@ -172,7 +187,8 @@ struct AlarmCase {
 
 class AlarmTextTest : public ListTest, public ::testing::WithParamInterface<AlarmCase> {};
 
-TEST_P(AlarmTextTest, AlarmColumn) {
+TEST_P(AlarmTextTest, AlarmColumn)
+{
     const AlarmCase& c = GetParam();
     ModuleRecord& r = add(7, "68xx", c.model, c.range);
     r.alarm_enabled = std::int16_t(c.enabled);
@@ -180,11 +196,12 @@ TEST_P(AlarmTextTest, AlarmColumn) {
     EXPECT_EQ(module_line_text(7).substr(21, 10), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Alarms, AlarmTextTest,
-                         ::testing::Values(AlarmCase{31, 0x05, 0, 1, "Disable   "}, AlarmCase{32, 0x08, 1, 0, "Momentary "},
-                                           AlarmCase{34, 0x08, 1, 1, "Latch     "}, AlarmCase{90, 0x50, 1, 1, "Latch     "},
-                                           AlarmCase{90, 0x51, 1, 1, "          "}, AlarmCase{33, 0x20, 1, 1, "          "},
-                                           AlarmCase{36, 0x06, 1, 0, "          "}));
+INSTANTIATE_TEST_SUITE_P(
+    Alarms, AlarmTextTest,
+    ::testing::Values(AlarmCase{31, 0x05, 0, 1, "Disable   "}, AlarmCase{32, 0x08, 1, 0, "Momentary "},
+                      AlarmCase{34, 0x08, 1, 1, "Latch     "}, AlarmCase{90, 0x50, 1, 1, "Latch     "},
+                      AlarmCase{90, 0x51, 1, 1, "          "}, AlarmCase{33, 0x20, 1, 1, "          "},
+                      AlarmCase{36, 0x06, 1, 0, "          "}));
 
 struct LimitCase {
     int range;
@@ -194,7 +211,8 @@ struct LimitCase {
 
 class LimitFormatTest : public ListTest, public ::testing::WithParamInterface<LimitCase> {};
 
-TEST_P(LimitFormatTest, FormatByRange) {
+TEST_P(LimitFormatTest, FormatByRange)
+{
     add(9, "6831", 31, GetParam().range);
     EXPECT_EQ(format_range_value(9, GetParam().value), GetParam().text) << std::hex << GetParam().range;
 }
@@ -209,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{0x07, 1, ""}, LimitCase{0x15, 1, ""}, LimitCase{0x2C, 1, ""}, LimitCase{0x40, 1, ""},
                       LimitCase{0x50, 1, ""}));
 
-TEST_F(ListTest, ScaledDisplayModuleLimitsHaveFourDecimals) {
+TEST_F(ListTest, ScaledDisplayModuleLimitsHaveFourDecimals)
+{
     ModuleRecord& r = add(0x34, "6834D", 34, 0x08);
     r.scaling_on = 1;
     EXPECT_EQ(format_range_value(0x34, 1234.5), "1234.5000    ");
@@ -220,7 +239,8 @@ TEST_F(ListTest, ScaledDisplayModuleLimitsHaveFourDecimals) {
     EXPECT_EQ(format_range_value(0x34, 1.5), " 1.500");
 }
 
-TEST_F(ListTest, Headings) {
+TEST_F(ListTest, Headings)
+{
     draw_list_headings();
     expect_text(3, 4, " Address ");
     expect_text(3, 5, " Dec(Hex)");
@@ -239,7 +259,8 @@ TEST_F(ListTest, Headings) {
     expect_colours(79, 79, 4, 7, 1);  // the frame is not touched
 }
 
-TEST_F(ListTest, PageShowsLinesAndBlanks) {
+TEST_F(ListTest, PageShowsLinesAndBlanks)
+{
     add_many(17);
     draw_list_page(0);
     expect_text(3, 6, "   1(01H) 6831");
@@ -252,7 +273,8 @@ TEST_F(ListTest, PageShowsLinesAndBlanks) {
     expect_colours(3, 78, 21, 15, 1);
 }
 
-TEST_F(ListTest, ChooserOnTheLastPageStopsAtItsLastModule) {
+TEST_F(ListTest, ChooserOnTheLastPageStopsAtItsLastModule)
+{
     add_many(17);
     int line = 0;
     press({key::PgDn, key::Down, key::Down, key::Enter});
@@ -261,7 +283,8 @@ TEST_F(ListTest, ChooserOnTheLastPageStopsAtItsLastModule) {
     EXPECT_EQ(line, 0);
 }
 
-TEST_F(ListTest, ChooserPageKeysAtTheEdges) {
+TEST_F(ListTest, ChooserPageKeysAtTheEdges)
+{
     add_many(17);
     draw_list_page(0);
     int line = 5;
@@ -278,7 +301,8 @@ TEST_F(ListTest, ChooserPageKeysAtTheEdges) {
     EXPECT_EQ(line, 2);
 }
 
-TEST_F(ListTest, ChooserMovesAndHighlights) {
+TEST_F(ListTest, ChooserMovesAndHighlights)
+{
     add_many(3);
     draw_list_page(0);
     int line = 0;
@@ -295,7 +319,8 @@ TEST_F(ListTest, ChooserMovesAndHighlights) {
     expect_colours(3, 78, 8, 15, 1);
 }
 
-TEST_F(ListTest, ChooserKeepsALineFromAnEarlierChoiceWithinThePage) {
+TEST_F(ListTest, ChooserKeepsALineFromAnEarlierChoiceWithinThePage)
+{
     add_many(17);
     ListPage = 1;
     draw_list_page(1);
@@ -310,7 +335,8 @@ protected:
     MonoListTest() { set_mode(2); }
 };
 
-TEST_F(MonoListTest, HighlightStaysVisible) {
+TEST_F(MonoListTest, HighlightStaysVisible)
+{
     add_many(2);
     draw_list_page(0);
     int line = 1;

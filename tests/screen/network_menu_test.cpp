@@ -36,12 +36,14 @@ protected:
     }
 };
 
-TEST_F(NetworkMenuTest, StartupListsEveryModuleInScanOrder) {
-    use_network("model=6832 address=0x0A range=0x08\n"
-                "model=6831 address=0x12 range=0x05 checksum=on init=on\n"
-                "model=6831 address=0x01 range=0x0E alarm=latch high=120.5 low=-10\n");
-    press(' ');                                  // ends the splash
-    keys.push_at(200 * kSecond, 'q');            // long after the scan
+TEST_F(NetworkMenuTest, StartupListsEveryModuleInScanOrder)
+{
+    use_network(
+        "model=6832 address=0x0A range=0x08\n"
+        "model=6831 address=0x12 range=0x05 checksum=on init=on\n"
+        "model=6831 address=0x01 range=0x0E alarm=latch high=120.5 low=-10\n");
+    press(' ');                        // ends the splash
+    keys.push_at(200 * kSecond, 'q');  // long after the scan
     press(key::Enter);
     EXPECT_EQ(run_program(), 0);
     EXPECT_EQ(ModulesFound, 1);
@@ -52,14 +54,17 @@ TEST_F(NetworkMenuTest, StartupListsEveryModuleInScanOrder) {
     // (The program's end released the records, so the lines are spelt out.)
     expect_text(*f, 3, 6, "* 18(12H) 6831  V    Disable ");
     expect_text(*f, 53, 6, " +/-2.5V");
-    expect_text(*f, 3, 7, "   1(01H) 6831  \xF8" "C   Latch     120.50    -10.00    T/C Type J");
+    expect_text(*f, 3, 7,
+                "   1(01H) 6831  \xF8"
+                "C   Latch     120.50    -10.00    T/C Type J");
     expect_text(*f, 3, 8, "  10(0AH) 6832  V    Disable ");
     expect_text(*f, 53, 8, " +/-10V");
     expect_text(*f, 3, 9, std::string(76, ' '));
     expect_colours(*f, 3, 78, 6, 15, 1);
 }
 
-TEST_F(NetworkMenuTest, StartupWithoutModulesShowsThePanel) {
+TEST_F(NetworkMenuTest, StartupWithoutModulesShowsThePanel)
+{
     press(' ');
     keys.push_at(200 * kSecond, 'q');
     press(key::Enter);
@@ -70,7 +75,8 @@ TEST_F(NetworkMenuTest, StartupWithoutModulesShowsThePanel) {
     expect_text(*f, 19, 8, " No Modules found !");
 }
 
-TEST_F(NetworkMenuTest, SearchEntryWithAHighestAddress) {
+TEST_F(NetworkMenuTest, SearchEntryWithAHighestAddress)
+{
     use_network("model=6831 address=0x05 range=0x05\nmodel=6831 address=0x40 range=0x05\n");
     ModulesFound = 0;
     draw_main_screen();
@@ -88,7 +94,8 @@ TEST_F(NetworkMenuTest, SearchEntryWithAHighestAddress) {
     expect_text(*f, 3, 7, std::string(76, ' '));
 }
 
-TEST_F(NetworkMenuTest, RateChangedInComportThenSearchFindsOnlyThatRate) {
+TEST_F(NetworkMenuTest, RateChangedInComportThenSearchFindsOnlyThatRate)
+{
     use_network("model=6831 address=0x05 range=0x05\nmodel=6832 address=0xA5 range=0x09 baud=19200\n");
     draw_main_screen();
     // c, Down to the rate, Enter, Down to 19200, Enter, Esc; then s, Enter (255), the scan; q, Enter.
@@ -100,7 +107,8 @@ TEST_F(NetworkMenuTest, RateChangedInComportThenSearchFindsOnlyThatRate) {
     EXPECT_EQ(module_record(5).present, 0);
 }
 
-TEST_F(NetworkMenuTest, SearchThatFindsNothingShowsThePanel) {
+TEST_F(NetworkMenuTest, SearchThatFindsNothingShowsThePanel)
+{
     draw_main_screen();
     press({'s', key::Enter});
     keys.push_at(100 * kSecond, 'q');
@@ -112,7 +120,8 @@ TEST_F(NetworkMenuTest, SearchThatFindsNothingShowsThePanel) {
     expect_text(*f, 19, 8, " No Modules found !");
 }
 
-TEST_F(NetworkMenuTest, PageKeysOfTheMenuTurnTheListPages) {
+TEST_F(NetworkMenuTest, PageKeysOfTheMenuTurnTheListPages)
+{
     std::string text;
     for (int a = 1; a <= 17; ++a) text += "model=6831 address=" + std::to_string(a) + " range=0x05\n";
     use_network(text);

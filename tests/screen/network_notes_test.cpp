@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "link/line.hpp"
 #include "app/hooks.hpp"
+#include "link/line.hpp"
 #include "network/link_settings.hpp"
 #include "network/module_list.hpp"
 #include "network/search.hpp"
@@ -51,12 +51,14 @@ protected:
 
 // The scan stopped by a key says where and how many, on the help line, while it waits; the main
 // screen then says the list is partial, beside its key help.
-TEST_F(NotesTest, StoppedStartupScanSaysSoAndTheListIsMarkedPartial) {
-    use_network("model=6831 address=0x01 range=0x05\nmodel=6831 address=0x03 range=0x05\n"
-                "model=6831 address=0xC0 range=0x05\n");
-    press(' ');                                   // ends the splash
-    keys.push_typeahead_at(1, 'x');               // stops the scan after address 1...
-    keys.push_at(3 * kSecond, 'y');               // ...which then waits for this one
+TEST_F(NotesTest, StoppedStartupScanSaysSoAndTheListIsMarkedPartial)
+{
+    use_network(
+        "model=6831 address=0x01 range=0x05\nmodel=6831 address=0x03 range=0x05\n"
+        "model=6831 address=0xC0 range=0x05\n");
+    press(' ');                      // ends the splash
+    keys.push_typeahead_at(1, 'x');  // stops the scan after address 1...
+    keys.push_at(3 * kSecond, 'y');  // ...which then waits for this one
     keys.push_at(200 * kSecond, 'q');
     press(key::Enter);
     EXPECT_EQ(run_program(), 0);
@@ -75,7 +77,8 @@ TEST_F(NotesTest, StoppedStartupScanSaysSoAndTheListIsMarkedPartial) {
 
 // A Search that runs to its end takes the note away; one stopped at a later address says so, and a
 // scan stopped at its highest address is complete.
-TEST_F(NotesTest, SearchToTheEndClearsThePartialNote) {
+TEST_F(NotesTest, SearchToTheEndClearsThePartialNote)
+{
     use_network("model=6831 address=0x01 range=0x05\nmodel=6831 address=0x05 range=0x05\n");
     ScanStoppedAt = 7;
     ModulesFound = 1;
@@ -92,7 +95,8 @@ TEST_F(NotesTest, SearchToTheEndClearsThePartialNote) {
     EXPECT_EQ(main_screen_note(), "");
 }
 
-TEST_F(NotesTest, StoppedInteractiveScanReplacesTheStaleStopHelp) {
+TEST_F(NotesTest, StoppedInteractiveScanReplacesTheStaleStopHelp)
+{
     use_network("model=6831 address=0x02 range=0x05\n");
     draw_main_screen();
     keys.push_text("s4");
@@ -115,7 +119,8 @@ TEST_F(NotesTest, StoppedInteractiveScanReplacesTheStaleStopHelp) {
 
 // A port that cannot be opened: at start-up the panel stays as it is and the reason shows beside the
 // key help; Search does nothing else but shows the reason the same way.
-TEST_F(NotesTest, ReasonOfAPortThatWouldNotOpenAtStartupAndOnSearch) {
+TEST_F(NotesTest, ReasonOfAPortThatWouldNotOpenAtStartupAndOnSearch)
+{
     use_network("model=6831 address=0x01 range=0x05\n");
     CurrentLink.com_port = 1;  // held by another program
     press(' ');
@@ -149,7 +154,8 @@ TEST_F(NotesTest, ReasonOfAPortThatWouldNotOpenAtStartupAndOnSearch) {
 }
 
 // A reason too long for the row is cut at its right edge.
-TEST_F(NotesTest, LongReasonIsCutAtTheEdgeOfTheRow) {
+TEST_F(NotesTest, LongReasonIsCutAtTheEdgeOfTheRow)
+{
     LastOpenError = "/dev/ttyUSB0: permission denied: join the dialout group (sudo usermod -aG dialout $USER)";
     draw_main_screen();
     press({'q', key::Enter});
@@ -186,16 +192,18 @@ private:
     const bool& away_;
 };
 
-TEST_F(NotesTest, LineThatGoesShowsWhyOnTheHelpLineUntilItIsBack) {
+TEST_F(NotesTest, LineThatGoesShowsWhyOnTheHelpLineUntilItIsBack)
+{
     use_network("model=6831 address=0x01 range=0x05\n");
     bool away = false;
-    platform::set_port_opener([&](const std::string&, long baud, std::string& why) -> std::unique_ptr<platform::SerialPort> {
-        if (away) {
-            why = "no such device";
-            return nullptr;
-        }
-        return std::make_unique<GoingPort>(platform::make_sim_port(*net, baud), away);
-    });
+    platform::set_port_opener(
+        [&](const std::string&, long baud, std::string& why) -> std::unique_ptr<platform::SerialPort> {
+            if (away) {
+                why = "no such device";
+                return nullptr;
+            }
+            return std::make_unique<GoingPort>(platform::make_sim_port(*net, baud), away);
+        });
     ASSERT_EQ(open_current_line(), 1);
     draw_main_screen();
     show_help_line("Display Input/output data from TAVO modules");

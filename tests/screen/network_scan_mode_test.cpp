@@ -12,8 +12,8 @@
 
 #include "network/scan_mode.hpp"
 #include "screen/network_fixture.hpp"
-#include "shell/command_line.hpp"
 #include "screen/stream_text.hpp"
+#include "shell/command_line.hpp"
 
 namespace {
 
@@ -38,11 +38,13 @@ protected:
     std::FILE* err = std::tmpfile();
 };
 
-TEST_F(ScanModeTest, OneLinePerModuleInScanOrder) {
-    use_network("model=6831 address=0x05 range=0x0E\n"
-                "model=6833 address=0x20 range=0x28 format=0x03 checksum=on\n"
-                "model=6831 address=0x12 range=0x05 checksum=on init=on\n"
-                "model=6832 address=0xA5 range=0x09 baud=19200\n");
+TEST_F(ScanModeTest, OneLinePerModuleInScanOrder)
+{
+    use_network(
+        "model=6831 address=0x05 range=0x0E\n"
+        "model=6833 address=0x20 range=0x28 format=0x03 checksum=on\n"
+        "model=6831 address=0x12 range=0x05 checksum=on init=on\n"
+        "model=6832 address=0xA5 range=0x09 baud=19200\n");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(contents(out),
               " 18(12H)  6831   +/-2.5V               9600    Engineering unit  Enable   INIT*\n"
@@ -51,7 +53,8 @@ TEST_F(ScanModeTest, OneLinePerModuleInScanOrder) {
     EXPECT_EQ(contents(err), "");
 }
 
-TEST_F(ScanModeTest, RateAndHighestAddressAreTaken) {
+TEST_F(ScanModeTest, RateAndHighestAddressAreTaken)
+{
     use_network("model=6832 address=0xA5 range=0x09 baud=19200\nmodel=6831 address=0x05\n");
     cl.baud = 19200;
     EXPECT_EQ(run(), 0);
@@ -62,19 +65,22 @@ TEST_F(ScanModeTest, RateAndHighestAddressAreTaken) {
     EXPECT_EQ(run(), 1);
 }
 
-TEST_F(ScanModeTest, NoModulesIsExitOne) {
+TEST_F(ScanModeTest, NoModulesIsExitOne)
+{
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(contents(out), "");
     EXPECT_EQ(contents(err), "tavo-util: no modules found on COM1 (sim1) at 9600 baud\n");
 }
 
-TEST_F(ScanModeTest, LineThatCannotBeOpenedIsExitTwo) {
+TEST_F(ScanModeTest, LineThatCannotBeOpenedIsExitTwo)
+{
     cl.com_paths[0] = "/dev/held";
     EXPECT_EQ(run(), 2);
     EXPECT_EQ(contents(err), std::string("tavo-util: cannot open COM1: /dev/held: ") + kBusyReason + "\n");
 }
 
-TEST_F(ScanModeTest, RepeatThatRunsOutIsPrinted) {
+TEST_F(ScanModeTest, RepeatThatRunsOutIsPrinted)
+{
     use_network("model=6831 address=0x12 range=0x0E init=on fault=silent-after:1\nmodel=6831 address=0x05\n");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(contents(err), "tavo-util: Module does not answer\n");
@@ -110,7 +116,8 @@ protected:
     const std::string old = "COMPORT: COM1\r\nthe last module map\r\n";
 };
 
-TEST_F(ScanOutputTest, SuccessfulScanReplacesTheFile) {
+TEST_F(ScanOutputTest, SuccessfulScanReplacesTheFile)
+{
     use_network("model=6831 address=0x05 range=0x0E\n");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(file_text(cl.output_file), "  5(05H)  6831   T/C Type J            9600    Engineering unit  Disable\n");
@@ -118,7 +125,8 @@ TEST_F(ScanOutputTest, SuccessfulScanReplacesTheFile) {
     EXPECT_EQ(names(), std::vector<std::string>{"TAVO.MAP"});
 }
 
-TEST_F(ScanOutputTest, FailedScanLeavesTheFileByteForByte) {
+TEST_F(ScanOutputTest, FailedScanLeavesTheFileByteForByte)
+{
     struct Case {
         const char* what;
         const char* com1;
@@ -135,7 +143,8 @@ TEST_F(ScanOutputTest, FailedScanLeavesTheFileByteForByte) {
 }
 
 // A report that fails half-way (as on a full disk) leaves the old file and no half one.
-TEST_F(ScanOutputTest, ReportThatFailsLeavesNoHalfFile) {
+TEST_F(ScanOutputTest, ReportThatFailsLeavesNoHalfFile)
+{
     use_network("model=6831 address=0x05 range=0x0E\n");
     const int status = run_scan_mode(cl, out, err, [](std::FILE* f) {
         std::fputs("half a map", f);

@@ -21,7 +21,8 @@ std::string name_of(int address) { return std::string(module_record(address).nam
 
 constexpr platform::Nanos kSecond = 1'000'000'000;
 
-TEST_F(NetworkTest, ModuleWithoutChecksumIsFoundOnTheRetry) {
+TEST_F(NetworkTest, ModuleWithoutChecksumIsFoundOnTheRetry)
+{
     use_network("model=6831 address=0x05 range=0x05\n");
     EXPECT_EQ(startup_search(), 1);
     EXPECT_EQ(listed(), (std::vector<int>{5}));
@@ -35,7 +36,8 @@ TEST_F(NetworkTest, ModuleWithoutChecksumIsFoundOnTheRetry) {
     EXPECT_EQ(r.answers_at_00, 0);
 }
 
-TEST_F(NetworkTest, ModuleWithChecksumIsFoundAndRecordedWithIt) {
+TEST_F(NetworkTest, ModuleWithChecksumIsFoundAndRecordedWithIt)
+{
     use_network("model=6833 address=0x20 range=0x20 checksum=on\n");
     EXPECT_EQ(startup_search(), 1);
     EXPECT_EQ(listed(), (std::vector<int>{0x20}));
@@ -43,10 +45,12 @@ TEST_F(NetworkTest, ModuleWithChecksumIsFoundAndRecordedWithIt) {
     EXPECT_EQ(name_of(0x20), "6833");
 }
 
-TEST_F(NetworkTest, InitModuleIsListedFirstAtItsOwnAddressAndSkippedThere) {
-    use_network("model=6832 address=0x0A range=0x08\n"
-                "model=6831 address=0x12 range=0x05 checksum=on init=on\n"
-                "model=6831 address=0x30 range=0x0E\n");
+TEST_F(NetworkTest, InitModuleIsListedFirstAtItsOwnAddressAndSkippedThere)
+{
+    use_network(
+        "model=6832 address=0x0A range=0x08\n"
+        "model=6831 address=0x12 range=0x05 checksum=on init=on\n"
+        "model=6831 address=0x30 range=0x0E\n");
     EXPECT_EQ(startup_search(), 1);
     EXPECT_EQ(listed(), (std::vector<int>{0x12, 0x0A, 0x30}));
     const ModuleRecord& r = module_record(0x12);
@@ -65,7 +69,8 @@ struct AtZeroCase {
 
 class AtZeroTest : public ::testing::TestWithParam<AtZeroCase>, public network_test::NetworkFixture {};
 
-TEST_P(AtZeroTest, ProbeOfZeroTellsTheStateAndLeavesTheConfiguration) {
+TEST_P(AtZeroTest, ProbeOfZeroTellsTheStateAndLeavesTheConfiguration)
+{
     use_network(GetParam().line);
     const std::uint8_t format_before = net->module(0).format;
     EXPECT_EQ(startup_search(), 1);
@@ -82,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(States, AtZeroTest,
                          ::testing::Values(AtZeroCase{"model=6831 address=0x00 range=0x0E\n", 0},
                                            AtZeroCase{"model=6831 address=0x00 range=0x0E init=on\n", 1}));
 
-TEST_F(NetworkTest, HighestAddressZeroProbesOnlyZero) {
+TEST_F(NetworkTest, HighestAddressZeroProbesOnlyZero)
+{
     use_network("model=6831 address=0x01\nmodel=6832 address=0x02 range=0x08\n");
     type("0");
     press(key::Enter);
@@ -91,7 +97,8 @@ TEST_F(NetworkTest, HighestAddressZeroProbesOnlyZero) {
     EXPECT_EQ(ModuleCount, 0);
 }
 
-TEST_F(NetworkTest, HighestAddressPromptRefusesAbove255AndLeavesWithEsc) {
+TEST_F(NetworkTest, HighestAddressPromptRefusesAbove255AndLeavesWithEsc)
+{
     use_network("model=6831 address=0x01\n");
     type("300");
     press(key::Enter);
@@ -105,7 +112,8 @@ TEST_F(NetworkTest, HighestAddressPromptRefusesAbove255AndLeavesWithEsc) {
     expect_text(3, 25, "Please input a decimal number ..");
 }
 
-TEST_F(NetworkTest, KeyDuringTheScanStopsAfterTheAddressAndWaitsForOneMore) {
+TEST_F(NetworkTest, KeyDuringTheScanStopsAfterTheAddressAndWaitsForOneMore)
+{
     use_network("model=6831 address=0x01\nmodel=6831 address=0xC0 range=0x0E\n");
     keys.push_typeahead_at(2 * kSecond, 'x');  // pressed while the scan runs
     press('y');                                // the key that ends it
@@ -115,7 +123,8 @@ TEST_F(NetworkTest, KeyDuringTheScanStopsAfterTheAddressAndWaitsForOneMore) {
     EXPECT_LT(clock.now(), 3 * kSecond);
 }
 
-TEST_F(NetworkTest, EmptyNetworkFindsNothingAndKeepsTheListState) {
+TEST_F(NetworkTest, EmptyNetworkFindsNothingAndKeepsTheListState)
+{
     ModuleCount = 7;
     ListPage = 0;
     EXPECT_EQ(startup_search(), -1);
@@ -123,7 +132,8 @@ TEST_F(NetworkTest, EmptyNetworkFindsNothingAndKeepsTheListState) {
     EXPECT_EQ(list_address(0), -1);
 }
 
-TEST_F(NetworkTest, LineThatCannotBeOpenedMeansNoSearch) {
+TEST_F(NetworkTest, LineThatCannotBeOpenedMeansNoSearch)
+{
     use_network("model=6831 address=0x01\n");
     CurrentLink.com_port = 2;
     EXPECT_EQ(startup_search(), 0);
@@ -141,7 +151,8 @@ struct RangeNameCase {
 
 class RangeNameTest : public ::testing::TestWithParam<RangeNameCase>, public network_test::NetworkFixture {};
 
-TEST_P(RangeNameTest, NameComesFromTheRange) {
+TEST_P(RangeNameTest, NameComesFromTheRange)
+{
     use_network(GetParam().line);
     ASSERT_EQ(startup_search(), 1);
     EXPECT_EQ(listed(), (std::vector<int>{GetParam().address}));
@@ -164,13 +175,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The table itself, on records the simulator cannot produce: codes without a name of their own leave
 // the name as it was.
-TEST_F(NetworkTest, NameFromRangeLeavesCodesWithoutANameAlone) {
-    struct Case { int range; int subtype; const char* name; };
+TEST_F(NetworkTest, NameFromRangeLeavesCodesWithoutANameAlone)
+{
+    struct Case {
+        int range;
+        int subtype;
+        const char* name;
+    };
     const Case cases[] = {
         {0x00, 0, "6831"}, {0x06, 0, "6831"}, {0x07, 0, "6832"}, {0x0D, 0, "6832"}, {0x0E, 0, "6831"},
         {0x14, 0, "6831"}, {0x15, 0, "6833"}, {0x2B, 0, "6833"}, {0x2C, 0, "6841"}, {0x32, 0, "6841"},
-        {0x33, 5, "6871"}, {0x40, 2, "6872"}, {0x40, 6, "old"}, {0x41, 0, "old"}, {0x44, 0, "old"},
-        {0x4F, 0, "old"}, {0x50, 0, "6890"}, {0x52, 0, "6890"}, {0x53, 0, "old"}, {0xFF, 0, "old"},
+        {0x33, 5, "6871"}, {0x40, 2, "6872"}, {0x40, 6, "old"},  {0x41, 0, "old"},  {0x44, 0, "old"},
+        {0x4F, 0, "old"},  {0x50, 0, "6890"}, {0x52, 0, "6890"}, {0x53, 0, "old"},  {0xFF, 0, "old"},
     };
     for (const auto& c : cases) {
         ModuleRecord& r = module_record(0x42);
@@ -184,7 +200,8 @@ TEST_F(NetworkTest, NameFromRangeLeavesCodesWithoutANameAlone) {
 
 class RefusedNameTest : public ::testing::TestWithParam<const char*>, public network_test::NetworkFixture {};
 
-TEST_P(RefusedNameTest, NameNotOfTheFamilyIsNotListed) {
+TEST_P(RefusedNameTest, NameNotOfTheFamilyIsNotListed)
+{
     use_network(std::string("model=6831 address=0x05 name=") + GetParam() + "\n" +
                 "model=6831 address=0x00 init=on name=" + GetParam() + "\n");
     EXPECT_EQ(startup_search(), -1);
@@ -195,7 +212,8 @@ TEST_P(RefusedNameTest, NameNotOfTheFamilyIsNotListed) {
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest, ::testing::Values("5831", "6931", "7731", "X8"));
 
-TEST_F(NetworkTest, ModuleAtAnotherRateIsNotFound) {
+TEST_F(NetworkTest, ModuleAtAnotherRateIsNotFound)
+{
     use_network("model=6832 address=0xA5 range=0x09 baud=19200\nmodel=6831 address=0x01\n");
     EXPECT_EQ(startup_search(), 1);
     EXPECT_EQ(listed(), (std::vector<int>{1}));
@@ -204,7 +222,8 @@ TEST_F(NetworkTest, ModuleAtAnotherRateIsNotFound) {
     EXPECT_EQ(listed(), (std::vector<int>{0xA5}));
 }
 
-TEST_F(NetworkTest, InteractiveSearchClearsRecordsAndDrawsItsBox) {
+TEST_F(NetworkTest, InteractiveSearchClearsRecordsAndDrawsItsBox)
+{
     use_network("model=6831 address=0x01\nmodel=6831 address=0x03\n");
     std::strcpy(module_record(0x40).name, "6844");
     module_record(0x40).present = 1;
@@ -230,7 +249,8 @@ TEST_F(NetworkTest, InteractiveSearchClearsRecordsAndDrawsItsBox) {
     expect_text(12, 5, std::string(19, ' '));
 }
 
-TEST_F(NetworkTest, StartupScreenShowsPortRateAndCounter) {
+TEST_F(NetworkTest, StartupScreenShowsPortRateAndCounter)
+{
     use_network("model=6831 address=0x01\n");
     keys.push_typeahead_at(0, 'x');
     press('y');

@@ -26,7 +26,8 @@ struct SilentCase {
 
 class SilentInRepeatTest : public ::testing::TestWithParam<SilentCase>, public network_test::NetworkFixture {};
 
-TEST_P(SilentInRepeatTest, RepeatGivesUpAndReports) {
+TEST_P(SilentInRepeatTest, RepeatGivesUpAndReports)
+{
     use_network(std::string(GetParam().line) + "\nmodel=6831 address=0x05 range=0x05\n");
     capture_reports();
     EXPECT_EQ(startup_search(), 1);
@@ -37,23 +38,24 @@ TEST_P(SilentInRepeatTest, RepeatGivesUpAndReports) {
     EXPECT_LT(clock.now(), kNoHang);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Probes, SilentInRepeatTest,
-    ::testing::Values(
-        // Accepts the checksum change, then never the change back.
-        SilentCase{"model=6831 address=0x00 range=0x0E init=on fault=silent-after:2"},
-        // Takes the change back, then never answers the read that follows.
-        SilentCase{"model=6831 address=0x00 range=0x0E init=on fault=silent-after:3"},
-        // Found at 00 for address 0x12, then never answers the configuration read.
-        SilentCase{"model=6831 address=0x12 range=0x0E init=on fault=silent-after:1"},
-        // A four-channel output module found by its channel read, then silent to the channel read.
-        SilentCase{"model=6844 address=0x44 init=on fault=silent-after:3"},
-        // A base unit at 00 that accepts the checksum change and never the change back.
-        SilentCase{"model=7800 address=0x00 init=on fault=silent-after:5"}));
+INSTANTIATE_TEST_SUITE_P(Probes, SilentInRepeatTest,
+                         ::testing::Values(
+                             // Accepts the checksum change, then never the change back.
+                             SilentCase{"model=6831 address=0x00 range=0x0E init=on fault=silent-after:2"},
+                             // Takes the change back, then never answers the read that follows.
+                             SilentCase{"model=6831 address=0x00 range=0x0E init=on fault=silent-after:3"},
+                             // Found at 00 for address 0x12, then never answers the configuration read.
+                             SilentCase{"model=6831 address=0x12 range=0x0E init=on fault=silent-after:1"},
+                             // A four-channel output module found by its channel read, then silent to the channel read.
+                             SilentCase{"model=6844 address=0x44 init=on fault=silent-after:3"},
+                             // A base unit at 00 that accepts the checksum change and never the change back.
+                             SilentCase{"model=7800 address=0x00 init=on fault=silent-after:5"}));
 
-TEST_F(NetworkTest, EscAbandonsTheRepeatWithoutAReport) {
-    use_network("model=6831 address=0x00 range=0x0E init=on fault=silent-after:2\n"
-                "model=6831 address=0x05 range=0x05\n");
+TEST_F(NetworkTest, EscAbandonsTheRepeatWithoutAReport)
+{
+    use_network(
+        "model=6831 address=0x00 range=0x0E init=on fault=silent-after:2\n"
+        "model=6831 address=0x05 range=0x05\n");
     capture_reports();
     keys.push_at(0, key::Esc);
     EXPECT_EQ(startup_search(), 1);
@@ -62,7 +64,8 @@ TEST_F(NetworkTest, EscAbandonsTheRepeatWithoutAReport) {
     EXPECT_EQ(keys.remaining(), 0u);
 }
 
-TEST_F(NetworkTest, ReportIsAMessageBoxOnTheScreen) {
+TEST_F(NetworkTest, ReportIsAMessageBoxOnTheScreen)
+{
     use_network("model=6831 address=0x12 range=0x0E init=on fault=silent-after:1\n");
     type("2");
     press(key::Enter);
@@ -81,7 +84,8 @@ struct FaultCase {
 
 class FaultTest : public ::testing::TestWithParam<FaultCase>, public network_test::NetworkFixture {};
 
-TEST_P(FaultTest, SearchEnds) {
+TEST_P(FaultTest, SearchEnds)
+{
     use_network(std::string(GetParam().module) + " fault=" + GetParam().fault + "\n" +
                 "model=6832 address=0xF0 range=0x08\n");
     capture_reports();
@@ -103,9 +107,17 @@ const char* const kModules[] = {
     "model=6890D address=0x00 init=on",
 };
 const char* const kFaults[] = {
-    "no-reply", "garble:1", "garble:4", "drop:0", "drop:3", "bad-checksum", "truncate:3", "no-cr", "nul:2",
-    "xoff", "xoff-no-xon", "echo", "silent-after:0", "silent-after:1", "silent-after:2", "silent-after:3",
-    "silent-after:4", "silent-after:5", "silent-after:6", "silent-after:8", "silent-after:10", "silent-after:13",
+    "no-reply",        "garble:1",
+    "garble:4",        "drop:0",
+    "drop:3",          "bad-checksum",
+    "truncate:3",      "no-cr",
+    "nul:2",           "xoff",
+    "xoff-no-xon",     "echo",
+    "silent-after:0",  "silent-after:1",
+    "silent-after:2",  "silent-after:3",
+    "silent-after:4",  "silent-after:5",
+    "silent-after:6",  "silent-after:8",
+    "silent-after:10", "silent-after:13",
 };
 
 std::vector<FaultCase> all_fault_cases()

@@ -45,7 +45,8 @@ std::string read_file(const fs::path& p)
     return ss.str();
 }
 
-void write_file(const fs::path& p, const std::string& text, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write)
+void write_file(const fs::path& p, const std::string& text,
+                fs::perms mode = fs::perms::owner_read | fs::perms::owner_write)
 {
     std::ofstream(p, std::ios::binary) << text;
     fs::permissions(p, mode);
@@ -114,7 +115,8 @@ protected:
             fs::create_directories(dir_ / d);
         // The scheduler's own helpers, beside a backend that writes each job to the file its URI names.
         for (const char* d : {"daemon", "notifier"})
-            if (fs::exists(fs::path("/usr/lib/cups") / d)) fs::create_directory_symlink(fs::path("/usr/lib/cups") / d, dir_ / "bin" / d);
+            if (fs::exists(fs::path("/usr/lib/cups") / d))
+                fs::create_directory_symlink(fs::path("/usr/lib/cups") / d, dir_ / "bin" / d);
         write_file(dir_ / "bin/backend/capture",
                    "#!/bin/sh\n"
                    "[ $# -eq 0 ] && { echo 'direct capture \"Unknown\" \"Capture\"'; exit 0; }\n"
@@ -124,14 +126,15 @@ protected:
                    fs::perms::owner_all);  // 0700: run as root, as the scheduler requires then
         socket_ = (dir_ / "cups.sock").string();
         write_file(dir_ / "etc/cupsd.conf",
-                   "Listen " + socket_ + "\nLogLevel info\nBrowsing No\nWebInterface No\nDefaultPolicy open\n"
-                   "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                   "<Policy open>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+                   "Listen " + socket_ +
+                       "\nLogLevel info\nBrowsing No\nWebInterface No\nDefaultPolicy open\n"
+                       "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                       "<Policy open>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
         const std::string d = dir_.string();
         write_file(dir_ / "etc/cups-files.conf",
                    "ServerRoot " + d + "/etc\nServerBin " + d + "/bin\nDataDir /usr/share/cups\nRequestRoot " + d +
-                       "/spool\nTempDir " + d + "/tmp\nCacheDir " + d + "/cache\nStateDir " + d +
-                       "/state\nErrorLog " + d + "/log/error_log\nAccessLog " + d + "/log/access_log\nPageLog " + d +
+                       "/spool\nTempDir " + d + "/tmp\nCacheDir " + d + "/cache\nStateDir " + d + "/state\nErrorLog " +
+                       d + "/log/error_log\nAccessLog " + d + "/log/access_log\nPageLog " + d +
                        "/log/page_log\nPrintcap " + d + "/printcap\n");
         const std::string conf = d + "/etc/cupsd.conf", files = d + "/etc/cups-files.conf";
         const char* argv[] = {"cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
@@ -143,7 +146,8 @@ protected:
         ASSERT_EQ(posix_spawn(&pid_, "/usr/sbin/cupsd", &actions, nullptr, const_cast<char**>(argv), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_TRUE(wait_for([&] { return fs::exists(socket_); }))
-            << "cupsd did not start:\n" << read_file(log) << read_file(dir_ / "log/error_log");
+            << "cupsd did not start:\n"
+            << read_file(log) << read_file(dir_ / "log/error_log");
         ::setenv("CUPS_SERVER", socket_.c_str(), 1);  // for lpadmin and the other tools
         ::unsetenv("LPDEST");
         ::unsetenv("PRINTER");
@@ -154,7 +158,8 @@ protected:
     void add_queue(const std::string& name, bool make_default = false)
     {
         const std::string cmd = "lpadmin -p " + name + " -E -v capture:" + capture(name).string() +
-                                (make_default ? " && lpadmin -d " + name : "") + " >>" + dir_.string() + "/log/lpadmin 2>&1";
+                                (make_default ? " && lpadmin -d " + name : "") + " >>" + dir_.string() +
+                                "/log/lpadmin 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file(dir_ / "log/lpadmin");
     }
     void run(const std::string& tool) { ASSERT_EQ(std::system((tool + " >/dev/null 2>&1").c_str()), 0) << tool; }

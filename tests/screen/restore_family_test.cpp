@@ -20,11 +20,11 @@
 #include "link/logger_commands.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "network/link_settings.hpp"
+#include "screen/stream_text.hpp"
 #include "screen/tools_fixture.hpp"
 #include "shell/command_line.hpp"
 #include "shell/module_table.hpp"
 #include "shell/timing.hpp"
-#include "screen/stream_text.hpp"
 
 namespace {
 
@@ -49,11 +49,12 @@ bool changes_module(const std::string& c)
     const std::string op = c.substr(3, 2);
     if (c[0] == '@')
         return op == "EA" || op == "DA" || op == "HI" || op == "LO" || op == "CA" || (c[3] == 'C' && c.size() > 6) ||
-               (c[3] == 'A' && c.size() > 6) || ((op == "PA" || op == "SA" || op == "P0" || op == "P1") && c.size() == 13);
+               (c[3] == 'A' && c.size() > 6) ||
+               ((op == "PA" || op == "SA" || op == "P0" || op == "P1") && c.size() == 13);
     if (c[0] != '$') return false;
     if (c[3] == 'S' && c.size() > 6) {
-        if (c[5] == '5' || c[5] == 'A') return true;                 // channel enable, slot configuration
-        return c[5] == 'C' && c.size() > 9 && c[7] == 'A';           // alarm settings, output channel setting
+        if (c[5] == '5' || c[5] == 'A') return true;        // channel enable, slot configuration
+        return c[5] == 'C' && c.size() > 9 && c[7] == 'A';  // alarm settings, output channel setting
     }
     if (c.rfind("$34", 0) == 0) return c[3] == 'A' || c[3] == '6' || c[3] == '7';  // the 6834D's scaling
     // The counter settings: a run state, a maximum count, trigger levels, widths, one-digit settings.
@@ -125,7 +126,8 @@ protected:
         return edited;
     }
 
-    std::string edited = testing::TempDir() + "family_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+    std::string edited =
+        testing::TempDir() + "family_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
 };
@@ -245,8 +247,8 @@ TEST_F(RestoreFamilyTest, BaseUnitGetsBackItsSlotRangeMaskAndAlarm)
     change([] { return slot_set_channel_enable(0xC8, 3, 0x0F); });
     change([] { return slot_set_alarm_limit(0xC8, 0, 0, 'H', "+3.0000"); });
     EXPECT_EQ(restore(kBackup, false), 0) << contents(err);
-    EXPECT_EQ(changes(take_commands()), (Commands{"$C8S0A0800", "$C8S0C0AHM", "$C8S0C0AHEE", "$C8S0C0AHU+2.0000",
-                                                 "$C8S0C0AHCS2C0", "$C8S357F"}));
+    EXPECT_EQ(changes(take_commands()),
+              (Commands{"$C8S0A0800", "$C8S0C0AHM", "$C8S0C0AHEE", "$C8S0C0AHU+2.0000", "$C8S0C0AHCS2C0", "$C8S357F"}));
     // The side's whole alarm goes back as the alarm page writes it; the output it drives as the unit has it.
     EXPECT_EQ(differing_lines(contents(out)),
               "200(C8H) 7800: slots[0].range 9 -> 8\n200(C8H) 7800: slots[0].alarms[0].high.limit 3.0 -> 2.0\n"
@@ -276,25 +278,32 @@ TEST_F(RestoreFamilyTest, FamilyValueOutOfRangeIsRefusedBeforeAnythingIsSent)
     const OutOfRange cases[] = {
         {"\"scale_high\": 500.0", "\"scale_high\": 25000.0",
          "modules[4].display.scale_high: 25000.0 does not fit the scaling range (-19999..19999)"},
-        {"\"high_limit\": 20.0", "\"high_limit\": 2000.0", "modules[5].gauge.high_limit: 2000.0 does not fit the limit field of range 1"},
+        {"\"high_limit\": 20.0", "\"high_limit\": 2000.0",
+         "modules[5].gauge.high_limit: 2000.0 does not fit the limit field of range 1"},
         {"\"interval\": 2", "\"interval\": 1", "modules[8].logger.interval: 1 is outside 2..65535"},
         {"\"storage_mode\": 2", "\"storage_mode\": 3", "modules[8].logger.storage_mode: 3 is outside 0..2"},
         {"\"range\": 15,\n          \"format\": 0,\n          \"channel_enable\": 127",
          "\"range\": 15,\n          \"format\": 0,\n          \"channel_enable\": 255",
          "modules[20].slots[3].channel_enable: 255 is outside 0..127"},
-        {"\"slot\": 0,\n          \"type\": 55,\n          \"range\": 8", "\"slot\": 0,\n          \"type\": 55,\n          \"range\": 32",
+        {"\"slot\": 0,\n          \"type\": 55,\n          \"range\": 8",
+         "\"slot\": 0,\n          \"type\": 55,\n          \"range\": 32",
          "modules[20].slots[0].range: 32 is not a range of the slot's card"},
-        {"\"mode\": \"momentary\",\n                \"limit\": 2.0", "\"mode\": \"momentary\",\n                \"limit\": 200000.0",
+        {"\"mode\": \"momentary\",\n                \"limit\": 2.0",
+         "\"mode\": \"momentary\",\n                \"limit\": 200000.0",
          "modules[20].slots[0].alarms[0].high.limit: 200000.0 does not fit the slot alarm limit (-99999..99999)"},
-        {"\"min_width_high\": 10", "\"min_width_high\": 1", "modules[17].counter.min_width_high: 1 is outside 2..65535"},
-        {"\"trigger_high\": 2.4", "\"trigger_high\": 10.0", "modules[17].counter.trigger_high: 10.0 does not fit the trigger levels (0.0..9.9 V)"},
-        {"\"alarm_limit\": 2000.0", "\"alarm_limit\": 2000.5", "modules[18].counter.counters[0].alarm_limit: 2000.5 does not fit a count (0..4294967295)"},
+        {"\"min_width_high\": 10", "\"min_width_high\": 1",
+         "modules[17].counter.min_width_high: 1 is outside 2..65535"},
+        {"\"trigger_high\": 2.4", "\"trigger_high\": 10.0",
+         "modules[17].counter.trigger_high: 10.0 does not fit the trigger levels (0.0..9.9 V)"},
+        {"\"alarm_limit\": 2000.0", "\"alarm_limit\": 2000.5",
+         "modules[18].counter.counters[0].alarm_limit: 2000.5 does not fit a count (0..4294967295)"},
         {"\"led\": 0", "\"led\": 3", "modules[18].counter.led: 3 is outside 0..2"},
         {"\"led\": 0,\n        \"alarm_mode\": \"latching\"", "\"led\": 0,\n        \"alarm_mode\": \"on\"",
          "modules[18].counter.alarm_mode: not one of \"off\", \"momentary\", \"latching\""},
         {"\"range\": 50,\n            \"baud\": 6", "\"range\": 51,\n            \"baud\": 6",
          "modules[10].output.channels[2].range: 51 is outside 48..50"},
-        {"\"config\": 76", "\"config\": 77", "modules[10].output.channels[1].config: 77 has its two low bits set (they carry the channel)"},
+        {"\"config\": 76", "\"config\": 77",
+         "modules[10].output.channels[1].config: 77 has its two low bits set (they carry the channel)"},
     };
     for (const OutOfRange& c : cases) {
         SCOPED_TRACE(c.to);

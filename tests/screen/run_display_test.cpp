@@ -19,8 +19,8 @@
 
 namespace {
 
-using tools_test::ToolsTest;
 using platform::Nanos;
+using tools_test::ToolsTest;
 
 constexpr Nanos kSecond = 1'000'000'000;
 
@@ -91,11 +91,12 @@ protected:
         keys.push_at(at, key::Esc);
         EXPECT_EQ(run_display(), 0);
     }
-    void expect_number(int x, int y, int width, double value, double tolerance, screen_test::Where w = screen_test::Where::current())
+    void expect_number(int x, int y, int width, double value, double tolerance,
+                       screen_test::Where w = screen_test::Where::current())
     {
         const std::string text = row_text(y, x, x + width - 1);
-        EXPECT_NEAR(std::atof(text.c_str()), value, tolerance) << "\"" << text << "\" at (" << x << ", " << y
-                                                                 << "), seen from line " << w.line();
+        EXPECT_NEAR(std::atof(text.c_str()), value, tolerance)
+            << "\"" << text << "\" at (" << x << ", " << y << "), seen from line " << w.line();
     }
     // What the network last answered to a command (checksum digits included in the command).
     std::string last_reply(const std::string& command) const
@@ -212,10 +213,10 @@ TEST_F(RunDisplayTest, EachFamilyIsAskedWithItsOwnCommands)
     std::vector<std::string> sent = take_commands();
     ASSERT_GE(sent.size(), 20u);
     // One sweep, in row order; checksum digits where the record asks for them.
-    const std::vector<std::string> sweep = {
-        "#01", "@01DI", "@01RE", "#02", "@02DI", "@02RE", "#20", "#34", "@34DI", "@34RE", "#36", "@36DI",
-        "$376", "#373", "$418", "$4460", "$706", "$786", "#901", "#910", "@91DI", "$C8S06", "#C8S0C2", "#00",
-        "@00DI", "@00RE", "#FFAF"};
+    const std::vector<std::string> sweep = {"#01",    "@01DI",   "@01RE", "#02",   "@02DI", "@02RE", "#20",
+                                            "#34",    "@34DI",   "@34RE", "#36",   "@36DI", "$376",  "#373",
+                                            "$418",   "$4460",   "$706",  "$786",  "#901",  "#910",  "@91DI",
+                                            "$C8S06", "#C8S0C2", "#00",   "@00DI", "@00RE", "#FFAF"};
     sent.resize(sweep.size());
     EXPECT_EQ(sent, sweep);
     EXPECT_EQ(take_commands().size(), 0u);
@@ -443,14 +444,10 @@ TEST_F(RunDisplayTest, FormatsByRecord)
         const char* text;
     };
     const Case cases[] = {
-        {"6831", 0x00, 0, 0, 1.5, "   1.500      "},
-        {"6831", 0x0F, 0, 0, 300.25, "   300.2      "},
-        {"6833", 0x2C, 0, 0, 20.5, "   20.50      "},
-        {"6831", 0x07, 0, 0, 1.0, ""},
-        {"6831", 0x04, 1, 0, 50.0, "   50.00      "},
-        {"6833", 0x2A, 3, 0, 10.25, "  10.250      "},
-        {"6833", 0x29, 3, 0, 10.25, "   10.25      "},
-        {"6832", 0x08, 2, 0, 5.0, ""},
+        {"6831", 0x00, 0, 0, 1.5, "   1.500      "},    {"6831", 0x0F, 0, 0, 300.25, "   300.2      "},
+        {"6833", 0x2C, 0, 0, 20.5, "   20.50      "},   {"6831", 0x07, 0, 0, 1.0, ""},
+        {"6831", 0x04, 1, 0, 50.0, "   50.00      "},   {"6833", 0x2A, 3, 0, 10.25, "  10.250      "},
+        {"6833", 0x29, 3, 0, 10.25, "   10.25      "},  {"6832", 0x08, 2, 0, 5.0, ""},
         {"6834D", 0x08, 2, 1, 123.25, " 123.2500    "},
     };
     for (const Case& c : cases) {

@@ -35,10 +35,14 @@ char picture(std::uint8_t c)
 {
     if (c >= 32 && c < 127) return char(c);
     switch (c) {
-    case 0xB0: case 0xB1: case 0xB2: case 0xDB: return '#';
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xDB: return '#';
     case 0xC4: return '-';
     case 0xCD: return '=';
-    case 0xB3: case 0xBA: return '|';
+    case 0xB3:
+    case 0xBA: return '|';
     default: return (c >= 0xB4 && c <= 0xDA) ? '+' : '?';
     }
 }
@@ -62,7 +66,8 @@ void check_text(const Cells& cells, int x, int y, std::string_view text, const W
     if (got == text) return;
     ADD_FAILURE_AT(w.file_name(), int(w.line()))
         << "text at (" << x << ", " << y << ")\n  expected \"" << printable(text) << "\"\n       got \""
-        << printable(got) << "\"\nscreen:\n" << dump(cells);
+        << printable(got) << "\"\nscreen:\n"
+        << dump(cells);
 }
 
 void check_colours(const Cells& cells, int x1, int x2, int y, int fg, int bg, const Where& w)
@@ -71,10 +76,9 @@ void check_colours(const Cells& cells, int x1, int x2, int y, int fg, int bg, co
         const std::uint8_t a = cell_of(cells, x, y).attr;
         if ((a & 0x0F) == fg && ((a >> 4) & 0x07) == bg) continue;
         ADD_FAILURE_AT(w.file_name(), int(w.line()))
-            << "colours of (" << x << ", " << y << ") in columns " << x1 << ".." << x2 << ": expected "
-            << fg << " on " << bg << ", got " << (a & 0x0F) << " on " << ((a >> 4) & 0x07) << " (attribute 0x"
-            << std::hex << int(a) << std::dec << ")\nrow " << y << ": \""
-            << printable(text_of(cells, y, 1, Console::kCols)) << "\"";
+            << "colours of (" << x << ", " << y << ") in columns " << x1 << ".." << x2 << ": expected " << fg << " on "
+            << bg << ", got " << (a & 0x0F) << " on " << ((a >> 4) & 0x07) << " (attribute 0x" << std::hex << int(a)
+            << std::dec << ")\nrow " << y << ": \"" << printable(text_of(cells, y, 1, Console::kCols)) << "\"";
         return;
     }
 }
@@ -194,14 +198,15 @@ void ScreenFixture::expect_screen(const Cells& expected, Where w) const
             if (e == g) continue;
             if (++shown <= 10) {
                 char line[96];
-                std::snprintf(line, sizeof line, "  (%d, %d): expected 0x%02X/0x%02X, got 0x%02X/0x%02X\n", x, y,
-                              e.ch, e.attr, g.ch, g.attr);
+                std::snprintf(line, sizeof line, "  (%d, %d): expected 0x%02X/0x%02X, got 0x%02X/0x%02X\n", x, y, e.ch,
+                              e.attr, g.ch, g.attr);
                 diffs += line;
             }
         }
     if (shown == 0) return;
-    ADD_FAILURE_AT(w.file_name(), int(w.line()))
-        << shown << " cells differ (character/attribute):\n" << diffs << "screen:\n" << dump(got);
+    ADD_FAILURE_AT(w.file_name(), int(w.line())) << shown << " cells differ (character/attribute):\n"
+                                                 << diffs << "screen:\n"
+                                                 << dump(got);
 }
 
 const Frame& ScreenFixture::last_frame(Where w) const

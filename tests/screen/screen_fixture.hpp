@@ -59,7 +59,10 @@ public:
 
     // Keys pressed while the program waits (type-ahead goes to keys.push_typeahead).
     void press(int key_code) { keys.push(key_code); }
-    void press(std::initializer_list<int> key_codes) { for (int k : key_codes) keys.push(k); }
+    void press(std::initializer_list<int> key_codes)
+    {
+        for (int k : key_codes) keys.push(k);
+    }
     void type(const char* text) { keys.push_text(text); }
 
     // The live grid.
@@ -79,8 +82,7 @@ public:
     void expect_text(const Frame& f, int x, int y, std::string_view text, Where w = Where::current()) const;
     // Every cell x1..x2 of row y in foreground fg on background bg (blink not looked at).
     void expect_colours(int x1, int x2, int y, int fg, int bg, Where w = Where::current()) const;
-    void expect_colours(const Frame& f, int x1, int x2, int y, int fg, int bg,
-                        Where w = Where::current()) const;
+    void expect_colours(const Frame& f, int x1, int x2, int y, int fg, int bg, Where w = Where::current()) const;
     // Cell-exact comparison of the whole grid with a snapshot.
     void expect_screen(const Cells& expected, Where w = Where::current()) const;
 

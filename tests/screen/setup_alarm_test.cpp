@@ -71,7 +71,11 @@ TEST_F(AlarmPageTest, WriteSendsEveryCommandInOrderAndTheModuleTakesThem)
 
     const screen_test::Frame* summary = frame_with(12, 16, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(summary) << screen_text();
-    const struct { int y; const char* label; const char* value; } rows[] = {
+    const struct {
+        int y;
+        const char* label;
+        const char* value;
+    } rows[] = {
         {9, "Alarm setting       : ", "Latch   "},
         {10, "High alarm value    : ", " 8.500     V   "},
         {11, "Low alarm value     : ", "-1.250     V   "},
@@ -103,7 +107,9 @@ TEST_F(AlarmPageTest, FieldsShowTheCopyAndTheCurrentOneIsRed)
     expect_colours(*f, 62, 76, 12, 15, 4);
     expect_text(*f, 62, 11, "Momentary");
     expect_colours(*f, 62, 70, 11, 15, 1);
-    expect_text(*f, 62, 13, "-10.00     \xF8" "C  ");
+    expect_text(*f, 62, 13,
+                "-10.00     \xF8"
+                "C  ");
     expect_text(*f, 62, 14, "No ");
     expect_text(*f, 3, 24, "<UP/DOWN> item select   <ENTER> confirm");
     EXPECT_EQ(take_commands(), Commands{});
@@ -113,8 +119,8 @@ TEST_F(AlarmPageTest, MovesBetweenTheFieldsWrapAtBothEnds)
 {
     open_page(k6832);
     // Up from field 0 goes to field 4 (Enter: Yes), Down from there back to field 0 and on to field 3.
-    press({key::Up, key::Enter, key::Enter, key::Down, key::Down, key::Down, key::Down, key::Up, key::Enter,
-           key::Enter, key::Esc, 'n'});
+    press({key::Up, key::Enter, key::Enter, key::Down, key::Down, key::Down, key::Down, key::Up, key::Enter, key::Enter,
+           key::Esc, 'n'});
     edit_alarm_setting();
     const screen_test::Frame* f = frame_with(12, 16, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(f);

@@ -105,7 +105,10 @@ TEST_F(BaseSlotTest, ItemsOfEachCardAndTheirMoves)
         {"7837", 1, {key::Down, key::Down, key::Up, key::Up, key::Esc}, input_items(1), {0, 2, 0, 2, 0, -1}},
         {"7833", 2, {key::Down, key::Down, key::Up, key::Up, key::Esc}, input_items(2), {0, 1, 2, 1, 0, -1}},
         // Channel 1 chosen first (the pane shows nothing current meanwhile), then its two items.
-        {"7844", 3, {key::Down, key::Enter, key::Down, key::Down, key::Up, key::Esc}, output_items(3, 1),
+        {"7844",
+         3,
+         {key::Down, key::Enter, key::Down, key::Down, key::Up, key::Esc},
+         output_items(3, 1),
          {-1, 0, 1, 0, 1, -1}},
     };
     for (const Case& c : cases) {
@@ -126,7 +129,9 @@ TEST_F(BaseSlotTest, CurrentValuesAreWhiteOnRedAndTheRtdFormatYellowOnRed)
     press({key::Down, key::Down, key::Esc, 'n'});
     slot_module_setting(kUnit, 2);
     const SlotPane p = slot_pane(2);
-    const auto* range = shown_current(p.x0 + 19, p.y0 + 1, "Pt.00385 +/-100\xF8""C   ");
+    const auto* range = shown_current(p.x0 + 19, p.y0 + 1,
+                                      "Pt.00385 +/-100\xF8"
+                                      "C   ");
     ASSERT_NE(range, nullptr);
     expect_colours(*range, p.x0 + 19, p.x0 + 38, p.y0 + 1, 15, 4);
     expect_text(*range, 3, 24, "<UP/DOWN> item select   <ENTER> confirm");
@@ -164,24 +169,53 @@ TEST_F(BaseSlotTest, ListsBoxesStoredCodesAndTheWrite)
     };
     const int E = key::Enter, U = key::Up, D = key::Down;
     const std::vector<Case> cases = {
-        {"7838 T/C Type J at index 7", 0, {E, U, E, key::Esc},
+        {"7838 T/C Type J at index 7",
+         0,
+         {E, U, E, key::Esc},
          {{19, 6, 8, "T/C Type K   "}},
-         {{11, 9, "Input range     :"}, {29, 9, "T/C Type J   "}, {11, 10, "Data format     :"},
-          {29, 10, "Engineering unit"}, {11, 11, "Integration time:"}, {29, 11, "50 ms(60Hz)"}},
-         "$21S0A0E00", 0x0E, 0x00},
-        {"7837 +/-1V and 60 ms", 1, {E, D, D, E, E, D, E, key::Esc},
+         {{11, 9, "Input range     :"},
+          {29, 9, "T/C Type J   "},
+          {11, 10, "Data format     :"},
+          {29, 10, "Engineering unit"},
+          {11, 11, "Integration time:"},
+          {29, 11, "50 ms(60Hz)"}},
+         "$21S0A0E00",
+         0x0E,
+         0x00},
+        {"7837 +/-1V and 60 ms",
+         1,
+         {E, D, D, E, E, D, E, key::Esc},
          {{59, 6, 0, "+/-10V  "}, {60, 9, 0, "50 ms(60Hz)"}},
          {{29, 9, "+/-1V   "}, {29, 11, "60 ms(50Hz)"}},
-         "$21S1A0A80", 0x0A, 0x80},
-        {"7833 last range and ohms", 2, {E, U, E, E, D, E, key::Esc},
-         {{10, 11, 0, "Pt.00385 +/-100\xF8""C   "}, {20, 14, 0, "Engineering unit"}},
-         {{29, 9, "Ni 0 to 100\xF8""C   100\xEA"}, {29, 10, "Ohms (\xEA)        "}},
-         "$21S2A2903", 0x29, 0x03},
-        {"7844 channel 2: 4 to 20 mA, 2 mA/sec", 3, {D, D, E, E, U, E, E, D, E, key::Esc},
+         "$21S1A0A80",
+         0x0A,
+         0x80},
+        {"7833 last range and ohms",
+         2,
+         {E, U, E, E, D, E, key::Esc},
+         {{10, 11, 0,
+           "Pt.00385 +/-100\xF8"
+           "C   "},
+          {20, 14, 0, "Engineering unit"}},
+         {{29, 9,
+           "Ni 0 to 100\xF8"
+           "C   100\xEA"},
+          {29, 10, "Ohms (\xEA)        "}},
+         "$21S2A2903",
+         0x29,
+         0x03},
+        {"7844 channel 2: 4 to 20 mA, 2 mA/sec",
+         3,
+         {D, D, E, E, U, E, E, D, E, key::Esc},
          {{51, 18, 0, "Channel 0"}, {59, 14, 2, "0 to 10 V  "}, {30, 5, 4, "   1.0 mA/sec     "}},
-         {{11, 9, "Channel 2 setting"}, {11, 10, "Range:"}, {20, 10, "4 to 20 mA "}, {11, 11, "Slewrate:"},
+         {{11, 9, "Channel 2 setting"},
+          {11, 10, "Range:"},
+          {20, 10, "4 to 20 mA "},
+          {11, 11, "Slewrate:"},
           {20, 11, "   2.0 mA/sec     "}},
-         "$21S3C2A3115", '1', 0x15},
+         "$21S3C2A3115",
+         '1',
+         0x15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -240,7 +274,14 @@ TEST_F(BaseSlotTest, ListBoxesMoveWithTheSlot)
         {"7838 range, slot 1", 1, {E, X, X}, 39, 6, 8, "T/C Type K   "},
         {"7837 range, slot 2", 2, {E, X, X}, 19, 16, 0, "+/-10V  "},
         {"7837 integration time, slot 2", 2, {key::Down, E, X, X}, 20, 19, 0, "50 ms(60Hz)"},
-        {"7833 range, slot 3", 3, {E, X, X}, 50, 11, 0, "Pt.00385 +/-100\xF8""C   "},
+        {"7833 range, slot 3",
+         3,
+         {E, X, X},
+         50,
+         11,
+         0,
+         "Pt.00385 +/-100\xF8"
+         "C   "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -59,36 +59,72 @@ TEST_F(BaseSetupTest, PanesAndLiveDataOfEveryCardKind)
     };
     const Case cases[] = {
         {kInputsAndOutputs,
-         {{25, 1, "TAVO-7800 Setup Program"}, {60, 1, "Firmware Ver. B1.0"},
-          {2, 2, "System setting"}, {19, 2, "Module setting"}, {35, 2, "Output data"}, {48, 2, "Download Firmware"},
-          {1, 3, "Address  :   32(20h)   "}, {27, 3, "Baudrate :"}, {39, 3, "9600  "}, {53, 3, "Checksum :"}, {65, 3, "Disable"},
-          {13, 4, "Slot 0 TAVO-7837"}, {3, 5, "Input range     :+/-10V   "}, {3, 6, "Data format     :Engineering unit"},
+         {{25, 1, "TAVO-7800 Setup Program"},
+          {60, 1, "Firmware Ver. B1.0"},
+          {2, 2, "System setting"},
+          {19, 2, "Module setting"},
+          {35, 2, "Output data"},
+          {48, 2, "Download Firmware"},
+          {1, 3, "Address  :   32(20h)   "},
+          {27, 3, "Baudrate :"},
+          {39, 3, "9600  "},
+          {53, 3, "Checksum :"},
+          {65, 3, "Disable"},
+          {13, 4, "Slot 0 TAVO-7837"},
+          {3, 5, "Input range     :+/-10V   "},
+          {3, 6, "Data format     :Engineering unit"},
           {3, 7, "Integration time:50 ms(60Hz)"},
-          {3, 9, "Ch0=    1.2500 H  Ch1=    1.2500  L"}, {3, 10, "Ch2=              Ch3=    1.2500   "},
+          {3, 9, "Ch0=    1.2500 H  Ch1=    1.2500  L"},
+          {3, 10, "Ch2=              Ch3=    1.2500   "},
           {3, 12, "Ch6=    1.2500    Ch7=    1.2500   "},
-          {53, 4, "Slot 1 TAVO-7844"}, {42, 5, "Range:   4 to 20 mA   Ch0= 04.000   mA"},
-          {42, 6, "Slewrate:immediate changed "}, {42, 7, "Range:   0 to 20 mA   Ch1= 10.000   mA"},
-          {42, 8, "Slewrate: 0.250 mA/sec     "}, {42, 9, "Range:   0 to 10 V    Ch2= 05.000   V "},
+          {53, 4, "Slot 1 TAVO-7844"},
+          {42, 5, "Range:   4 to 20 mA   Ch0= 04.000   mA"},
+          {42, 6, "Slewrate:immediate changed "},
+          {42, 7, "Range:   0 to 20 mA   Ch1= 10.000   mA"},
+          {42, 8, "Slewrate: 0.250 mA/sec     "},
+          {42, 9, "Range:   0 to 10 V    Ch2= 05.000   V "},
           {42, 10, "Slewrate: 0.5000 V/sec     "},
-          {13, 14, "Slot 2 TAVO-7870"}, {3, 15, "Bit       0 1 2 3 4 5 6 7"}, {3, 16, "Dir       O O O O O O O O"},
-          {3, 17, "Data:  5  1 0 1 0 0 0 0 0"}, {3, 18, "Bit       8 9 A B C D E F"}, {3, 19, "Dir       I I I I I I I I"},
+          {13, 14, "Slot 2 TAVO-7870"},
+          {3, 15, "Bit       0 1 2 3 4 5 6 7"},
+          {3, 16, "Dir       O O O O O O O O"},
+          {3, 17, "Data:  5  1 0 1 0 0 0 0 0"},
+          {3, 18, "Bit       8 9 A B C D E F"},
+          {3, 19, "Dir       I I I I I I I I"},
           {3, 20, "Data:  3  1 1 0 0 0 0 0 0"},
-          {53, 14, "Slot 3 TAVO-7833"}, {43, 15, "Input range     :Pt.00385 +/-100\xF8" "C   "},
-          {43, 19, "Ch0=    12.50     Ch1=    12.50  "}, {43, 20, "Ch2=    12.50     "}}},
+          {53, 14, "Slot 3 TAVO-7833"},
+          {43, 15,
+           "Input range     :Pt.00385 +/-100\xF8"
+           "C   "},
+          {43, 19, "Ch0=    12.50     Ch1=    12.50  "},
+          {43, 20, "Ch2=    12.50     "}}},
         {kDigitalInputs,
-         {{13, 4, "Slot 0 TAVO-7871"}, {3, 6, "Bit       0 1 2 3 4 5 6 7"}, {3, 7, "DI :   1  1 0 0 0 0 0 0 0"},
-          {3, 9, "Bit       8 9 A B C D E F"}, {3, 10, "DI :  80  0 0 0 0 0 0 0 1"},
-          {53, 4, "Slot 1 TAVO-7872"}, {43, 6, "Bit       0 1 2 3 4 5 6 7"}, {43, 7, "DI :  80  0 0 0 0 0 0 0 1"},
+         {{13, 4, "Slot 0 TAVO-7871"},
+          {3, 6, "Bit       0 1 2 3 4 5 6 7"},
+          {3, 7, "DI :   1  1 0 0 0 0 0 0 0"},
+          {3, 9, "Bit       8 9 A B C D E F"},
+          {3, 10, "DI :  80  0 0 0 0 0 0 0 1"},
+          {53, 4, "Slot 1 TAVO-7872"},
+          {43, 6, "Bit       0 1 2 3 4 5 6 7"},
+          {43, 7, "DI :  80  0 0 0 0 0 0 0 1"},
           {43, 9, "                         "},
-          {13, 14, "Slot 2 TAVO-7876"}, {3, 17, "DO :   3  1 1 0 0 0 0 0 0"}, {3, 20, "DO :   0  0 0 0 0 0 0 0 0"},
-          {53, 14, "Slot 3 TAVO-7878"}, {43, 15, "Relay   :  0   1   2   3   4   5 "},
+          {13, 14, "Slot 2 TAVO-7876"},
+          {3, 17, "DO :   3  1 1 0 0 0 0 0 0"},
+          {3, 20, "DO :   0  0 0 0 0 0 0 0 0"},
+          {53, 14, "Slot 3 TAVO-7878"},
+          {43, 15, "Relay   :  0   1   2   3   4   5 "},
           {43, 16, "Out data: ON  ON  OFF OFF OFF OFF"}}},
         {kRelaysAndHex,
-         {{13, 4, "Slot 0 TAVO-7879"}, {3, 5, "Relay   :  0   1   2   3   "}, {3, 6, "Out data: ON  ON  OFF OFF"},
-          {3, 8, "Relay   :  4   5   6   7   "}, {3, 9, "Out data: OFF X   OFF OFF"},
-          {53, 4, "Slot 1         "}, {42, 5, "                                      "},
-          {13, 14, "Slot 2 TAVO-7838"}, {3, 16, "Data format     :Twos complement "},
-          {3, 19, "Ch0=000C HEX   H  Ch1=000C HEX    "}, {3, 22, "Ch6=000C HEX "},
+         {{13, 4, "Slot 0 TAVO-7879"},
+          {3, 5, "Relay   :  0   1   2   3   "},
+          {3, 6, "Out data: ON  ON  OFF OFF"},
+          {3, 8, "Relay   :  4   5   6   7   "},
+          {3, 9, "Out data: OFF X   OFF OFF"},
+          {53, 4, "Slot 1         "},
+          {42, 5, "                                      "},
+          {13, 14, "Slot 2 TAVO-7838"},
+          {3, 16, "Data format     :Twos complement "},
+          {3, 19, "Ch0=000C HEX   H  Ch1=000C HEX    "},
+          {3, 22, "Ch6=000C HEX "},
           {53, 14, "Slot 3         "}}},
     };
     for (const Case& c : cases) {
@@ -109,22 +145,22 @@ TEST_F(BaseSetupTest, ColoursOfTheScreen)
     base_setup_program(address);
     const screen_test::Frame& f = last_frame();
     expect_colours(f, 1, 80, 1, 14, 3);
-    expect_colours(f, 2, 15, 2, 15, 4);    // the selected tab
+    expect_colours(f, 2, 15, 2, 15, 4);  // the selected tab
     expect_colours(f, 16, 80, 2, 15, 1);
-    expect_colours(f, 1, 23, 3, 14, 3);    // labels and the address
+    expect_colours(f, 1, 23, 3, 14, 3);  // labels and the address
     expect_colours(f, 39, 44, 3, 15, 3);
     expect_colours(f, 65, 71, 3, 15, 3);
-    expect_colours(f, 1, 12, 4, 7, 1);     // the frame
-    expect_colours(f, 13, 28, 4, 10, 1);   // the slot title
+    expect_colours(f, 1, 12, 4, 7, 1);    // the frame
+    expect_colours(f, 13, 28, 4, 10, 1);  // the slot title
     expect_colours(f, 3, 19, 5, 14, 1);
-    expect_colours(f, 20, 25, 5, 15, 1);   // the range
-    expect_colours(f, 20, 35, 6, 14, 1);   // the data format, as a label
-    expect_colours(f, 7, 17, 9, 15, 1);    // a reading
-    expect_colours(f, 18, 18, 9, 15, 4);   // H
+    expect_colours(f, 20, 25, 5, 15, 1);  // the range
+    expect_colours(f, 20, 35, 6, 14, 1);  // the data format, as a label
+    expect_colours(f, 7, 17, 9, 15, 1);   // a reading
+    expect_colours(f, 18, 18, 9, 15, 4);  // H
     expect_colours(f, 19, 19, 9, 15, 1);
     expect_colours(f, 36, 36, 9, 15, 1);
-    expect_colours(f, 37, 37, 9, 15, 4);   // L
-    expect_colours(f, 69, 79, 5, 15, 1);   // an output value
+    expect_colours(f, 37, 37, 9, 15, 4);  // L
+    expect_colours(f, 69, 79, 5, 15, 1);  // an output value
 }
 
 TEST_F(BaseSetupTest, CommErrorWhenTheUnitGoesSilent)
@@ -155,8 +191,11 @@ TEST_F(BaseSetupTest, TabMovesAndTheTabKeptBetweenRuns)
         int tab;
     };
     const Case cases[] = {
-        {{key::Right}, 1}, {{key::Right, key::Right, key::Right}, 3}, {{key::Left}, 3},
-        {{key::Right, key::Right, key::Right, key::Right}, 0}, {{key::Right, key::Left}, 0},
+        {{key::Right}, 1},
+        {{key::Right, key::Right, key::Right}, 3},
+        {{key::Left}, 3},
+        {{key::Right, key::Right, key::Right, key::Right}, 0},
+        {{key::Right, key::Left}, 0},
     };
     const int columns[] = {2, 19, 35, 48};
     const int widths[] = {14, 14, 11, 17};
@@ -184,17 +223,25 @@ TEST_F(BaseSetupTest, SlotChoiceMenusAndRefusals)
         const char* network;
         std::vector<int> keys;  // from the menu on "System setting"
         int bells;
-        Shown shown;            // in some frame while the keys ran
+        Shown shown;  // in some frame while the keys ran
     };
     const Case cases[] = {
         // An empty slot and an unknown card beep twice each; the choice goes on, from slot 0 again.
-        {kRelaysAndHex, {key::Right, key::Enter, key::Right, key::Enter, key::Down, key::Right, key::Enter, key::Esc}, 4,
+        {kRelaysAndHex,
+         {key::Right, key::Enter, key::Right, key::Enter, key::Down, key::Right, key::Enter, key::Esc},
+         4,
          {53, 14, "Slot 3         "}},
         // Output data on an input card beeps; the choice starts on slot 0 highlighted.
-        {kRelaysAndHex, {key::Right, key::Right, key::Enter, key::Down, key::Enter, key::Esc}, 2, {13, 4, "Slot 0 TAVO-7879"}},
+        {kRelaysAndHex,
+         {key::Right, key::Right, key::Enter, key::Down, key::Enter, key::Esc},
+         2,
+         {13, 4, "Slot 0 TAVO-7879"}},
         // The slot menu of an input card, at the pane's corner.
         {kInputsAndOutputs, {key::Right, key::Enter, key::Enter, key::Esc}, 0, {11, 6, "I/O type       "}},
-        {kInputsAndOutputs, {key::Right, key::Enter, key::Left, key::Down, key::Enter, key::Esc}, 0, {51, 18, "Channel setting"}},
+        {kInputsAndOutputs,
+         {key::Right, key::Enter, key::Left, key::Down, key::Enter, key::Esc},
+         0,
+         {51, 18, "Channel setting"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.network);
@@ -256,9 +303,17 @@ TEST_F(BaseSetupTest, SystemSettingRefusalsAndFailures)
     };
     const Case cases[] = {
         // Not in INIT* state: the list is refused, and "n" writes nothing.
-        {"model=7800 address=0x20\n", false, {key::Enter, key::Enter, 'x', key::Esc, 'n'}, "Init* terminal not grounded", 2},
+        {"model=7800 address=0x20\n",
+         false,
+         {key::Enter, key::Enter, 'x', key::Esc, 'n'},
+         "Init* terminal not grounded",
+         2},
         // "n" writes nothing even with a change made.
-        {"model=7800 address=0x20 init=on\n", false, {key::Enter, key::Enter, key::Down, key::Enter, key::Esc, 'q', 'n'}, nullptr, 1},
+        {"model=7800 address=0x20 init=on\n",
+         false,
+         {key::Enter, key::Enter, key::Down, key::Enter, key::Esc, 'q', 'n'},
+         nullptr,
+         1},
         // The unit does not answer the write.
         {"model=7800 address=0x20 init=on\n", true, {key::Enter, key::Esc, 'y', 'x'}, "Configuration failure", 0},
     };
@@ -288,17 +343,16 @@ TEST_F(BaseSetupTest, SystemSettingRefusalsAndFailures)
 TEST_F(BaseSetupTest, OutputEditorTexts)
 {
     struct Case {
-        int downs;          // channel
+        int downs;  // channel
         const char* typed;
         const char* start;  // the field's starting text
         const char* sent;
     };
     const Case cases[] = {
-        {0, "25", "  4.000", "#20S1C020.000"},   // 4-20 mA: held at 20
-        {0, "2.5", "  4.000", "#20S1C004.000"},  // and at 4
-        {1, "7.5", " 10.000", "#20S1C107.500"},
-        {2, "12", "  5.000", "#20S1C210.000"},   // 0-10 V
-        {3, "FFF", "7FF", "#20S1C37FF"},         // hexadecimal, held at 7FF
+        {0, "25", "  4.000", "#20S1C020.000"},                                          // 4-20 mA: held at 20
+        {0, "2.5", "  4.000", "#20S1C004.000"},                                         // and at 4
+        {1, "7.5", " 10.000", "#20S1C107.500"}, {2, "12", "  5.000", "#20S1C210.000"},  // 0-10 V
+        {3, "FFF", "7FF", "#20S1C37FF"},                                                // hexadecimal, held at 7FF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sent);
@@ -325,9 +379,10 @@ TEST_F(BaseSetupTest, OutputEditorTexts)
 TEST_F(BaseSetupTest, DigitalOutputPageWrites)
 {
     // Channel 0 of the 7870 is locked by slot 0's alarm; bits 8-15 are inputs, 8 set.
-    choose("model=7800 address=0x20 slot0=7837 slot0.value=5 slot0.ch0.high_alarm=momentary slot0.ch0.high_limit=1.0"
-           " slot0.ch0.high_output=2.0 slot2=7870 slot2.direction=0xFF00 slot2.inputs=0x0100 slot3=7878\n",
-           address);
+    choose(
+        "model=7800 address=0x20 slot0=7837 slot0.value=5 slot0.ch0.high_alarm=momentary slot0.ch0.high_limit=1.0"
+        " slot0.ch0.high_output=2.0 slot2=7870 slot2.direction=0xFF00 slot2.inputs=0x0100 slot3=7878\n",
+        address);
     take_commands();
     press({key::Right, key::Right, key::Enter, key::Down, key::Enter});
     press({key::Space, key::Right, key::Space, key::Up, key::Left, key::Space, key::Esc});

@@ -54,16 +54,19 @@ TEST_F(CounterPagesTest, ModuleSettingWritesItsModesConfiguration)
     } cases[] = {
         // Counter mode in its INIT* state: gate Low -> High, checksum on. The gate goes to 00 as every
         // command to an INIT* module does, without a checksum.
-        {"model=6890 address=0x30 range=0x50 gate=off init=on", 0x30,
+        {"model=6890 address=0x30 range=0x50 gate=off init=on",
+         0x30,
          {key::Down, key::Down, key::Enter, key::Down, key::Enter, key::Down, key::Enter, key::Down, key::Enter},
-         {"%0030500640", "$002", "$00A1"}, 0x30},
+         {"%0030500640", "$002", "$00A1"},
+         0x30},
         // Frequency mode: the 1 s gate is format bit 2; there is no gate command.
-        {"model=6890 address=0x31 range=0x51", 0x31,
+        {"model=6890 address=0x31 range=0x51",
+         0x31,
          {key::Down, key::Down, key::Enter, key::Down, key::Enter, key::Down, key::Esc},
-         {"%3131510604", "$312"}, 0x31},
+         {"%3131510604", "$312"},
+         0x31},
         // Rpm mode has no gate field; a new address 64 (40H).
-        {"model=6890 address=0x32 range=0x52", 0x32, {'6', '4', key::Enter, key::Esc},
-         {"%3240520600", "$402"}, 0x40},
+        {"model=6890 address=0x32 range=0x52", 0x32, {'6', '4', key::Enter, key::Esc}, {"%3240520600", "$402"}, 0x40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.module);
@@ -105,7 +108,12 @@ TEST_F(CounterPagesTest, GateAndChecksumLandInTheModuleAndItsRecord)
 
 TEST_F(CounterPagesTest, ConfirmationByModeAndNoSendsNothing)
 {
-    const struct { const char* module; int address; const char* third_label; const char* third_value; } cases[] = {
+    const struct {
+        const char* module;
+        int address;
+        const char* third_label;
+        const char* third_value;
+    } cases[] = {
         {"model=6890 address=0x30 range=0x50 gate=off", 0x30, "Enable gate   :", "Low     "},
         {"model=6890 address=0x31 range=0x51 format=0x04", 0x31, "Frequency gate:", "1 sec   "},
         {"model=6890 address=0x32 range=0x52", 0x32, "Max. count    :", "65535 rpm"},
@@ -135,14 +143,13 @@ TEST_F(CounterPagesTest, FilterPageSendsLevelsWidthsAndStateWithReadBacks)
     choose("model=6890 address=0x20 range=0x50\n", 0x20);
     take_commands();
     // Levels 3.5 and 1.2; widths 100 and 65535; filter Enable; Esc on the high level.
-    press({'3', '.', '5', key::Enter, '1', '.', '2', key::Enter, '1', '0', '0', key::Enter, '6', '5', '5', '3', '5',
-           key::Enter, key::Enter, key::Down, key::Enter, key::Esc, 'y'});
+    press({'3', '.', '5', key::Enter, '1', '.',        '2',        key::Enter, '1',        '0',      '0', key::Enter,
+           '6', '5', '5', '3',        '5', key::Enter, key::Enter, key::Down,  key::Enter, key::Esc, 'y'});
     press_later({' '});
     counter_filter_setting();
     EXPECT_EQ(sent_once(), (Commands{"$200H", "$201H", "$200L", "$201L", "$204",  // the page's reads
-                                     "$201H35", "$202", "$201L12", "$202",
-                                     "$200H00100", "$200L65535", "$202", "$2041", "$202",
-                                     "$200H", "$201H", "$200L", "$201L", "$204"}));  // read back
+                                     "$201H35", "$202", "$201L12", "$202", "$200H00100", "$200L65535", "$202", "$2041",
+                                     "$202", "$200H", "$201H", "$200L", "$201L", "$204"}));  // read back
     EXPECT_TRUE(frame_with(22, 17, "Configuration is completed"));
     const ModuleRecord& r = module_record(0x20);
     EXPECT_FLOAT_EQ(r.trigger_level[0], 3.5f);
@@ -230,19 +237,43 @@ TEST_F(CounterPagesTest, LiveReadingsByMode)
     } cases[] = {
         {"model=6890 address=0x20 range=0x50 running0=off count0=4321 count1=17 limit0=50 limit1=70 alarm=1 do=2",
          0x20,
-         {{{17, 7}, "0000004321"}, {{17, 8}, "0000000017"}, {{30, 7}, "STOP "}, {{30, 8}, "STOP "},
-          {{41, 7}, "ON        "}, {{41, 8}, "         "}, {{59, 7}, "1"}, {{59, 8}, "1"},
-          {{30, 19}, "50       "}, {{30, 20}, "70       "}, {{60, 19}, "TTL input  "}}},
+         {{{17, 7}, "0000004321"},
+          {{17, 8}, "0000000017"},
+          {{30, 7}, "STOP "},
+          {{30, 8}, "STOP "},
+          {{41, 7}, "ON        "},
+          {{41, 8}, "         "},
+          {{59, 7}, "1"},
+          {{59, 8}, "1"},
+          {{30, 19}, "50       "},
+          {{30, 20}, "70       "},
+          {{60, 19}, "TTL input  "}}},
         {"model=6890D address=0x21 range=0x50 display=1 running0=off count0=45 alarm=momentary limit0=30 limit1=60",
          0x21,
-         {{{17, 7}, "0000000045"}, {{41, 7}, "LOW       "}, {{41, 8}, "          "}, {{59, 7}, "1"}, {{59, 8}, "0"},
-          {{4, 19}, "High alarm      :"}, {{30, 19}, "30       "}, {{30, 20}, "60       "}}},
-        {"model=6890 address=0x22 range=0x51 format=0x04 wobble=off freq0=1234 freq1=50 signal=photo", 0x22,
-         {{{17, 7}, "0000001234"}, {{29, 7}, "Hz"}, {{17, 8}, "0000000050"}, {{29, 8}, "Hz"},
-          {{60, 19}, "Photo input"}, {{21, 13}, "1 sec   "}}},
-        {"model=6890 address=0x24 range=0x52 wobble=off rpm=1500", 0x24,
-         {{{17, 7}, "0000001500"}, {{29, 7}, "rpm"}, {{3, 8}, "          "}, {{21, 13}, "65535 rpm  "},
-          {{37, 11}, "High level voltage(V)          :"}, {{69, 11}, "2.4    "}}},
+         {{{17, 7}, "0000000045"},
+          {{41, 7}, "LOW       "},
+          {{41, 8}, "          "},
+          {{59, 7}, "1"},
+          {{59, 8}, "0"},
+          {{4, 19}, "High alarm      :"},
+          {{30, 19}, "30       "},
+          {{30, 20}, "60       "}}},
+        {"model=6890 address=0x22 range=0x51 format=0x04 wobble=off freq0=1234 freq1=50 signal=photo",
+         0x22,
+         {{{17, 7}, "0000001234"},
+          {{29, 7}, "Hz"},
+          {{17, 8}, "0000000050"},
+          {{29, 8}, "Hz"},
+          {{60, 19}, "Photo input"},
+          {{21, 13}, "1 sec   "}}},
+        {"model=6890 address=0x24 range=0x52 wobble=off rpm=1500",
+         0x24,
+         {{{17, 7}, "0000001500"},
+          {{29, 7}, "rpm"},
+          {{3, 8}, "          "},
+          {{21, 13}, "65535 rpm  "},
+          {{37, 11}, "High level voltage(V)          :"},
+          {{69, 11}, "2.4    "}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.module);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "link/counter_commands.hpp"
-#include "platform/clock.hpp"
 #include "link/link_state.hpp"
+#include "platform/clock.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/counter_settings.hpp"
 #include "setup/counter_setup.hpp"
@@ -45,7 +45,10 @@ protected:
 
 TEST(CounterNumberValue, TypedTextsAsTheFormsStoreThem)
 {
-    const struct { const char* text; std::uint32_t value; } cases[] = {
+    const struct {
+        const char* text;
+        std::uint32_t value;
+    } cases[] = {
         {"123.9", 123}, {"-1", 4294967295u}, {"abc", 0}, {"0000000042", 42}, {"4294967296", 0}, {"-2.7", 4294967294u},
     };
     for (const auto& c : cases) EXPECT_EQ(counter_number_value(c.text), c.value) << c.text;
@@ -98,8 +101,8 @@ TEST_F(CounterTest, DisplayModelsCounterZeroSendsHiHiWithSaAndRefusesAnUnlatched
     choose(kCounters, 0x21);
     take_commands();
     // Status, Clear, Max, Alarm mode passed; High alarm passed; HiHi 99; Clear latch: Enter, "Yes"; Esc.
-    press({key::Enter, key::Down, key::Down, key::Down, key::Down, key::Down, '9', '9', key::Enter, key::Enter,
-           key::Up, key::Enter, key::Esc, 'y'});
+    press({key::Enter, key::Down, key::Down, key::Down, key::Down, key::Down, '9', '9', key::Enter, key::Enter, key::Up,
+           key::Enter, key::Esc, 'y'});
     press_later({' ', ' ', key::Esc});
     counter_settings_menu(0x21);
     const Commands sent = take_commands();
@@ -116,9 +119,21 @@ TEST_F(CounterTest, DisplayModelsCounterZeroSendsHiHiWithSaAndRefusesAnUnlatched
 
 TEST_F(CounterTest, ScreensByModelAndMode)
 {
-    const struct { int address; const char* title; std::vector<std::pair<int, std::string>> tabs; } cases[] = {
-        {0x20, "TAVO-6890 Setup Program", {{2, "Module setting"}, {19, "Output data"}, {33, "Filter setting"}, {50, "Counter setting"}}},
-        {0x21, "TAVO-6890D Setup Program", {{2, "Module setting"}, {19, "Output data"}, {33, "Filter setting"}, {50, "Counter setting"}, {68, "LED display"}}},
+    const struct {
+        int address;
+        const char* title;
+        std::vector<std::pair<int, std::string>> tabs;
+    } cases[] = {
+        {0x20,
+         "TAVO-6890 Setup Program",
+         {{2, "Module setting"}, {19, "Output data"}, {33, "Filter setting"}, {50, "Counter setting"}}},
+        {0x21,
+         "TAVO-6890D Setup Program",
+         {{2, "Module setting"},
+          {19, "Output data"},
+          {33, "Filter setting"},
+          {50, "Counter setting"},
+          {68, "LED display"}}},
         {0x22, "TAVO-6890 Setup Program", {{2, "Module setting"}, {19, "Threadhold setting"}, {40, "Signal input"}}},
     };
     for (const auto& c : cases) {
@@ -158,7 +173,9 @@ TEST_F(CounterTest, DisplayTabOfTheDisplayModelByMode)
     expect_text(f, 55, 3, "LED display");
     expect_colours(f, 55, 65, 3, 15, 4);  // highlighted: white on red
     const Commands rpm_sent = take_commands();
-    EXPECT_EQ(std::count_if(rpm_sent.begin(), rpm_sent.end(), [](const std::string& c) { return c.rfind("$268", 0) == 0 || c.rfind("$269", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(rpm_sent.begin(), rpm_sent.end(),
+                            [](const std::string& c) { return c.rfind("$268", 0) == 0 || c.rfind("$269", 0) == 0; }),
+              0);
 }
 
 TEST_F(CounterTest, PhotoInputThresholdRingsOnceAndSendsNothing)

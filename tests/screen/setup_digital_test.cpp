@@ -31,7 +31,11 @@ Commands starting_with(const Commands& all, char start)
     return out;
 }
 
-struct Text { int x, y; std::string text; int fg = 15; };
+struct Text {
+    int x, y;
+    std::string text;
+    int fg = 15;
+};
 constexpr int kLabel = 14;
 
 TEST_F(SetupTest, DigitalMemberScreensAndData)
@@ -44,23 +48,52 @@ TEST_F(SetupTest, DigitalMemberScreensAndData)
         std::vector<Text> texts;
     };
     const Case cases[] = {
-        {"model=6870 address=0x70 do=0x81 di=0x05", 0x70, "TAVO-6870 Setup Program", true,
-         {{4, 7, "DI    : 0 1 2 3 4 5 6 ", kLabel}, {4, 8, "Status:", kLabel}, {43, 7, "DO     : 0 1 2 3 4 5 6 7", kLabel},
-          {43, 8, "Outdata:", kLabel}, {12, 8, "1 0 1 0 0 0 0 <05>"}, {52, 8, "1 0 0 0 0 0 0 1"}, {68, 8, "<81>"}}},
-        {"model=6872 address=0x72 di=0x0F", 0x72, "TAVO-6872 Setup Program", false,
+        {"model=6870 address=0x70 do=0x81 di=0x05",
+         0x70,
+         "TAVO-6870 Setup Program",
+         true,
+         {{4, 7, "DI    : 0 1 2 3 4 5 6 ", kLabel},
+          {4, 8, "Status:", kLabel},
+          {43, 7, "DO     : 0 1 2 3 4 5 6 7", kLabel},
+          {43, 8, "Outdata:", kLabel},
+          {12, 8, "1 0 1 0 0 0 0 <05>"},
+          {52, 8, "1 0 0 0 0 0 0 1"},
+          {68, 8, "<81>"}}},
+        {"model=6872 address=0x72 di=0x0F",
+         0x72,
+         "TAVO-6872 Setup Program",
+         false,
          {{4, 7, "DI    : 0 1 2 3 4 5 6 7", kLabel}, {4, 8, "Status:", kLabel}, {12, 8, "1 1 1 1 0 0 0 0 <0F>"}}},
         // Inputs 15 and 0 on: a 1 under "15" and under "0", then byte 0 and byte 1.
-        {"model=6871 address=0x71 di=0x8001", 0x71, "TAVO-6871 Setup Program", false,
-         {{4, 7, "DI    : 15 14 13 12 11 10 9  8  7  6  5  4  3  2  1  0 ", kLabel}, {4, 8, "Status:", kLabel},
-          {12, 8, "1  0  0  0  0  0  0  0  0  0  0  0  0  0  0  1"}, {60, 8, "<80><01>"}}},
-        {"model=6873 address=0x73 di=0x0102", 0x73, "TAVO-6873 Setup Program", false,
+        {"model=6871 address=0x71 di=0x8001",
+         0x71,
+         "TAVO-6871 Setup Program",
+         false,
+         {{4, 7, "DI    : 15 14 13 12 11 10 9  8  7  6  5  4  3  2  1  0 ", kLabel},
+          {4, 8, "Status:", kLabel},
+          {12, 8, "1  0  0  0  0  0  0  0  0  0  0  0  0  0  0  1"},
+          {60, 8, "<80><01>"}}},
+        {"model=6873 address=0x73 di=0x0102",
+         0x73,
+         "TAVO-6873 Setup Program",
+         false,
          {{12, 8, "0  0  0  0  0  0  0  1  0  0  0  0  0  0  1  0"}, {60, 8, "<01><02>"}}},
         // Outputs 8 and 9 on: byte 0 is 03, shown after byte 1.
-        {"model=6876 address=0x76 do=0x0300", 0x76, "TAVO-6876 Setup Program", true,
-         {{4, 7, "DO    : 0  1  2  3  4  5  6  7  8  9  10 11 12 13 14 15", kLabel}, {4, 8, "Status:", kLabel},
-          {12, 8, "0  0  0  0  0  0  0  0  1  1  0  0  0  0  0  0"}, {60, 8, "<00><03>"}}},
-        {"model=6878 address=0x78 do=0x05", 0x78, "TAVO-6878 Setup Program", true,
-         {{3, 7, " Relay   :   1     2     3     4", kLabel}, {3, 8, " Outdata :", kLabel}, {16, 8, "ON    OFF   ON    OFF"}}},
+        {"model=6876 address=0x76 do=0x0300",
+         0x76,
+         "TAVO-6876 Setup Program",
+         true,
+         {{4, 7, "DO    : 0  1  2  3  4  5  6  7  8  9  10 11 12 13 14 15", kLabel},
+          {4, 8, "Status:", kLabel},
+          {12, 8, "0  0  0  0  0  0  0  0  1  1  0  0  0  0  0  0"},
+          {60, 8, "<00><03>"}}},
+        {"model=6878 address=0x78 do=0x05",
+         0x78,
+         "TAVO-6878 Setup Program",
+         true,
+         {{3, 7, " Relay   :   1     2     3     4", kLabel},
+          {3, 8, " Outdata :", kLabel},
+          {16, 8, "ON    OFF   ON    OFF"}}},
     };
     for (const Case& c : cases) {
         choose(std::string(c.line) + " firmware=D2.0\n", c.address);
@@ -94,7 +127,12 @@ TEST_F(SetupTest, DigitalMemberScreensAndData)
 
 TEST_F(SetupTest, DigitalFailedReadKeepsTheBitsAndSaysCommError)
 {
-    struct Case { const char* line; int address; Text error; Text kept; };
+    struct Case {
+        const char* line;
+        int address;
+        Text error;
+        Text kept;
+    };
     const Case cases[] = {
         {"model=6870 address=0x70 do=0x81 di=0x05", 0x70, {13, 7, "comm error"}, {68, 8, "<81>"}},
         {"model=6872 address=0x72 di=0x0F", 0x72, {13, 7, "comm error"}, {28, 8, "<0F>"}},
@@ -124,10 +162,10 @@ TEST_F(SetupTest, Digital6870OutputPageWrapsAndSwitchesOneOutput)
     choose("model=6870 address=0x70 do=0x81 di=0x05\n", 0x70);
     keys.push_at(clock.now() + kSecond / 2, key::Right);  // to "Output data"
     press(key::Enter);
-    keys.push_at(clock.now() + kSecond, key::Left);        // output 0 -> 7
-    press(key::Space);                                     // 7 off
-    keys.push_at(clock.now() + 2 * kSecond, key::Right);   // 7 -> 0
-    press(key::Space);                                     // 0 off
+    keys.push_at(clock.now() + kSecond, key::Left);       // output 0 -> 7
+    press(key::Space);                                    // 7 off
+    keys.push_at(clock.now() + 2 * kSecond, key::Right);  // 7 -> 0
+    press(key::Space);                                    // 0 off
     keys.push_at(clock.now() + 3 * kSecond, key::Esc);
     keys.push_at(clock.now() + 4 * kSecond, key::Esc);
     dispatch_setup_program();
@@ -171,10 +209,23 @@ TEST_F(SetupTest, Digital6876And6878OutputPages)
     };
     const Case cases[] = {
         // Channel 9 is bit 1 of byte 0: the byte A9; the pair at (60, 8) is byte 1 then byte 0.
-        {"model=6876 address=0x76", 0x76, {key::Left, key::Left, key::Left, key::Left, key::Left, key::Left, key::Left, key::Space},
-         {"#76A901"}, 0x0200, {39, 8, "1"}},
-        {"model=6876 address=0x76", 0x76, {key::Right, key::Right, key::Space}, {"#76A201"}, 0x0004, {60, 8, "<04><00>"}},
-        {"model=6878 address=0x78 do=0x05", 0x78, {key::Left, key::Space, key::Right, key::Space}, {"#78A301", "#78A000"}, 0x0C,
+        {"model=6876 address=0x76",
+         0x76,
+         {key::Left, key::Left, key::Left, key::Left, key::Left, key::Left, key::Left, key::Space},
+         {"#76A901"},
+         0x0200,
+         {39, 8, "1"}},
+        {"model=6876 address=0x76",
+         0x76,
+         {key::Right, key::Right, key::Space},
+         {"#76A201"},
+         0x0004,
+         {60, 8, "<04><00>"}},
+        {"model=6878 address=0x78 do=0x05",
+         0x78,
+         {key::Left, key::Space, key::Right, key::Space},
+         {"#78A301", "#78A000"},
+         0x0C,
          {16, 8, "OFF   OFF   ON    ON "}},
     };
     for (const Case& c : cases) {
@@ -248,7 +299,8 @@ TEST_F(SetupTest, DigitalModuleSettingAddressChange)
 
     const screen_test::Frame* ask = frame_with(12, 17, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(ask);
-    const Text rows[] = {{12, 10, "Address   : 120(78H)"}, {12, 11, "Baudrate  : 9600  "}, {12, 12, "Checksum  : Disable"}};
+    const Text rows[] = {
+        {12, 10, "Address   : 120(78H)"}, {12, 11, "Baudrate  : 9600  "}, {12, 12, "Checksum  : Disable"}};
     for (const Text& t : rows) {
         expect_text(*ask, t.x, t.y, t.text);
         expect_colours(*ask, 12, 22, t.y, 14, 1);

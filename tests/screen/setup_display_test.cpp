@@ -30,7 +30,10 @@ TEST_F(SetupTest, DisplayProgramScreenWithScaling)
     const screen_test::Frame& f = last_frame();
     expect_text(f, 25, 1, "TAVO-6834D Setup Program");
     expect_text(f, 60, 1, "Firmware Ver. D1.4");
-    const struct { int x; const char* label; } tabs[] = {
+    const struct {
+        int x;
+        const char* label;
+    } tabs[] = {
         {2, "Module setting"}, {18, "Output data"}, {31, "Alarm setting"}, {46, "Linear Scaling"}, {62, "LED display"}};
     for (const auto& t : tabs) expect_text(f, t.x, 3, t.label);
     expect_colours(f, 2, 15, 3, 15, 4);
@@ -42,7 +45,7 @@ TEST_F(SetupTest, DisplayProgramScreenWithScaling)
     expect_text(f, 3, 7, " Reading:");
     expect_text(f, 13, 7, "250.0000 ");  // 5 V of 0..10 V onto 0..500
     expect_colours(f, 13, 21, 7, 15, 1);
-    expect_text(f, 3, 8, "         ");   // no burn-out line
+    expect_text(f, 3, 8, "         ");  // no burn-out line
     expect_text(f, 4, 11, "Address     : ");
     expect_text(f, 18, 11, " 10(0AH)");
     expect_text(f, 18, 12, "+/-10V  ");
@@ -70,7 +73,11 @@ TEST_F(SetupTest, DisplayProgramScreenWithScaling)
 
 TEST_F(SetupTest, DisplayProgramWithoutScaling)
 {
-    struct Case { const char* network; const char* reading; const char* format; };
+    struct Case {
+        const char* network;
+        const char* reading;
+        const char* format;
+    };
     const Case cases[] = {
         {kPlain, " 2.500 V     ", "Engineering unit"},
         {"model=6834D address=0x0A range=0x08 value=2.5 format=1\n", "  +25.00 %     ", "% of FSR        "},
@@ -107,7 +114,11 @@ TEST_F(SetupTest, DisplayRangeListAndWrite)
 
     const screen_test::Frame* asked = frame_with(12, 17, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(asked);
-    const struct { int y; const char* label; const char* value; } rows[] = {
+    const struct {
+        int y;
+        const char* label;
+        const char* value;
+    } rows[] = {
         {10, "Address     :", " 10(0AH)"}, {11, "Input range :", "+/-20mA "}, {12, "Data format :", "Engineering unit"},
         {13, "Baudrate    :", "9600  "},   {14, "Checksum    :", "Disable"},
     };
@@ -125,7 +136,13 @@ TEST_F(SetupTest, DisplayRangeListAndWrite)
 
 TEST_F(SetupTest, DisplayFormatListKeepsTheLinearMapping)
 {
-    struct Case { const char* network; std::vector<int> keys; int stored; const char* current_line; int current_y; };
+    struct Case {
+        const char* network;
+        std::vector<int> keys;
+        int stored;
+        const char* current_line;
+        int current_y;
+    };
     const Case cases[] = {
         // Format 3: the highlight on a fourth line; Enter keeps it.
         {"model=6834D address=0x0A range=0x08 format=3\n", {key::Enter}, 3, "Linear mapping  ", 18},
@@ -199,7 +216,11 @@ TEST_F(SetupTest, LinearScalingPageCells)
     for (const auto& frame : backend.frames)
         if (frame.text(7, 43, 48) == "0.0000" && ((frame.attr(43, 7) >> 4) & 7) == 4) f = &frame;
     ASSERT_TRUE(f);
-    const struct { int y; const char* label; const char* value; } rows[] = {
+    const struct {
+        int y;
+        const char* label;
+        const char* value;
+    } rows[] = {
         {6, "LinearScaling     :", "Enable             "},
         {8, "Module high limit :", "10.0000            "},
         {9, "Scaling low limit :", "0.0000             "},
@@ -223,7 +244,12 @@ TEST_F(SetupTest, LinearScalingPageCells)
 
 TEST_F(SetupTest, LinearScalingStopsAtTheFirstFailedStep)
 {
-    struct Case { const char* module_high; const char* scale_high; const char* message; Commands tail; };
+    struct Case {
+        const char* module_high;
+        const char* scale_high;
+        const char* message;
+        Commands tail;
+    };
     const Case cases[] = {
         // 12 V is outside the +/-10V range: nothing sent for the limits, nor anything after.
         {"12", "500", " Input Setting failure", {"$0AA1", "$0A2", "$0A2"}},

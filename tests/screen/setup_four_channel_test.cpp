@@ -30,7 +30,10 @@ constexpr const char* k6844Init = "model=6844 address=0x05 init=on\n";
 class FourChannelTest : public setup_test::SetupTest {
 protected:
     ~FourChannelTest() override { set_no_answer_reporter({}); }
-    sim::OutputChannel& channel(int c) { return dynamic_cast<sim::AnalogOutput&>(module_at(0x05)).analog_outputs[std::size_t(c)]; }
+    sim::OutputChannel& channel(int c)
+    {
+        return dynamic_cast<sim::AnalogOutput&>(module_at(0x05)).analog_outputs[std::size_t(c)];
+    }
 };
 
 TEST_F(FourChannelTest, FourChannelsOnTheScreen)
@@ -53,7 +56,13 @@ TEST_F(FourChannelTest, FourChannelsOnTheScreen)
     expect_text(f, 45, 7, "9600  ");
     expect_text(f, 4, 8, "Checksum=");
     expect_text(f, 14, 8, "Disable");
-    const struct { int x, y; const char* label; const char* value; const char* range; const char* slew; } ch[] = {
+    const struct {
+        int x, y;
+        const char* label;
+        const char* value;
+        const char* range;
+        const char* slew;
+    } ch[] = {
         {4, 11, "Ch0=", "05.000 mA     ", "0 to 20 mA ", "immediate changed "},
         {39, 11, "Ch1=", "12.000 mA     ", "4 to 20 mA ", " 0.500 mA/sec     "},
         {4, 15, "Ch2=", "02.500 V     ", "0 to 10 V  ", "    1.0 V/sec     "},
@@ -74,7 +83,10 @@ TEST_F(FourChannelTest, FourChannelsOnTheScreen)
 
 TEST_F(FourChannelTest, ChannelChoice)
 {
-    struct Case { std::vector<int> keys; int chosen; };
+    struct Case {
+        std::vector<int> keys;
+        int chosen;
+    };
     const Case cases[] = {
         {{key::Enter}, 0},
         {{key::Up, key::Enter}, 3},  // from the first to the last
@@ -120,7 +132,7 @@ TEST_F(FourChannelTest, ChannelSettingWritesOneChannel)
         std::vector<int> keys;  // after the channel choice
         int channel;
         Commands sent;
-        int range, slew;        // of that channel in the module afterwards
+        int range, slew;  // of that channel in the module afterwards
     };
     const Case cases[] = {
         // channel 2 (0 to 10 V, byte 0x14) unchanged: the slew field shows 1.0 V/sec; last pair 0x14 | 2

@@ -44,12 +44,13 @@ TEST_F(SetupTest, ConfirmationBoxCellsAndColours)
     edit_input_module_setting();
     const screen_test::Frame* f = frame_with(12, 17, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(f) << screen_text();
-    const struct { int y; const char* label; const char* value; } rows[] = {
-        {10, "Address     :", " 10(0a)"},
-        {11, "Input range :", "+/-5V   "},
-        {12, "Data format :", "Engineering unit"},
-        {13, "Baudrate    :", "9600  "},
-        {14, "Checksum    :", "Disable"},
+    const struct {
+        int y;
+        const char* label;
+        const char* value;
+    } rows[] = {
+        {10, "Address     :", " 10(0a)"}, {11, "Input range :", "+/-5V   "}, {12, "Data format :", "Engineering unit"},
+        {13, "Baudrate    :", "9600  "},  {14, "Checksum    :", "Disable"},
     };
     for (const auto& r : rows) {
         expect_text(*f, 12, r.y, r.label);
@@ -90,11 +91,15 @@ TEST_F(SetupTest, AddressChangeMovesTheModuleAndRebuildsTheList)
 
 TEST_F(SetupTest, TakenAddressIsRefusedBeforeAnythingIsSent)
 {
-    struct Case { const char* typed; bool refused; Commands sent; };
+    struct Case {
+        const char* typed;
+        bool refused;
+        Commands sent;
+    };
     const Case cases[] = {
-        {"10", true, {}},                                   // the 6832's address
-        {"255", true, {}},                                  // the last address is a module too
-        {"5", false, {"%0505040600", "$052"}},              // its own address is no conflict
+        {"10", true, {}},                       // the 6832's address
+        {"255", true, {}},                      // the last address is a module too
+        {"5", false, {"%0505040600", "$052"}},  // its own address is no conflict
     };
     for (const Case& c : cases) {
         choose(kTwoModules, 0x05);
@@ -113,8 +118,8 @@ TEST_F(SetupTest, AddressAbove255RingsAndDownKeepsTheOldAddress)
 {
     choose(kTwoModules, 0x05);
     type("300");
-    press({key::Enter});          // bell, not taken; on to the range field
-    press({key::Up});             // range -> address
+    press({key::Enter});  // bell, not taken; on to the range field
+    press({key::Up});     // range -> address
     type("9");
     press({key::Down, key::Esc, 'n'});  // Down after typing keeps the address
     edit_input_module_setting();

@@ -41,11 +41,13 @@ TEST_F(SetupTest, EightChannelScreenShowsTheEnabledChannels)
     expect_colours(f, 4, 11, 7, 14, 1);
     expect_text(f, 3, 9, std::string(76, '\xC4'));
     expect_colours(f, 3, 78, 9, 7, 1);
-    const struct { int y; const char* label; const char* value; } info[] = {
-        {11, "Address          : ", " 55(37h)"},
-        {12, "Input range      : ", "+/-10V  "},
-        {13, "Integration time : ", "50 ms(60Hz)"},
-        {14, "Baudrate         : ", "9600  "},
+    const struct {
+        int y;
+        const char* label;
+        const char* value;
+    } info[] = {
+        {11, "Address          : ", " 55(37h)"},    {12, "Input range      : ", "+/-10V  "},
+        {13, "Integration time : ", "50 ms(60Hz)"}, {14, "Baudrate         : ", "9600  "},
         {15, "Checksum         : ", "Disable"},
     };
     for (const auto& row : info) {
@@ -55,7 +57,11 @@ TEST_F(SetupTest, EightChannelScreenShowsTheEnabledChannels)
         expect_colours(f, 22, 21 + int(std::string(row.value).size()), row.y, 15, 1);
     }
     // Labels of all eight; values of the four enabled ones, each up to the next label.
-    const struct { int x, y; const char* label; const char* value; } channels[] = {
+    const struct {
+        int x, y;
+        const char* label;
+        const char* value;
+    } channels[] = {
         {13, 7, "CH0:", " 1.500 V    "}, {29, 7, "CH1:", "over limit  "}, {45, 7, "CH2:", "under limit "},
         {61, 7, "CH3:", "-2.250 V    "}, {13, 8, "CH4:", "            "}, {29, 8, "CH5:", "            "},
         {45, 8, "CH6:", "            "}, {61, 8, "CH7:", "            "},
@@ -126,8 +132,8 @@ TEST_F(SetupTest, ThermocoupleRangeAndIntegrationTimeAreWritten)
     choose("model=6838 address=0x38 range=0x0F mask=0x01 value=20\n", 0x38);
     // Menu Enter; address -> range; the list opens on T/C Type K, Up to J, Enter; the integration
     // list, Down, Enter; leave and confirm; the success box; Esc in the menu.
-    press({key::Enter, key::Down, key::Enter, key::Up, key::Enter, key::Enter, key::Down, key::Enter, key::Esc, 'y', ' ',
-           key::Esc});
+    press({key::Enter, key::Down, key::Enter, key::Up, key::Enter, key::Enter, key::Down, key::Enter, key::Esc, 'y',
+           ' ', key::Esc});
     dispatch_setup_program();
 
     const screen_test::Frame* list = frame_with(26, 17, "T/C Type J   ");
@@ -137,7 +143,7 @@ TEST_F(SetupTest, ThermocoupleRangeAndIntegrationTimeAreWritten)
     expect_text(*list, 26, 10, "+/-15mV      ");
     expect_text(*list, 26, 23, "T/C Type B   ");  // the frame's last row lies under the key help
     expect_text(*list, 3, 24, "<UP/DOWN> item select     <ENTER> confirm   ");
-    expect_colours(*list, 26, 38, 17, 7, 4);   // J, current
+    expect_colours(*list, 26, 38, 17, 7, 4);  // J, current
     expect_text(*list, 26, 18, "T/C Type K   ");
     expect_colours(*list, 26, 38, 18, 0, 7);
 
@@ -206,8 +212,8 @@ TEST_F(SetupTest, ChannelEnablesAreSentAndReadAgain)
     const Commands sent = take_commands();
     // The first read-back finds the module still writing its EEPROM; the next one, 288 ms on, answers.
     ASSERT_GE(sent.size(), 12u);
-    EXPECT_EQ(Commands(sent.begin(), sent.begin() + 12),
-              (Commands{"$37F", "$376", "$376", "$3751E", "$372", "$372", "$37F", "$376", "#371", "#372", "#373", "#374"}));
+    EXPECT_EQ(Commands(sent.begin(), sent.begin() + 12), (Commands{"$37F", "$376", "$376", "$3751E", "$372", "$372",
+                                                                   "$37F", "$376", "#371", "#372", "#373", "#374"}));
 }
 
 TEST_F(SetupTest, ChannelPageCellsAndEsc)
@@ -264,7 +270,10 @@ TEST_F(SetupTest, UnreadableMaskEndsTheProgram)
 
 TEST_F(SetupTest, BaseUnitIntegrationListFollowsTheSlot)
 {
-    struct Case { int slot; int left, top; };
+    struct Case {
+        int slot;
+        int left, top;
+    };
     for (const Case c : {Case{0, 20, 9}, Case{3, 60, 19}}) {
         SetupWorkingCopy = ModuleRecord{};
         SetupWorkingCopy.model_code = model::M7800;

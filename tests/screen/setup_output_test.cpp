@@ -36,7 +36,10 @@ protected:
         ASSERT_TRUE(net) << why;
         tap.net = net.get();
     }
-    sim::OutputChannel& output(int address) { return dynamic_cast<sim::AnalogOutput&>(module_at(address)).analog_outputs[0]; }
+    sim::OutputChannel& output(int address)
+    {
+        return dynamic_cast<sim::AnalogOutput&>(module_at(address)).analog_outputs[0];
+    }
     Commands output_commands()
     {
         Commands out;
@@ -53,7 +56,12 @@ protected:
 
 TEST_F(OutputSetupTest, ScreenAndLiveValuesInEachFormat)
 {
-    struct Case { const char* settings; const char* value; const char* readback; const char* format_text; };
+    struct Case {
+        const char* settings;
+        const char* value;
+        const char* readback;
+        const char* format_text;
+    };
     const Case cases[] = {
         {"range=0x31 format=0x10 output=12", "12.000 mA     ", "12.000 mA     ", "Engineering unit"},
         {"range=0x31 format=0x11 output=12", "+050.00 %     ", "+050.00 %     ", "% of FSR        "},
@@ -80,7 +88,11 @@ TEST_F(OutputSetupTest, ScreenAndLiveValuesInEachFormat)
         expect_text(f, 18, 7, c.value);
         expect_text(f, 18, 8, c.readback);
         expect_colours(f, 18, 17 + int(std::string(c.value).size()), 7, 15, 1);
-        const struct { int y; const char* label; const char* value; } rows[] = {
+        const struct {
+            int y;
+            const char* label;
+            const char* value;
+        } rows[] = {
             {11, "Address     : ", " 12( Ch)"},
             {12, "Output range: ", "4 to 20 mA "},
             {13, "Data format : ", c.format_text},
@@ -113,7 +125,12 @@ TEST_F(OutputSetupTest, SilentModuleShowsCommErrorWithItsUnit)
 
 TEST_F(OutputSetupTest, StepsAtBothEndsOfEveryRangeAndFormat)
 {
-    struct Case { const char* settings; int key; const char* sent; const char* held = nullptr; };
+    struct Case {
+        const char* settings;
+        int key;
+        const char* sent;
+        const char* held = nullptr;
+    };
     const Case cases[] = {
         {"range=0x31 format=0x00 output=4", key::Down, "04.000"},  // refused, the same value again
         {"range=0x31 format=0x00 output=4", key::Left, "04.000"},
@@ -171,17 +188,23 @@ TEST_F(OutputSetupTest, PageShowsTheValueInEditModeAndItsKeyHelp)
 
 TEST_F(OutputSetupTest, TypedValues)
 {
-    struct Case { const char* settings; const char* typed; int end; Commands sent; int bells; };
+    struct Case {
+        const char* settings;
+        const char* typed;
+        int end;
+        Commands sent;
+        int bells;
+    };
     const Case cases[] = {
         {"range=0x30 output=5", "12.5", key::Enter, {"#0C12.500"}, 0},
         {"range=0x31 output=5", "4", key::Enter, {"#0C04.000"}, 0},
         {"range=0x32 output=5", "10", key::Enter, {"#0C10.000"}, 0},
-        {"range=0x30 output=5", "25", key::Enter, {}, 1},   // above the range: refused, nothing sent
-        {"range=0x31 output=5", "-1", key::Enter, {}, 1},   // below 4 mA
+        {"range=0x30 output=5", "25", key::Enter, {}, 1},  // above the range: refused, nothing sent
+        {"range=0x31 output=5", "-1", key::Enter, {}, 1},  // below 4 mA
         {"range=0x31 output=5", "3.999", key::Enter, {}, 1},
         {"range=0x32 output=5", "10.01", key::Enter, {}, 1},
-        {"range=0x30 output=5", "-", key::Enter, {}, 1},    // no number at all
-        {"range=0x30 output=5", "7", key::Esc, {}, 0},      // Esc changes nothing
+        {"range=0x30 output=5", "-", key::Enter, {}, 1},              // no number at all
+        {"range=0x30 output=5", "7", key::Esc, {}, 0},                // Esc changes nothing
         {"range=0x30 format=0x01 output=5", "7", key::Enter, {}, 0},  // no typed value in percent ...
         {"range=0x30 format=0x02 output=5", "7", key::Enter, {}, 0},  // ... nor in hexadecimal
     };
@@ -225,7 +248,8 @@ TEST_F(OutputSetupTest, RangeAndSlewRateWrittenWithTheConfiguration)
 {
     choose_6841("range=0x31 slew=4 output=12");
     // address -> range list (Down to 0 to 10 V) -> data format -> slew list (code 4 -> 5) -> leave, y
-    press({key::Down, key::Enter, key::Down, key::Enter, key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y', ' '});
+    press({key::Down, key::Enter, key::Down, key::Enter, key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y',
+           ' '});
     edit_output_module_setting();
     EXPECT_EQ(take_commands(), (Commands{"%0C0C320614", "$0C2"}));
     // The slew field kept code 4 after the range change and showed it in volts per second.
@@ -271,7 +295,10 @@ TEST_F(OutputSetupTest, FieldMovesOfTheModuleSettingPage)
 TEST_F(OutputSetupTest, SlewListByOutputAndRange)
 {
     struct Case {
-        ModelCode model; int range; int slot_type; int channel;
+        ModelCode model;
+        int range;
+        int slot_type;
+        int channel;
         const char* first_rate;  // the item of code 1; null: the list does not open
     };
     const Case cases[] = {
@@ -286,7 +313,8 @@ TEST_F(OutputSetupTest, SlewListByOutputAndRange)
         {model::M7800, 0x31, 0x38, 1, nullptr},  // the slot holds no output card
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.model) + " range " + std::to_string(c.range) + " channel " + std::to_string(c.channel));
+        SCOPED_TRACE(std::to_string(c.model) + " range " + std::to_string(c.range) + " channel " +
+                     std::to_string(c.channel));
         backend.frames.clear();
         SetupWorkingCopy = ModuleRecord{};
         SetupWorkingCopy.model_code = std::int16_t(c.model);

@@ -14,7 +14,11 @@ namespace {
 
 using setup_test::SetupTest;
 
-struct Cell { int x, y; const char* text; int fg, bg; };
+struct Cell {
+    int x, y;
+    const char* text;
+    int fg, bg;
+};
 struct Case {
     const char* network;
     Cell cells[5];
@@ -25,33 +29,60 @@ TEST_F(SetupTest, ReadingLineByRangeFormatAndAlarm)
     const Case cases[] = {
         // A thermocouple range: the burn-out line, "Normal  " while the input is whole.
         {"model=6831 address=0x0A range=0x0F value=100\n",
-         {{13, 7, " 100.0 \xF8" "C     ", 15, 1}, {3, 8, " BurnOut:", 14, 1}, {13, 8, "Normal  ", 15, 1},
-          {39, 7, "", 15, 1}, {64, 7, "         ", 15, 1}}},
+         {{13, 7,
+           " 100.0 \xF8"
+           "C     ",
+           15, 1},
+          {3, 8, " BurnOut:", 14, 1},
+          {13, 8, "Normal  ", 15, 1},
+          {39, 7, "", 15, 1},
+          {64, 7, "         ", 15, 1}}},
         {"model=6831 address=0x0A range=0x0E value=100 burnout=on\n",
-         {{13, 8, "Burn-Out", 15, 4}, {3, 8, " BurnOut:", 14, 1}, {3, 7, " Reading:", 14, 1},
-          {29, 7, "DI      :", 14, 1}, {54, 8, "DO1:", 14, 1}}},
+         {{13, 8, "Burn-Out", 15, 4},
+          {3, 8, " BurnOut:", 14, 1},
+          {3, 7, " Reading:", 14, 1},
+          {29, 7, "DI      :", 14, 1},
+          {54, 8, "DO1:", 14, 1}}},
         // Two's complement: four hex digits of 1.5 V in 10 V full scale.
         {"model=6832 address=0x0A range=0x08 value=1.5 format=2\n",
-         {{13, 7, "1333 HEX     ", 15, 1}, {3, 8, "         ", 15, 1}, {59, 7, "0     ", 15, 1},
-          {59, 8, "0     ", 15, 1}, {64, 8, "         ", 15, 1}}},
+         {{13, 7, "1333 HEX     ", 15, 1},
+          {3, 8, "         ", 15, 1},
+          {59, 7, "0     ", 15, 1},
+          {59, 8, "0     ", 15, 1},
+          {64, 8, "         ", 15, 1}}},
         {"model=6832 address=0x0A range=0x08 value=over\n",
-         {{13, 7, "over limit   ", 15, 1}, {59, 7, "0", 15, 1}, {59, 8, "0", 15, 1}, {64, 7, " ", 15, 1},
+         {{13, 7, "over limit   ", 15, 1},
+          {59, 7, "0", 15, 1},
+          {59, 8, "0", 15, 1},
+          {64, 7, " ", 15, 1},
           {64, 8, " ", 15, 1}}},
         {"model=6832 address=0x0A range=0x08 value=under format=1\n",
-         {{13, 7, "under limit  ", 15, 1}, {59, 7, "0", 15, 1}, {59, 8, "0", 15, 1}, {64, 7, " ", 15, 1},
+         {{13, 7, "under limit  ", 15, 1},
+          {59, 7, "0", 15, 1},
+          {59, 8, "0", 15, 1},
+          {64, 7, " ", 15, 1},
           {64, 8, " ", 15, 1}}},
         // A momentary alarm above its high limit: DO1 set, "HI Alarm " in white on red.
         {"model=6832 address=0x0A range=0x08 value=9 alarm=momentary high=8 low=-8\n",
-         {{13, 7, " 9.000 V     ", 15, 1}, {59, 7, "0     ", 15, 1}, {59, 8, "1    ", 15, 1},
-          {64, 7, "         ", 15, 1}, {64, 8, "HI Alarm ", 15, 4}}},
+         {{13, 7, " 9.000 V     ", 15, 1},
+          {59, 7, "0     ", 15, 1},
+          {59, 8, "1    ", 15, 1},
+          {64, 7, "         ", 15, 1},
+          {64, 8, "HI Alarm ", 15, 4}}},
         // A latching alarm that went low: DO0 and "LO Alarm ".
         {"model=6832 address=0x0A range=0x08 value=-9 alarm=latch high=8 low=-8\n",
-         {{13, 7, "-9.000 V     ", 15, 1}, {59, 7, "1    ", 15, 1}, {59, 8, "0     ", 15, 1},
-          {64, 7, "LO Alarm ", 15, 4}, {64, 8, "         ", 15, 1}}},
+         {{13, 7, "-9.000 V     ", 15, 1},
+          {59, 7, "1    ", 15, 1},
+          {59, 8, "0     ", 15, 1},
+          {64, 7, "LO Alarm ", 15, 4},
+          {64, 8, "         ", 15, 1}}},
         // An output set while the alarm is off has no alarm text.
         {"model=6832 address=0x0A range=0x08 value=1 do=3\n",
-         {{59, 7, "1     ", 15, 1}, {59, 8, "1     ", 15, 1}, {64, 7, "         ", 15, 1},
-          {64, 8, "         ", 15, 1}, {13, 7, " 1.000 V     ", 15, 1}}},
+         {{59, 7, "1     ", 15, 1},
+          {59, 8, "1     ", 15, 1},
+          {64, 7, "         ", 15, 1},
+          {64, 8, "         ", 15, 1},
+          {13, 7, " 1.000 V     ", 15, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.network);
@@ -82,7 +113,7 @@ TEST_F(SetupTest, SilentModuleShowsCommErrorAndTheRecordsOutputs)
     expect_text(f, 13, 7, "comm error   ");
     expect_text(f, 39, 7, "0            ");
     expect_text(f, 39, 8, "00000       ");  // no count before the first read
-    expect_text(f, 59, 7, "0     ");       // the outputs the search read into the record
+    expect_text(f, 59, 7, "0     ");        // the outputs the search read into the record
     expect_text(f, 59, 8, "1     ");
     expect_text(f, 60, 1, std::string(21, ' '));  // no firmware version either
 }
@@ -93,7 +124,8 @@ TEST_F(SetupTest, OutputDataPageSendsBothOutputsAndUpGoesToTheFirst)
 {
     choose("model=6832 address=0x0A range=0x08 value=1\n", 0x0A);
     take_commands();
-    press({key::Right, key::Enter, key::Space, key::Down, key::Space, key::Up, key::Up, key::Space, key::Esc, key::Esc});
+    press(
+        {key::Right, key::Enter, key::Space, key::Down, key::Space, key::Up, key::Up, key::Space, key::Esc, key::Esc});
     analog_input_setup();
     std::vector<std::string> outputs;
     for (const std::string& c : take_commands())

@@ -38,19 +38,51 @@ int first_frame_index(const screen_test::RecordingBackend& b, int x, int y, cons
     return -1;
 }
 
-platform::Nanos delay_units_time(int units) { return platform::Nanos(units) * (LoopsPerTick / 5) * platform::kPollNanos; }
+platform::Nanos delay_units_time(int units)
+{
+    return platform::Nanos(units) * (LoopsPerTick / 5) * platform::kPollNanos;
+}
 
 TEST_F(SetupTest, RtdScreenAndReadingInEveryFormat)
 {
-    struct Case { const char* line; const char* reading; const char* range; const char* format; };
+    struct Case {
+        const char* line;
+        const char* reading;
+        const char* range;
+        const char* format;
+    };
     const Case cases[] = {
-        {"range=0x20 format=0 value=50", " 50.00 \xF8" "C     ", "Pt.00385 +/-100\xF8" "C   ", "Engineering unit"},
-        {"range=0x20 format=3 value=50", "  119.25 \xEA     ", "Pt.00385 +/-100\xF8" "C   ", "Ohms (\xEA)        "},
-        {"range=0x2A format=3 value=25", "  10.000 \xEA     ", "Cu 25\xF8" "C 0 to 120\xF8" "C  ", "Ohms (\xEA)        "},
-        {"range=0x20 format=1 value=50", "  +50.00 %     ", "Pt.00385 +/-100\xF8" "C   ", "% of FSR        "},
-        {"range=0x20 format=2 value=50", "4000 HEX     ", "Pt.00385 +/-100\xF8" "C   ", "Twos complement "},
-        {"range=0x21 format=0 value=over", "over limit   ", "Pt.00385 0 to 100\xF8" "C ", "Engineering unit"},
-        {"range=0x21 format=0 value=under", "under limit  ", "Pt.00385 0 to 100\xF8" "C ", "Engineering unit"},
+        {"range=0x20 format=0 value=50",
+         " 50.00 \xF8"
+         "C     ",
+         "Pt.00385 +/-100\xF8"
+         "C   ",
+         "Engineering unit"},
+        {"range=0x20 format=3 value=50", "  119.25 \xEA     ",
+         "Pt.00385 +/-100\xF8"
+         "C   ",
+         "Ohms (\xEA)        "},
+        {"range=0x2A format=3 value=25", "  10.000 \xEA     ",
+         "Cu 25\xF8"
+         "C 0 to 120\xF8"
+         "C  ",
+         "Ohms (\xEA)        "},
+        {"range=0x20 format=1 value=50", "  +50.00 %     ",
+         "Pt.00385 +/-100\xF8"
+         "C   ",
+         "% of FSR        "},
+        {"range=0x20 format=2 value=50", "4000 HEX     ",
+         "Pt.00385 +/-100\xF8"
+         "C   ",
+         "Twos complement "},
+        {"range=0x21 format=0 value=over", "over limit   ",
+         "Pt.00385 0 to 100\xF8"
+         "C ",
+         "Engineering unit"},
+        {"range=0x21 format=0 value=under", "under limit  ",
+         "Pt.00385 0 to 100\xF8"
+         "C ",
+         "Engineering unit"},
     };
     for (const Case& c : cases) {
         choose(std::string("model=6833 address=0x20 firmware=C1.4 ") + c.line + "\n", 0x20);
@@ -111,25 +143,34 @@ TEST_F(SetupTest, RtdRangeListWrapsAndIsWrittenWithItsWait)
     press({key::Down, key::Enter, key::Esc, 'y', ' '});
     edit_rtd_module_setting();
 
-    const int opened = first_frame_index(backend, 29, 18, "T1 -50\xF8" "C to 150\xF8" "C");
+    const int opened = first_frame_index(backend, 29, 18,
+                                         "T1 -50\xF8"
+                                         "C to 150\xF8"
+                                         "C");
     ASSERT_GE(opened, 0) << screen_text();
     const screen_test::Frame* open = &backend.frames[std::size_t(opened)];
     expect_colours(*open, 29, 45, 18, 7, 4);  // the highlight starts on 0x2C
     expect_colours(*open, 29, 48, 6, 0, 7);
-    expect_text(*open, 29, 6, "Pt.00385 +/-100\xF8" "C   ");
+    expect_text(*open, 29, 6,
+                "Pt.00385 +/-100\xF8"
+                "C   ");
     EXPECT_EQ(open->cell(28, 5).ch, 0xDA);
     EXPECT_EQ(open->cell(53, 5).ch, 0xBF);
     EXPECT_EQ(open->cell(28, 19).ch, 0xC0);
     EXPECT_EQ(open->cell(53, 19).ch, 0xD9);
     expect_text(*open, 3, 24, "<UP/DOWN> item select     <ENTER> confirm   ");
-    const screen_test::Frame* wrapped = frame_with(29, 6, "Pt.00385 +/-100\xF8" "C   ");
+    const screen_test::Frame* wrapped = frame_with(29, 6,
+                                                   "Pt.00385 +/-100\xF8"
+                                                   "C   ");
     ASSERT_TRUE(wrapped);
     expect_colours(*wrapped, 29, 48, 6, 7, 4);
 
     // The confirmation names the RTD range and the four-format text.
     const screen_test::Frame* ask = frame_with(12, 17, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(ask);
-    expect_text(*ask, 26, 11, "Pt.00385 +/-100\xF8" "C   ");
+    expect_text(*ask, 26, 11,
+                "Pt.00385 +/-100\xF8"
+                "C   ");
     expect_text(*ask, 26, 12, "Engineering unit");
 
     // An RTD range is written in 2000 delay units, not the 6000 of the input ranges up to 0x14.
@@ -158,14 +199,19 @@ TEST_F(SetupTest, RtdOhmsFormatIsWrittenAndShowsInThePanel)
     EXPECT_EQ(module_record(0x20).data_format, 3);
     show_rtd_setting_panel(0x20);
     expect_text(18, 13, "Ohms (\xEA)        ");
-    expect_text(18, 12, "Pt.00385 0 to 200\xF8" "C ");
+    expect_text(18, 12,
+                "Pt.00385 0 to 200\xF8"
+                "C ");
 }
 
 TEST_F(SetupTest, RtdFieldMoves)
 {
-    struct Case { std::vector<int> keys; int row; };
+    struct Case {
+        std::vector<int> keys;
+        int row;
+    };
     const Case cases[] = {
-        {{key::Up}, 15},                                    // address: Up goes to the last field
+        {{key::Up}, 15},  // address: Up goes to the last field
         {{key::Down}, 12},
         {{key::Down, key::Down, key::Down, key::Down}, 15},
         {{key::Down, key::Down, key::Down, key::Down, key::Right}, 11},  // checksum wraps to the address

@@ -13,8 +13,8 @@
 
 namespace {
 
-using setup_test::SetupTest;
 using screen_test::ScreenTest;
+using setup_test::SetupTest;
 
 // Three tabs whose pages note that they ran; F10 notes it too.
 struct Recorder {
@@ -24,7 +24,10 @@ struct Recorder {
     {
         SetupProgram p;
         p.title = "TAVO-6832 Setup Program";
-        p.firmware_version = [firmware](std::string& v) { v = "A2.1"; return firmware; };
+        p.firmware_version = [firmware](std::string& v) {
+            v = "A2.1";
+            return firmware;
+        };
         p.reading_cycle = [this] { ++readings; };
         p.tabs = {{"Module setting", 2, [this] { ran.push_back("setting"); }},
                   {"Output data", 20, [this] { ran.push_back("output"); }},
@@ -86,14 +89,19 @@ TEST_F(SkeletonTest, NoFirmwareTextWhenTheModuleDoesNotAnswer)
 
 TEST_F(SkeletonTest, TabKeysAndF10)
 {
-    struct Case { std::vector<int> keys; int result; int tab; std::vector<std::string> ran; };
+    struct Case {
+        std::vector<int> keys;
+        int result;
+        int tab;
+        std::vector<std::string> ran;
+    };
     const Case cases[] = {
         {{key::Enter}, 1, 0, {"setting"}},
         {{key::Right, key::Enter}, 1, 1, {"output"}},
-        {{key::Left, key::Enter}, 1, 2, {"alarm"}},                       // wraps at the left end
+        {{key::Left, key::Enter}, 1, 2, {"alarm"}},                             // wraps at the left end
         {{key::Right, key::Right, key::Right, key::Enter}, 1, 0, {"setting"}},  // and at the right end
         {{key::Right, key::F10}, 1, 1, {"F10"}},
-        {{'x', key::Up, key::Down, key::Tab, key::Esc}, 0, 0, {}},        // other keys do nothing
+        {{'x', key::Up, key::Down, key::Tab, key::Esc}, 0, 0, {}},  // other keys do nothing
         {{key::Right, key::Esc}, 0, 1, {}},
     };
     for (const Case& c : cases) {
@@ -136,7 +144,10 @@ TEST_F(SkeletonTest, PageReturnRedrawsWithAFreshWorkingCopy)
         r.ran.push_back("setting");
     };
     int passes = 0;
-    p.draw_labels = [&] { EXPECT_EQ(SetupWorkingCopy.range_code, 0x08); ++passes; };
+    p.draw_labels = [&] {
+        EXPECT_EQ(SetupWorkingCopy.range_code, 0x08);
+        ++passes;
+    };
     press({key::Enter, key::Esc});
     run_setup_program(p);
     EXPECT_EQ(passes, 2);
@@ -146,9 +157,12 @@ TEST_F(SkeletonTest, PageReturnRedrawsWithAFreshWorkingCopy)
 
 TEST(SetupHexText, Table)
 {
-    const struct { const char* text; unsigned value; } cases[] = {
-        {"12G", 0x120}, {"ff", 0xFF}, {"1A2b", 0x1A2B}, {"", 0}, {"G1", 0x00},
-        {"12345", 0x2345}, {"7", 0x7}, {"F-", 0xF0}, {"1G2", 0x100}, {"A-B-", 0xA000},
+    const struct {
+        const char* text;
+        unsigned value;
+    } cases[] = {
+        {"12G", 0x120},    {"ff", 0xFF}, {"1A2b", 0x1A2B}, {"", 0},        {"G1", 0x00},
+        {"12345", 0x2345}, {"7", 0x7},   {"F-", 0xF0},     {"1G2", 0x100}, {"A-B-", 0xA000},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_hex_text(c.text), c.value) << c.text;
 }

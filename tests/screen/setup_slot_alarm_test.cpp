@@ -35,12 +35,14 @@ constexpr const char* kUnit =
     "slot1.ch6.low_alarm=momentary slot1.ch6.low_output=3.15 slot3.ch2.high_alarm=latch slot3.ch2.high_output=0.9";
 
 // A table line as the screen writes it from column 4: the texts at offsets 1, 9, 20, 32, 45, 59.
-std::string row(const std::string& channel, const std::string& state, const std::string& limit,
-                const std::string& mode, const std::string& slot = "", const std::string& out = "")
+std::string row(const std::string& channel, const std::string& state, const std::string& limit, const std::string& mode,
+                const std::string& slot = "", const std::string& out = "")
 {
     std::string line(70, ' ');
-    const struct { std::size_t at; const std::string& text; } parts[] = {
-        {1, channel}, {9, state}, {20, limit}, {32, mode}, {45, slot}, {59, out}};
+    const struct {
+        std::size_t at;
+        const std::string& text;
+    } parts[] = {{1, channel}, {9, state}, {20, limit}, {32, mode}, {45, slot}, {59, out}};
     for (const auto& p : parts) line.replace(p.at, p.text.size(), p.text);
     return line;
 }
@@ -102,19 +104,31 @@ TEST_F(SlotAlarmTest, TableShowsEachCardsChannelsOnTheChosenSide)
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {0, {key::Enter}, 13, 7, " Slot 0 TAVO-7837 High alarm setting",
+        {0,
+         {key::Enter},
+         13,
+         7,
+         " Slot 0 TAVO-7837 High alarm setting",
          {row("0", "Latch    ", "+05.000", "Enable", "2", "12"), row("1", "Momentary", "-02.500", "Disable"),
           row("2", "Disable  ", "+04.000", "Disable"), row("3", "Disable  ", "+04.000", "Enable", "1", "5"),
           row("4", "Disable  ", "+04.000", "Disable"), row("5", "Disable  ", "+04.000", "Disable"),
           row("6", "Disable  ", "+04.000", "Disable"), row("7", "Disable  ", "+04.000", "Disable")}},
         // 0..1370 degC with one decimal: limits at 20 % of the span.
-        {1, {key::Down, key::Enter}, 53, 7, " Slot 1 TAVO-7838 Low alarm setting",
+        {1,
+         {key::Down, key::Enter},
+         53,
+         7,
+         " Slot 1 TAVO-7838 Low alarm setting",
          {row("0", "Disable  ", "+0274.0", "Disable"), row("1", "Disable  ", "+0274.0", "Disable"),
           row("2", "Disable  ", "+0274.0", "Disable"), row("3", "Disable  ", "+0274.0", "Disable"),
           row("4", "Disable  ", "+0274.0", "Disable"), row("5", "Disable  ", "+0274.0", "Disable"),
           row("6", "Momentary", "+0274.0", "Enable", "3", "15")}},
         // -100..100 degC: the high limits at 70 % of the span.
-        {3, {key::Enter}, 53, 17, " Slot 3 TAVO-7833 High alarm setting",
+        {3,
+         {key::Enter},
+         53,
+         17,
+         " Slot 3 TAVO-7833 High alarm setting",
          {row("0", "Disable  ", "+040.00", "Disable"), row("1", "Disable  ", "+040.00", "Disable"),
           row("2", "Latch    ", "+040.00", "Enable", "0", "9")}},
     };
@@ -134,9 +148,11 @@ TEST_F(SlotAlarmTest, TableShowsEachCardsChannelsOnTheChosenSide)
         expect_colours(*f, 5, 4 + int(std::string(c.title).size()), 5, 0, 7);
         EXPECT_EQ(f->cell(3, 5).ch, 0xDA);
         EXPECT_EQ(f->cell(77, 17).ch, 0xD9);
-        const struct { int x; const char* text; } headings[] = {
-            {4, "Channel"}, {12, "Alarm_type"}, {23, "Alarm_limit"}, {35, "Output_mode"}, {48, "Output_slot"},
-            {62, "Output_channel"}};
+        const struct {
+            int x;
+            const char* text;
+        } headings[] = {{4, "Channel"},      {12, "Alarm_type"},  {23, "Alarm_limit"},
+                        {35, "Output_mode"}, {48, "Output_slot"}, {62, "Output_channel"}};
         for (const auto& h : headings) {
             expect_text(*f, h.x, 8, h.text);
             expect_colours(*f, h.x, h.x + int(std::string(h.text).size()) - 1, 8, 1, 7);
@@ -264,11 +280,14 @@ TEST_F(SlotAlarmTest, EditorMovesPassTheOutputOfADisconnectedAlarm)
         std::vector<int> visited;
     };
     const Case cases[] = {
-        {"wired: Down through all six and round", 0,
-         {key::Down, key::Down, key::Down, key::Down, key::Down, key::Down}, {0, 1, 2, 3, 4, 5, 0}},
-        {"wired: Up from the first to the last, and on to the channel", 0, {key::Up, key::Up, key::Up},
-         {0, 5, 4, 3}},
-        {"not connected: Down from the mode goes to the clear", 1, {key::Down, key::Down, key::Down, key::Down},
+        {"wired: Down through all six and round",
+         0,
+         {key::Down, key::Down, key::Down, key::Down, key::Down, key::Down},
+         {0, 1, 2, 3, 4, 5, 0}},
+        {"wired: Up from the first to the last, and on to the channel", 0, {key::Up, key::Up, key::Up}, {0, 5, 4, 3}},
+        {"not connected: Down from the mode goes to the clear",
+         1,
+         {key::Down, key::Down, key::Down, key::Down},
          {0, 1, 2, 5, 0}},
         {"not connected: Up from the clear goes to the mode", 1, {key::Up, key::Up, key::Up}, {0, 5, 2, 1}},
     };

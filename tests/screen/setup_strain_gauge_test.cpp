@@ -43,15 +43,27 @@ TEST_F(GaugeTest, ScreenShowsTheLiveReads)
     const screen_test::Frame& f = last_frame();
     expect_text(f, 25, 1, "TAVO-6836 Setup Program");
     expect_text(f, 60, 1, "Firmware Ver. D2.0");
-    const struct { int x; const char* tab; } tabs[] = {
-        {2, "Module setting"}, {20, "Output data"}, {35, "Alarm setting"}, {50, "A/O setting"}};
+    const struct {
+        int x;
+        const char* tab;
+    } tabs[] = {{2, "Module setting"}, {20, "Output data"}, {35, "Alarm setting"}, {50, "A/O setting"}};
     for (const auto& t : tabs) expect_text(f, t.x, 3, t.tab);
     expect_colours(f, 2, 15, 3, 15, 4);
     expect_colours(f, 50, 60, 3, 15, 3);
-    const struct { int x, y; const char* text; } labels[] = {
-        {3, 7, " Ch0    :"}, {3, 9, " Analog output :"}, {28, 7, "DO0:"}, {50, 7, "DO1:"}, {28, 8, "DO2:"},
-        {50, 8, "DO3:"}, {40, 11, "Alarm setting   : "}, {40, 12, "High alarm value: "},
-        {40, 13, "Low alarm value : "}, {40, 14, "Clear latch alarm: "}, {4, 11, "Address     : "}};
+    const struct {
+        int x, y;
+        const char* text;
+    } labels[] = {{3, 7, " Ch0    :"},
+                  {3, 9, " Analog output :"},
+                  {28, 7, "DO0:"},
+                  {50, 7, "DO1:"},
+                  {28, 8, "DO2:"},
+                  {50, 8, "DO3:"},
+                  {40, 11, "Alarm setting   : "},
+                  {40, 12, "High alarm value: "},
+                  {40, 13, "Low alarm value : "},
+                  {40, 14, "Clear latch alarm: "},
+                  {4, 11, "Address     : "}};
     for (const auto& l : labels) {
         expect_text(f, l.x, l.y, l.text);
         expect_colours(f, l.x, l.x + int(std::string(l.text).size()) - 1, l.y, 14, 1);
@@ -107,8 +119,10 @@ TEST_F(GaugeTest, OutputsAndTheAlarm)
         {"momentary", {' ', key::Down, ' ', key::Down, key::Down, ' ', key::Esc}, {"@36DO13"}, "1011"},
         // Without the alarm: DO1 on while DO0 is off sends the value 2; down to DO3, four times Up wraps
         // back to it, and DO3 on beside DO2 sends group 1, value 3.
-        {"off", {key::Down, ' ', key::Down, key::Down, key::Up, key::Up, key::Up, key::Up, ' ', key::Esc},
-         {"@36DO02", "@36DO13"}, "0111"},
+        {"off",
+         {key::Down, ' ', key::Down, key::Down, key::Up, key::Up, key::Up, key::Up, ' ', key::Esc},
+         {"@36DO02", "@36DO13"},
+         "0111"},
     };
     for (const Case& c : cases) {
         choose(std::string("model=6836 address=0x36 range=0x01 value=-40 do=4 low=-30 alarm=") + c.alarm + "\n", 0x36);
@@ -120,7 +134,8 @@ TEST_F(GaugeTest, OutputsAndTheAlarm)
         page.resize(std::min(page.size(), c.sent.size()));
         EXPECT_EQ(page, c.sent) << c.alarm;
         const screen_test::Frame& f = last_frame();
-        const std::string shown{char(f.cell(33, 7).ch), char(f.cell(55, 7).ch), char(f.cell(33, 8).ch), char(f.cell(55, 8).ch)};
+        const std::string shown{char(f.cell(33, 7).ch), char(f.cell(55, 7).ch), char(f.cell(33, 8).ch),
+                                char(f.cell(55, 8).ch)};
         EXPECT_EQ(shown, c.outputs) << c.alarm;
     }
 }
@@ -146,21 +161,37 @@ TEST_F(GaugeTest, AlarmWrite)
         const char* alarm;
         std::vector<int> keys;  // on the alarm page, up to the answer
         Commands sent;
-        int mode;               // the simulated module's afterwards
+        int mode;  // the simulated module's afterwards
         double high, low;
         bool clear_error;
     };
     const Case cases[] = {
-        {"latch, limits, clear", "off",
+        {"latch, limits, clear",
+         "off",
          {key::Enter, key::Down, key::Down, key::Enter, '1', '5', key::Enter, '-', '2', '5', key::Enter, key::Enter,
           key::Enter, key::Esc, 'y'},
-         {"@36EAL", "$362", "@36HI+15.000", "$362", "@36LO-25.000", "$362", "@36CA", "$362"}, 2, 15, -25, false},
+         {"@36EAL", "$362", "@36HI+15.000", "$362", "@36LO-25.000", "$362", "@36CA", "$362"},
+         2,
+         15,
+         -25,
+         false},
         // A momentary alarm has no latch to clear: the notice, and no clear command.
-        {"clear while momentary", "momentary",
+        {"clear while momentary",
+         "momentary",
          {key::Down, key::Enter, key::Enter, key::Enter, key::Enter, key::Esc, 'y'},
-         {"@36EAM", "$362", "@36HI+20.000", "$362", "@36LO-30.000", "$362"}, 1, 20, -30, true},
-        {"n writes nothing", "momentary", {key::Down, key::Down, key::Down, key::Enter, key::Enter, key::Esc, 'n'},
-         {}, 1, 20, -30, false},
+         {"@36EAM", "$362", "@36HI+20.000", "$362", "@36LO-30.000", "$362"},
+         1,
+         20,
+         -30,
+         true},
+        {"n writes nothing",
+         "momentary",
+         {key::Down, key::Down, key::Down, key::Enter, key::Enter, key::Esc, 'n'},
+         {},
+         1,
+         20,
+         -30,
+         false},
     };
     for (const Case& c : cases) {
         choose(std::string("model=6836 address=0x36 range=0x01 value=0 high=20 low=-30 alarm=") + c.alarm + "\n", 0x36);
@@ -188,7 +219,11 @@ TEST_F(GaugeTest, AlarmConfirmationCells)
     edit_gauge_alarm();
     const screen_test::Frame* f = frame_with(12, 19, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(f);
-    const struct { int y; const char* label; const char* value; } rows[] = {
+    const struct {
+        int y;
+        const char* label;
+        const char* value;
+    } rows[] = {
         {9, "Alarm setting   : ", "Latch   "},
         {10, "High alarm value: ", "20.000     mV  "},
         {11, "Low alarm value : ", "-30.000    mV  "},
@@ -225,7 +260,13 @@ TEST_F(GaugeTest, SilentModuleInTheAlarmWriteEndsInTheReports)
 
 TEST_F(GaugeTest, ExcitationOutput)
 {
-    struct Case { const char* typed; int last_key; Commands sent; const char* shown; float stored; };
+    struct Case {
+        const char* typed;
+        int last_key;
+        Commands sent;
+        const char* shown;
+        float stored;
+    };
     const Case cases[] = {
         {"7.5", key::Enter, {"$367+07.500", "$362"}, "   7.5000 V", 7.5f},
         {"-10", key::Down, {"$367-10.000", "$362"}, "   0.0000 V", -10.0f},  // the module stops at 0 V
@@ -257,7 +298,7 @@ TEST_F(GaugeTest, ExcitationTheModuleNeverTookStaysOutOfTheTable)
     type("7.5");
     press(key::Enter);
     const platform::Nanos later = clock.now() + 60 * kSecond;
-    keys.push_at(later, ' ');      // the read-back's report
+    keys.push_at(later, ' ');       // the read-back's report
     keys.push_at(later, key::Esc);  // the menu
     dispatch_setup_program();
     Commands expected{"$36F", "$367+07.500"};

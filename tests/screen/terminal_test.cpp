@@ -85,7 +85,7 @@ TEST_F(CommandTerminalTest, SingleLineChecksumGoesOnTheWireAndComesOffTheReply)
     expect_text(after_plain, 30, 15, "Disable   ");
     expect_text(after_plain, 30, 12, "No response ");
     EXPECT_EQ(Link.UseChecksum, 1);  // put back on leaving
-    expect_work_area(before);   // the pop-up restored what lay beneath
+    expect_work_area(before);        // the pop-up restored what lay beneath
 }
 
 TEST_F(CommandTerminalTest, SingleLineEmptyCommandAndSilence)
@@ -300,7 +300,7 @@ TEST_F(CommandTerminalTest, ContinuousEntryLeftWithEscSendsNothing)
     EXPECT_EQ(box.cell(5, 5).ch, 0xDA);
     expect_text(box, 16, 7, "Q   ");
     const auto& f = last_frame();
-    EXPECT_EQ(f.cursor_y, row(3));  // the row did not move
+    EXPECT_EQ(f.cursor_y, row(3));            // the row did not move
     expect_text(f, 3, row(2), "!010E0600 ");  // the box closed over the window's text
 }
 

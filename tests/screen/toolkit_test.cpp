@@ -28,11 +28,14 @@ platform::Cell shadowed(platform::Cell c, int shadow) { return {c.ch, std::uint8
 
 TEST_F(ScreenTest, SetColoursInColourStoresForegroundBlinkAndBackground)
 {
-    struct Case { int fg, bg; std::uint8_t attr; };
+    struct Case {
+        int fg, bg;
+        std::uint8_t attr;
+    };
     const Case cases[] = {
-        {15, 4, 0x4F}, {0, 7, 0x70}, {14, 3, 0x3E}, {1, 2, 0x21},
-        {7, 15, 0x77},     // a background of 8..15 shows as colour & 7
-        {0x84, 1, 0x94},   // blink comes with the text colour
+        {15, 4, 0x4F},   {0, 7, 0x70},  {14, 3, 0x3E},
+        {1, 2, 0x21},    {7, 15, 0x77},  // a background of 8..15 shows as colour & 7
+        {0x84, 1, 0x94},                 // blink comes with the text colour
         {12, 9, 0x1C},
     };
     for (const auto& c : cases) {
@@ -68,7 +71,8 @@ TEST_F(ScreenTest, FillRectBlanksExactlyTheRectangleAndKeepsTheAttribute)
     for (int y = 1; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x) {
             const bool inside = x >= 10 && x <= 20 && y >= 4 && y <= 7;
-            const platform::Cell want = inside ? platform::Cell{' ', attr(2, 5)} : before[std::size_t((y - 1) * 80 + x - 1)];
+            const platform::Cell want =
+                inside ? platform::Cell{' ', attr(2, 5)} : before[std::size_t((y - 1) * 80 + x - 1)];
             ASSERT_EQ(console().cell(x, y), want) << x << "," << y;
         }
 }
@@ -90,7 +94,10 @@ TEST_F(ScreenTest, WritesStopAtTheScreenEdgeWithoutScrolling)
 
 TEST_F(ScreenTest, FrameStylesUseTheirCharacters)
 {
-    struct Case { int style; std::uint8_t tl, tr, bl, br, h, v; };
+    struct Case {
+        int style;
+        std::uint8_t tl, tr, bl, br, h, v;
+    };
     const Case cases[] = {
         {0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0},
         {1, 0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},
@@ -161,7 +168,7 @@ TEST_F(ScreenTest, BoxSavesAndRestoresItsCellsWithTheShadowColumnAndRow)
     auto at = [&](int x, int y) { return before[std::size_t((y - 1) * 80 + x - 1)]; };
     for (int y = 7; y <= 20; ++y) EXPECT_EQ(console().cell(68, y), shadowed(at(68, y), 0)) << y;
     for (int x = 18; x <= 68; ++x) EXPECT_EQ(console().cell(x, 21), shadowed(at(x, 21), 0)) << x;
-    EXPECT_EQ(console().cell(68, 6), at(68, 6));    // the corners beside the shadow stay as they were
+    EXPECT_EQ(console().cell(68, 6), at(68, 6));  // the corners beside the shadow stay as they were
     EXPECT_EQ(console().cell(17, 21), at(17, 21));
     EXPECT_EQ(console().cell(69, 10), at(69, 10));
     EXPECT_EQ(console().cell(30, 22), at(30, 22));
@@ -218,7 +225,11 @@ TEST_F(ScreenTest, ClosingABoxThatIsNotOpenChangesNothing)
 
 TEST_F(ScreenTest, ShadowFollowsTheConsoleModeAtOpening)
 {
-    struct Case { int console_mode; int screen_mode; bool shadow; };
+    struct Case {
+        int console_mode;
+        int screen_mode;
+        bool shadow;
+    };
     const Case cases[] = {{3, 3, true}, {2, 2, false}, {2, 3, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE("console mode " + std::to_string(c.console_mode));
@@ -253,12 +264,16 @@ class BoxTitleTest : public ScreenModeTest {};
 
 TEST_P(BoxTitleTest, CentredByIntegerDivisionAndClipped)
 {
-    struct Case { int left, width; const char* title; int column; };
+    struct Case {
+        int left, width;
+        const char* title;
+        int column;
+    };
     const Case cases[] = {
-        {10, 20, "Title", 18},                          // 10 + (21 - 5) / 2
-        {10, 21, "Title", 18},                          // 10 + (22 - 5) / 2 = 10 + 8
-        {10, 5, "A title much too long", 3},            // 10 + (6 - 21) / 2 = 10 - 7, left of the box
-        {2, 5, "A title much too long", -5},            // starts off the screen: clipped at column 1
+        {10, 20, "Title", 18},                // 10 + (21 - 5) / 2
+        {10, 21, "Title", 18},                // 10 + (22 - 5) / 2 = 10 + 8
+        {10, 5, "A title much too long", 3},  // 10 + (6 - 21) / 2 = 10 - 7, left of the box
+        {2, 5, "A title much too long", -5},  // starts off the screen: clipped at column 1
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -290,8 +305,8 @@ TEST_P(BottomLinesTest, EachKindTakesItsRowsAndColours)
         const char* name;
         void (*draw)();
         int first_row, last_row;
-        int fg, bg;           // colour mode
-        int mono_flag;        // what the monochrome screen shows instead
+        int fg, bg;     // colour mode
+        int mono_flag;  // what the monochrome screen shows instead
     };
     const Case cases[] = {
         {"help line", [] { show_help_line("Select a function"); }, 25, 25, 14, 3, 1},
@@ -379,7 +394,10 @@ TEST_F(ScreenTest, NoModulesPanelTextsAndColours)
 {
     draw_main_screen();
     show_no_modules_panel();
-    struct Line { int row; const char* text; };
+    struct Line {
+        int row;
+        const char* text;
+    };
     const Line lines[] = {
         {8, " No Modules found !"},
         {10, " Please Check:"},
@@ -427,8 +445,8 @@ TEST_F(ScreenTest, MessageBoxIsAsWideAsItsLongerLinePlusFour)
 {
     draw_main_screen();
     const Cells before = snapshot();
-    const char* line1 = "Configuration failure";   // 21
-    const char* line2 = "Press any key to continue"; // 25
+    const char* line1 = "Configuration failure";      // 21
+    const char* line2 = "Press any key to continue";  // 25
     press(key::Enter);
     message_box(20, 8, line1, line2);
     const auto& shown = last_frame();
@@ -447,7 +465,11 @@ TEST_F(ScreenTest, MessageBoxIsAsWideAsItsLongerLinePlusFour)
 
 TEST_F(ScreenTest, WaitBoxClampsItsPositionAndWidth)
 {
-    struct Case { const char* text; int x, y; int left, top, width; };
+    struct Case {
+        const char* text;
+        int x, y;
+        int left, top, width;
+    };
     const Case cases[] = {
         {"Searching", 10, 5, 10, 5, 36},
         {"Searching", 10, 20, 10, 14, 36},
@@ -485,9 +507,8 @@ void fatal_message_on_a_painted_screen()
     struct Check final : platform::ConsoleBackend {
         void present(const Cells& cells, int, int, bool) override
         {
-            const bool ok = cells.size() == 2000 &&
-                            cells[0] == platform::Cell{'m', 0x4F} && cells[24] == platform::Cell{' ', 0x4F} &&
-                            cells[24 * 80 + 79] == platform::Cell{' ', 0x4F};
+            const bool ok = cells.size() == 2000 && cells[0] == platform::Cell{'m', 0x4F} &&
+                            cells[24] == platform::Cell{' ', 0x4F} && cells[24 * 80 + 79] == platform::Cell{' ', 0x4F};
             std::fputs(ok ? "screen ok\n" : "screen wrong\n", stderr);
         }
         void bell() override {}
@@ -504,6 +525,5 @@ TEST_F(ScreenTest, FatalMessageBlanksTheScreenAndExits255)
 {
     paint_pattern();
     EXPECT_EXIT(fatal_message_on_a_painted_screen(), ::testing::ExitedWithCode(255), "screen ok");
-    EXPECT_EXIT(fatal_message_on_a_painted_screen(), ::testing::ExitedWithCode(255),
-                "memory alloc error \\(1\\)\\. ");
+    EXPECT_EXIT(fatal_message_on_a_painted_screen(), ::testing::ExitedWithCode(255), "memory alloc error \\(1\\)\\. ");
 }

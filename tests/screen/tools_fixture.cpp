@@ -1,11 +1,11 @@
 #include "screen/tools_fixture.hpp"
 
 #include "link/line.hpp"
-#include "platform/console.hpp"
 #include "link/transaction.hpp"
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
 #include "network_file.hpp"
+#include "platform/console.hpp"
 #include "platform/printer.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
@@ -39,9 +39,8 @@ ToolsFixture::ToolsFixture()
     reset_terminal_state();
     clear_module_table();
     calibrate_loop_speed();
-    platform::set_port_opener([this](const std::string&, long baud, std::string&) {
-        return platform::make_sim_port(tap, baud);
-    });
+    platform::set_port_opener(
+        [this](const std::string&, long baud, std::string&) { return platform::make_sim_port(tap, baud); });
 }
 
 ToolsFixture::~ToolsFixture()

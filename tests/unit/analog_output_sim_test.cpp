@@ -25,7 +25,12 @@ protected:
 
 TEST_F(AnalogOutputSimTest, SingleChannelValueTextsByFormat)
 {
-    struct Case { const char* line; const char* sent; const char* read; double ma; };
+    struct Case {
+        const char* line;
+        const char* sent;
+        const char* read;
+        double ma;
+    };
     const Case cases[] = {
         {"range=0x31 format=0x00", "12.000", "12.000", 12.0},
         {"range=0x31 format=0x01", "+050.00", "+050.00", 12.0},

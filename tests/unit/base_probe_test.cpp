@@ -38,20 +38,50 @@ TEST_F(BaseProbeTest, Exchanges)
         {"checksum set: in INIT state", {reply("!000640")}, {"$002\r"}, 1, 0x00, 0x06, 0x40, 1, 0},
         {"really at 00: the checksum change is refused",
          {reply("!000600"), reply("?00")},
-         {"$002\r", "%00000640\r"}, 1, 0x00, 0x06, 0x00, 0, 0},
+         {"$002\r", "%00000640\r"},
+         1,
+         0x00,
+         0x06,
+         0x00,
+         0,
+         0},
         {"at 00 in INIT state: the change is accepted and undone",
          {reply("!000600"), reply("!00"), reply("!00"), reply("!000640")},
-         {"$002\r", "%00000640\r", "%00000600\r", "$002\r"}, 1, 0x00, 0x06, 0x00, 1, 0},
+         {"$002\r", "%00000640\r", "%00000600\r", "$002\r"},
+         1,
+         0x00,
+         0x06,
+         0x00,
+         1,
+         0},
         {"an odd baud code goes out as 06",
          {reply("!000200"), reply("?00")},
-         {"$002\r", "%00000640\r"}, 1, 0x00, 0x02, 0x00, 0, 0},
+         {"$002\r", "%00000640\r"},
+         1,
+         0x00,
+         0x02,
+         0x00,
+         0,
+         0},
         {"baud code 0A is kept",
          {reply("!000A00"), reply("?00")},
-         {"$002\r", "%00000A40\r"}, 1, 0x00, 0x0A, 0x00, 0, 0},
+         {"$002\r", "%00000A40\r"},
+         1,
+         0x00,
+         0x0A,
+         0x00,
+         0,
+         0},
         {"the change gets no reply", {reply("!000600"), silence()}, {"$002\r", "%00000640\r"}, 0, -1, -1, -1, -1, 1},
         {"answers only with checksum: not in INIT state",
          {silence(), reply("!05074051")},  // "!050740" sums to 0x51
-         {"$002\r", "$002B6\r"}, 1, 0x05, 0x07, 0x40, 0, 0},
+         {"$002\r", "$002B6\r"},
+         1,
+         0x05,
+         0x07,
+         0x40,
+         0,
+         0},
         {"nothing answers", {silence(), silence()}, {"$002\r", "$002B6\r"}, 0, -1, -1, -1, -1, 1},
         {"a refusal both ways", {reply("?00"), reply("?00")}, {"$002\r", "$002B6\r"}, 0, -1, -1, -1, -1, 3},
         {"an address pair that is not hex", {reply("!0G0600")}, {"$002\r"}, 0, -1, -1, -1, -1, 3},
@@ -101,7 +131,9 @@ TEST_F(BaseProbeTest, UnitSilentAfterTheChangeIsGivenUp)
         for (std::size_t k = 2; k < 2 + tries; ++k)
             EXPECT_EQ(peer.commands[k + answered_undos], answered_undos ? "$002\r" : "%00000600\r");
         // every try waits one time-out and 20 delay units at most: the probe cannot hang
-        EXPECT_LT(clock.now() - start, Nanos(tries + 3) * (wait_length() + 20 * (Nanos(LoopsPerTick) / 5 + 1) * platform::kPollNanos + 50 * kMs));
+        EXPECT_LT(
+            clock.now() - start,
+            Nanos(tries + 3) * (wait_length() + 20 * (Nanos(LoopsPerTick) / 5 + 1) * platform::kPollNanos + 50 * kMs));
     }
     // the next probe starts afresh
     SetUp();
@@ -125,8 +157,8 @@ TEST_F(BaseProbeTest, UndoRepeatsUntilTheUnitIsBackFromItsWrite)
     const Probe p = probe();
     EXPECT_EQ(p.result, 1);
     EXPECT_EQ(p.init, 1);
-    const std::vector<std::string> sent = {"$002\r", "%00000640\r", "%00000600\r", "%00000600\r",
-                                           "%00000600\r", "$002\r", "$002\r"};
+    const std::vector<std::string> sent = {"$002\r",      "%00000640\r", "%00000600\r", "%00000600\r",
+                                           "%00000600\r", "$002\r",      "$002\r"};
     EXPECT_EQ(peer.commands, sent);
     EXPECT_EQ(Link.UseChecksum, 0);
 }

@@ -303,9 +303,8 @@ TEST_F(BaseUnitCommandsTest, EveryCommandItsBytesAndItsReplies) { run_rows(rows(
 
 TEST_F(BaseUnitCommandsTest, UnitFoundInItsInitStateIsAddressedAt00)
 {
-    run_rows_at_init_address(rows(), [](const Row& row, const std::string& sent) {
-        EXPECT_EQ(sent, with_address(row.wire, "00"));
-    });
+    run_rows_at_init_address(
+        rows(), [](const Row& row, const std::string& sent) { EXPECT_EQ(sent, with_address(row.wire, "00")); });
 }
 
 TEST_F(BaseUnitCommandsTest, TrimCommandsWaitWithTimeoutCount100)

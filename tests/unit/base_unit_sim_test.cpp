@@ -23,19 +23,20 @@ class BaseUnitSimTest : public SimLineTest {
 protected:
     void open(const std::string& text) { open_network(text); }
     template <class M>
-    M& typed_at(int address) { return dynamic_cast<M&>(module_at(address)); }
-    void wait(Nanos d) { clock.advance(d); }
-    void open_unit(const std::string& settings)
+    M& typed_at(int address)
     {
-        open("model=7800 address=0x21 " + settings + "\n");
+        return dynamic_cast<M&>(module_at(address));
     }
+    void wait(Nanos d) { clock.advance(d); }
+    void open_unit(const std::string& settings) { open("model=7800 address=0x21 " + settings + "\n"); }
     sim::BaseUnit& unit() { return typed_at<sim::BaseUnit>(kUnit); }
 };
 
 TEST_F(BaseUnitSimTest, SearchReadsFillTheRecord)
 {
-    open_unit("slot0=7837 slot1=7844 slot2=7870 slot3=7833 slot0.mask=0x0F slot3.range=0x23 slot3.format=0x83 "
-              "slot1.ch2.range=0x32 slot1.ch2.slew=5 checksum=on");
+    open_unit(
+        "slot0=7837 slot1=7844 slot2=7870 slot3=7833 slot0.mask=0x0F slot3.range=0x23 slot3.format=0x83 "
+        "slot1.ch2.range=0x32 slot1.ch2.slew=5 checksum=on");
     int address = kUnit, baud = -1, format = -1;
     const ScopedChecksum checksum(1);
     const ScopedTimeout config_wait(30);
@@ -84,7 +85,12 @@ TEST_F(BaseUnitSimTest, EveryCardTypeIsReported)
 
 TEST_F(BaseUnitSimTest, InputReadingsByFormat)
 {
-    struct Case { const char* settings; int read_format; int result; double value; };
+    struct Case {
+        const char* settings;
+        int read_format;
+        int result;
+        double value;
+    };
     const Case cases[] = {
         {"slot0.ch1.value=2.5", 0, 1, 2.5},
         {"slot0.ch1.value=-5 slot0.format=0x01", 1, 1, -50.0},
@@ -222,18 +228,19 @@ TEST_F(BaseUnitSimTest, OutputCard)
 
 TEST_F(BaseUnitSimTest, DigitalCards)
 {
-    open_unit("slot0=7870 slot0.direction=0xFF00 slot0.inputs=0x8100 slot1=7878 slot1.data=0x05 slot2=7876 "
-              "slot3=7871 slot3.data=0x1234");
+    open_unit(
+        "slot0=7870 slot0.direction=0xFF00 slot0.inputs=0x8100 slot1=7878 slot1.data=0x05 slot2=7876 "
+        "slot3=7871 slot3.data=0x1234");
     std::uint16_t direction = 0;
     ASSERT_EQ(slot_read_direction(kUnit, 0, direction), 1);
     EXPECT_EQ(direction, 0xFF00);
 
-    EXPECT_EQ(slot_write_digital(kUnit, 0, 0x13, 1), 1);   // bit 3, an output
-    EXPECT_EQ(slot_write_digital(kUnit, 0, 0x18, 1), 1);   // bit 8, an input: no change
+    EXPECT_EQ(slot_write_digital(kUnit, 0, 0x13, 1), 1);  // bit 3, an output
+    EXPECT_EQ(slot_write_digital(kUnit, 0, 0x18, 1), 1);  // bit 8, an input: no change
     std::uint8_t bytes[3] = {0xEE, 0xEE, 0xEE};
     ASSERT_EQ(slot_read_digital(kUnit, 0, bytes), 1);
-    EXPECT_EQ(bytes[0], 0x81);  // bits 8-15
-    EXPECT_EQ(bytes[1], 0x0D);  // bits 0-7: 0x05 at start and bit 3
+    EXPECT_EQ(bytes[0], 0x81);                             // bits 8-15
+    EXPECT_EQ(bytes[1], 0x0D);                             // bits 0-7: 0x05 at start and bit 3
     EXPECT_EQ(slot_write_digital(kUnit, 3, 0x10, 1), -1);  // an input card takes no output
 
     ASSERT_EQ(slot_read_digital(kUnit, 1, bytes), 1);
@@ -248,7 +255,7 @@ TEST_F(BaseUnitSimTest, DigitalCards)
     EXPECT_EQ(lock8, 0);
     ASSERT_EQ(slot_read_lock_mask16(kUnit, 2, lock16), 1);
     EXPECT_EQ(lock16, 0);
-    EXPECT_EQ(slot_read_lock_mask16(kUnit, 1, lock16), 0);  // a relay card has the one-byte form
+    EXPECT_EQ(slot_read_lock_mask16(kUnit, 1, lock16), 0);   // a relay card has the one-byte form
     EXPECT_EQ(slot_read_direction(kUnit, 2, direction), 0);  // only the 7870 has a direction
 }
 
@@ -290,13 +297,14 @@ TEST_F(BaseUnitSimTest, AlarmSettingsRoundTrip)
 
     EXPECT_EQ(slot_set_alarm_limit(kUnit, 0, 5, 'H', "five"), 0);
     EXPECT_EQ(slot_set_alarm_output(kUnit, 0, 5, 'H', '5', '0'), 0);  // no slot 5
-    EXPECT_EQ(slot_read_alarm_mode(kUnit, 0, 8, 'H', mode), 0);      // no channel 8 on the card
+    EXPECT_EQ(slot_read_alarm_mode(kUnit, 0, 8, 'H', mode), 0);       // no channel 8 on the card
 }
 
 TEST_F(BaseUnitSimTest, LatchingAlarmHoldsItsOutputUntilCleared)
 {
-    open_unit("slot0=7837 slot0.ch2.value=7.0 slot0.ch2.high_alarm=latch slot0.ch2.high_limit=5.0 "
-              "slot0.ch2.high_output=1.3 slot0.ch2.low_alarm=momentary slot0.ch2.low_limit=-5 slot1=7879");
+    open_unit(
+        "slot0=7837 slot0.ch2.value=7.0 slot0.ch2.high_alarm=latch slot0.ch2.high_limit=5.0 "
+        "slot0.ch2.high_output=1.3 slot0.ch2.low_alarm=momentary slot0.ch2.low_limit=-5 slot1=7879");
     std::uint8_t status = 0;
     ASSERT_EQ(slot_read_alarm_status(kUnit, 0, 2, status), 1);
     EXPECT_EQ(status, 0x10);
@@ -330,8 +338,8 @@ TEST_F(BaseUnitSimTest, OwnConfigurationChangesOnlyInInitState)
     int address = 0x22, baud = 0, format = 0;
     ASSERT_EQ(base_read_config(address, baud, format), 1);
     EXPECT_EQ(address, 0x22);
-    EXPECT_EQ(base_set_config(0x22, 0x22, 0x06, 0x40), 0);   // the checksum needs INIT*
-    EXPECT_EQ(base_set_config(0x22, 0x22, 0x07, 0x00), 0);   // so does the rate
+    EXPECT_EQ(base_set_config(0x22, 0x22, 0x06, 0x40), 0);  // the checksum needs INIT*
+    EXPECT_EQ(base_set_config(0x22, 0x22, 0x07, 0x00), 0);  // so does the rate
     EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
@@ -363,7 +371,10 @@ TEST_F(BaseUnitSimTest, ProbeOfAUnitReallyAt00)
 
 TEST_F(BaseUnitSimTest, ProbeOfAUnitInInitState)
 {
-    struct Case { const char* line; int address, format; };
+    struct Case {
+        const char* line;
+        int address, format;
+    };
     const Case cases[] = {
         {"model=7800 address=0x12 init=on", 0x12, 0x00},
         {"model=7800 address=0x00 init=on checksum=on", 0x00, 0x40},

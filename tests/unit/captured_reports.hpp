@@ -10,9 +10,8 @@ struct CapturedReports {
 
     CapturedReports()
     {
-        set_no_answer_reporter([this](const char* l1, const char* l2, int, int) {
-            lines.push_back(std::string(l1) + "/" + l2);
-        });
+        set_no_answer_reporter(
+            [this](const char* l1, const char* l2, int, int) { lines.push_back(std::string(l1) + "/" + l2); });
     }
     ~CapturedReports() { set_no_answer_reporter(nullptr); }
     CapturedReports(const CapturedReports&) = delete;

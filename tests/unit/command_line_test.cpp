@@ -16,7 +16,8 @@ ParseResult parse(std::vector<std::string> args)
     return parse_command_line(int(argv.size()), argv.data());
 }
 
-TEST(CommandLineModes, OptionWithoutItsModeIsRefused) {
+TEST(CommandLineModes, OptionWithoutItsModeIsRefused)
+{
     struct Case {
         std::vector<std::string> args;
         const char* error;
@@ -25,7 +26,8 @@ TEST(CommandLineModes, OptionWithoutItsModeIsRefused) {
         {{"--checksum"}, "--checksum is used only with --command"},
         {{"--checksum", "--scan"}, "--checksum is used only with --command"},
         {{"--highest", "10"}, "--highest is used only with --scan, --record, --backup or --restore"},
-        {{"--highest", "10", "--command", "$012"}, "--highest is used only with --scan, --record, --backup or --restore"},
+        {{"--highest", "10", "--command", "$012"},
+         "--highest is used only with --scan, --record, --backup or --restore"},
         {{"--output", "TAVO.MAP"}, "--output is used only with --scan"},
         {{"--output", "TAVO.MAP", "--command", "$012"}, "--output is used only with --scan"},
         {{"--encoding", "utf8"}, "--encoding is used only with --scan"},
@@ -38,15 +40,18 @@ TEST(CommandLineModes, OptionWithoutItsModeIsRefused) {
         {{"--scan", "--all-rates", "--encoding", "utf8"}, "--encoding and --all-rates cannot be used together"},
         {{"--scan", "--format", "json", "--encoding", "cp437"}, "--encoding and --format json cannot be used together"},
         {{"--record", "x.csv", "--scan"}, "choose one of --command, --scan, --record, --backup and --restore"},
-        {{"--record", "x.csv", "--backup", "b.json"}, "choose one of --command, --scan, --record, --backup and --restore"},
+        {{"--record", "x.csv", "--backup", "b.json"},
+         "choose one of --command, --scan, --record, --backup and --restore"},
         {{"--record", ""}, "empty file name for --record"},
         {{"--interval", "500"}, "--interval is used only with --record"},
         {{"--record", "x.csv", "--interval", "3600001"}, "bad interval '3600001' (0 to 3600000 ms)"},
         {{"--record", "x.csv", "--interval", "-1"}, "bad interval '-1' (0 to 3600000 ms)"},
-        {{"--mono", "--scan"}, "--mono is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
+        {{"--mono", "--scan"},
+         "--mono is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
         {{"--printer", "lp0", "--command", "$012"},
          "--printer is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
-        {{"--record", "x.csv", "--mono"}, "--mono is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
+        {{"--record", "x.csv", "--mono"},
+         "--mono is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
     };
     for (const Case& c : cases) {
         const ParseResult r = parse(c.args);
@@ -55,7 +60,8 @@ TEST(CommandLineModes, OptionWithoutItsModeIsRefused) {
     }
 }
 
-TEST(CommandLineModes, OptionWithItsModeIsTaken) {
+TEST(CommandLineModes, OptionWithItsModeIsTaken)
+{
     ParseResult r = parse({"--baud", "19200"});  // the screen mode: COM1 starts at this rate
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.cl.baud_given);

@@ -17,7 +17,7 @@ struct CommandRow {
     const char* wire;                  // "AA" stands for the address digits; nullptr: nothing is sent
     std::optional<std::string> reply;  // nullopt: no module answers
     int result;
-    int status;                        // -1 where nothing is sent
+    int status;                               // -1 where nothing is sent
     std::function<void(const Out&)> check{};  // empty: nothing more to look at
 };
 

@@ -16,21 +16,25 @@ protected:
     static constexpr int kPlain = 0x90;    // 6890, no display
     static constexpr int kDisplay = 0x91;  // 6890D
 
-    void SetUp() override {
+    void SetUp() override
+    {
         SimLineTest::SetUp();
-        open_network("model=6890 address=0x90 rate0=10 rate1=4 running1=off limit0=50\n"
-                     "model=6890D address=0x91 display=1 alarm=latch limit0=30 limit1=60 rate0=10\n"
-                     "model=6890 address=0x92 range=0x51 freq0=1000 freq1=50 format=0x04\n");
+        open_network(
+            "model=6890 address=0x90 rate0=10 rate1=4 running1=off limit0=50\n"
+            "model=6890D address=0x91 display=1 alarm=latch limit0=30 limit1=60 rate0=10\n"
+            "model=6890 address=0x92 range=0x51 freq0=1000 freq1=50 format=0x04\n");
     }
 
-    std::uint32_t count(int address, int counter) {
+    std::uint32_t count(int address, int counter)
+    {
         std::uint32_t v = 0;
         EXPECT_EQ(read_counter_value(address, counter, v), 1);
         return v;
     }
 };
 
-TEST_F(CounterSim, SearchReadsFillTheRecord) {
+TEST_F(CounterSim, SearchReadsFillTheRecord)
+{
     ModuleRecord& plain = module_record(kPlain);
     plain.range_code = 0x50;
     counter_read_record(kPlain, plain, 0x00);
@@ -55,7 +59,8 @@ TEST_F(CounterSim, SearchReadsFillTheRecord) {
     EXPECT_EQ(frequency.frequency_gate, 1);
 }
 
-TEST_F(CounterSim, CountsMoveWhileACounterRuns) {
+TEST_F(CounterSim, CountsMoveWhileACounterRuns)
+{
     const std::uint32_t a0 = count(kPlain, 0), a1 = count(kPlain, 1);
     wait_ms(10'000);
     const std::uint32_t b0 = count(kPlain, 0);
@@ -73,7 +78,8 @@ TEST_F(CounterSim, CountsMoveWhileACounterRuns) {
     EXPECT_LT(count(kPlain, 0), 2u);
 }
 
-TEST_F(CounterSim, SettingsReadBackOnceTheModuleHasWrittenThem) {
+TEST_F(CounterSim, SettingsReadBackOnceTheModuleHasWrittenThem)
+{
     ASSERT_EQ(set_max_count(kPlain, 1, 123456), 1);
     std::uint32_t v = 0;
     EXPECT_EQ(read_max_count(kPlain, 1, v), 0);  // still writing its EEPROM: silent
@@ -92,7 +98,11 @@ TEST_F(CounterSim, SettingsReadBackOnceTheModuleHasWrittenThem) {
     ASSERT_EQ(read_preset_value(kPlain, 0, text), 1);
     EXPECT_EQ(text, "4000000000");
 
-    struct Digit { const char* what; int (*set)(int, int); int (*get)(int, int&); };
+    struct Digit {
+        const char* what;
+        int (*set)(int, int);
+        int (*get)(int, int&);
+    };
     const Digit digits[] = {{"gate", set_gate_level, read_gate_level},
                             {"filter", set_filter_state, read_filter_state},
                             {"input signal", set_input_signal, read_input_signal}};
@@ -107,7 +117,8 @@ TEST_F(CounterSim, SettingsReadBackOnceTheModuleHasWrittenThem) {
     }
 }
 
-TEST_F(CounterSim, TriggerLevelsAndWidthsRoundTrip) {
+TEST_F(CounterSim, TriggerLevelsAndWidthsRoundTrip)
+{
     ASSERT_EQ(set_trigger_levels(kPlain, 2.3f, 1.2f), 1);
     wait_ms(100);
     float high = 0, low = 0;
@@ -125,7 +136,8 @@ TEST_F(CounterSim, TriggerLevelsAndWidthsRoundTrip) {
     EXPECT_EQ(w, 65535u);
 }
 
-TEST_F(CounterSim, PresetAlarmOfThePlainModuleDrivesItsOutput) {
+TEST_F(CounterSim, PresetAlarmOfThePlainModuleDrivesItsOutput)
+{
     ASSERT_EQ(set_counter_alarm_state(kPlain, 0, 1), 1);
     wait_ms(100);
     int di = -1, dout = -1, state = -1;
@@ -140,7 +152,8 @@ TEST_F(CounterSim, PresetAlarmOfThePlainModuleDrivesItsOutput) {
     EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
-TEST_F(CounterSim, DisplayModelLatchesItsAlarmsAndShowsAValue) {
+TEST_F(CounterSim, DisplayModelLatchesItsAlarmsAndShowsAValue)
+{
     int di, dout, on, latch;
     ASSERT_EQ(read_alarm_and_dio(kDisplay, di, dout, on, latch), 1);  // counting starts at first contact
     EXPECT_EQ(dout, 0);
@@ -172,12 +185,14 @@ TEST_F(CounterSim, DisplayModelLatchesItsAlarmsAndShowsAValue) {
     EXPECT_EQ(Link.CommStatus, CommNoReply);
 }
 
-TEST_F(CounterSim, FrequencyModeReportsItsInputs) {
+TEST_F(CounterSim, FrequencyModeReportsItsInputs)
+{
     EXPECT_NEAR(double(count(0x92, 0)), 1000, 11);
     EXPECT_NEAR(double(count(0x92, 1)), 50, 1.5);
 }
 
-TEST_F(CounterSim, InitStateModuleIsAddressedAt00) {
+TEST_F(CounterSim, InitStateModuleIsAddressedAt00)
+{
     open_network("model=6890 address=0x33 init=on\n");
     ModuleRecord& r = module_record(0x33);
     r.answers_at_00 = 1;
@@ -189,7 +204,8 @@ TEST_F(CounterSim, InitStateModuleIsAddressedAt00) {
     EXPECT_EQ(peer.commands.back(), "$001L10\r");
 }
 
-TEST_F(CounterSim, PresetWrittenIsWhereTheCounterStartsAgain) {
+TEST_F(CounterSim, PresetWrittenIsWhereTheCounterStartsAgain)
+{
     open_network("model=6890 address=0x40 running0=off running1=off count0=5 count1=6\n");
     for (int n = 0; n < 2; ++n) {
         ASSERT_EQ(set_preset_value(0x40, 1234u + std::uint32_t(n), n), 1);
@@ -204,10 +220,14 @@ TEST_F(CounterSim, PresetWrittenIsWhereTheCounterStartsAgain) {
     EXPECT_EQ(count(0x40, 0), 1234u);
 }
 
-TEST_F(CounterSim, AlarmOutputFollowsTheLimit) {
+TEST_F(CounterSim, AlarmOutputFollowsTheLimit)
+{
     // Counts stand still at 100 and 40; counter 0's alarm is on, counter 1's off.
     open_network("model=6890 address=0x41 running0=off count0=100 count1=40 alarm=1 limit1=10\n");
-    const struct { std::uint32_t limit; int do0; } cases[] = {{150, 0}, {101, 0}, {100, 1}, {99, 1}, {0, 1}};
+    const struct {
+        std::uint32_t limit;
+        int do0;
+    } cases[] = {{150, 0}, {101, 0}, {100, 1}, {99, 1}, {0, 1}};
     for (const auto& c : cases) {
         ASSERT_EQ(set_counter_alarm_limit(0x41, c.limit, 0), 1);
         wait_ms(100);
@@ -224,14 +244,18 @@ TEST_F(CounterSim, AlarmOutputFollowsTheLimit) {
     EXPECT_EQ(dout, 3);
 }
 
-TEST_F(CounterSim, TriggerLevelsAndFilterDecideWhatIsCounted) {
-    const struct { const char* input; std::uint32_t counted; } cases[] = {
+TEST_F(CounterSim, TriggerLevelsAndFilterDecideWhatIsCounted)
+{
+    const struct {
+        const char* input;
+        std::uint32_t counted;
+    } cases[] = {
         {"", 100},
-        {"level_high=2.3", 0},                       // never reaches the 2.4 V high level
-        {"level_high=2.4 level_low=0.8", 100},       // just crosses both
-        {"level_low=0.9", 0},                        // never falls to the 0.8 V low level
-        {"level_high=1.0 signal=photo", 100},        // the levels are the TTL input's
-        {"filter=on pulse_high=9", 0},               // shorter than the 10 us minimum
+        {"level_high=2.3", 0},                  // never reaches the 2.4 V high level
+        {"level_high=2.4 level_low=0.8", 100},  // just crosses both
+        {"level_low=0.9", 0},                   // never falls to the 0.8 V low level
+        {"level_high=1.0 signal=photo", 100},   // the levels are the TTL input's
+        {"filter=on pulse_high=9", 0},          // shorter than the 10 us minimum
         {"filter=on pulse_low=9", 0},
         {"filter=on pulse_high=10 pulse_low=10", 100},
         {"filter=off pulse_high=9", 100},
@@ -259,8 +283,12 @@ TEST_F(CounterSim, TriggerLevelsAndFilterDecideWhatIsCounted) {
     EXPECT_EQ(count(0x42, 0), 0u);
 }
 
-TEST_F(CounterSim, FrequencyAndRpmModesReportTheirOwnValues) {
-    const struct { const char* module; std::uint32_t ch0, ch1; } cases[] = {
+TEST_F(CounterSim, FrequencyAndRpmModesReportTheirOwnValues)
+{
+    const struct {
+        const char* module;
+        std::uint32_t ch0, ch1;
+    } cases[] = {
         {"range=0x51 format=0x04 freq0=1234.6 freq1=50", 1234, 50},  // 1 s gate: whole hertz
         {"range=0x51 freq0=1234.6 freq1=59", 1230, 50},              // 0.1 s gate: tens of hertz
         {"range=0x51 format=0x04 freq0=1234 level_high=2.0", 0, 0},  // the pulses do not reach the level

@@ -15,7 +15,8 @@ class DisplayCommands : public famtest::CommandTableTest {
 protected:
     static constexpr int kModule = 0x05;
 
-    std::vector<std::string> sent(std::function<int()> f, int expected_result, const char* answer = "!05") {
+    std::vector<std::string> sent(std::function<int()> f, int expected_result, const char* answer = "!05")
+    {
         peer.forget();
         peer.answers = {reply(answer)};
         EXPECT_EQ(f(), expected_result);
@@ -25,30 +26,48 @@ protected:
 
 using Commands = std::vector<std::string>;
 
-TEST_F(DisplayCommands, ScalingEnableReadTakesOnlyZeroOrOne) {
+TEST_F(DisplayCommands, ScalingEnableReadTakesOnlyZeroOrOne)
+{
     const Op op{"read_scaling_enable",
-                [](std::string& o) { int f = 7; int r = read_scaling_enable(kAddress, f); o = std::to_string(f); return r; },
-                "$0AB", "!0A1", "1", "7", {"!0A2", "!0AX", "!0G1"}};
+                [](std::string& o) {
+                    int f = 7;
+                    int r = read_scaling_enable(kAddress, f);
+                    o = std::to_string(f);
+                    return r;
+                },
+                "$0AB",
+                "!0A1",
+                "1",
+                "7",
+                {"!0A2", "!0AX", "!0G1"}};
     check_op(op);
 }
 
-TEST_F(DisplayCommands, SettingsTakeOnlyTheShortAcknowledgement) {
+TEST_F(DisplayCommands, SettingsTakeOnlyTheShortAcknowledgement)
+{
     auto ack = [](const char* name, std::function<int()> f, const char* command) {
         return Op{name, [f](std::string&) { return f(); }, command, "!0A", "", "", {"!0G"}};
     };
     module_record(kAddress).range_code = 0x08;
     const Op ops[] = {
-        ack("set_scaling_enable on", [] { return set_scaling_enable(kAddress, 1); }, "$0AA1"),
-        ack("set_scaling_enable off", [] { return set_scaling_enable(kAddress, 0); }, "$0AA0"),
-        ack("set_display_mode", [] { return set_display_mode(kAddress, 2); }, "$0A82"),
-        ack("set_module_limits", [] { return set_module_limits(kAddress, 0, 10); }, "$0A6+00.000+10.000"),
-        ack("set_scaling_range", [] { return set_scaling_range(kAddress, 0, 100); }, "$0A7+000.00+100.00"),
-        ack("set_display_value", [] { return set_display_value(kAddress, "12.5"); }, "$0A9+12.500"),
+        ack(
+            "set_scaling_enable on", [] { return set_scaling_enable(kAddress, 1); }, "$0AA1"),
+        ack(
+            "set_scaling_enable off", [] { return set_scaling_enable(kAddress, 0); }, "$0AA0"),
+        ack(
+            "set_display_mode", [] { return set_display_mode(kAddress, 2); }, "$0A82"),
+        ack(
+            "set_module_limits", [] { return set_module_limits(kAddress, 0, 10); }, "$0A6+00.000+10.000"),
+        ack(
+            "set_scaling_range", [] { return set_scaling_range(kAddress, 0, 100); }, "$0A7+000.00+100.00"),
+        ack(
+            "set_display_value", [] { return set_display_value(kAddress, "12.5"); }, "$0A9+12.500"),
     };
     for (const auto& op : ops) check_op(op);
 }
 
-TEST_F(DisplayCommands, ModuleLimitsFollowTheRangeOfTheTableRecord) {
+TEST_F(DisplayCommands, ModuleLimitsFollowTheRangeOfTheTableRecord)
+{
     ModuleRecord& r = module_record(kModule);
     r.range_code = 0x08;
     EXPECT_EQ(sent([] { return set_module_limits(kModule, 0, 10); }, 1), Commands{"$056+00.000+10.000\r"});
@@ -71,13 +90,15 @@ TEST_F(DisplayCommands, ModuleLimitsFollowTheRangeOfTheTableRecord) {
     EXPECT_TRUE(sent([] { return set_module_limits(kModule, 0, 1); }, -1).empty());
 }
 
-TEST_F(DisplayCommands, ScalingRangeAndDisplayValueTakeTheirDigitsFromTheMagnitude) {
-    struct Case { float low, high; const char* command; };
+TEST_F(DisplayCommands, ScalingRangeAndDisplayValueTakeTheirDigitsFromTheMagnitude)
+{
+    struct Case {
+        float low, high;
+        const char* command;
+    };
     const Case cases[] = {
-        {0, 100, "$057+000.00+100.00\r"},
-        {-5, 5, "$057-5.0000+5.0000\r"},
-        {0, 19999, "$057+00000.+19999.\r"},
-        {-19999, 12, "$057-19999.+00012.\r"},
+        {0, 100, "$057+000.00+100.00\r"},       {-5, 5, "$057-5.0000+5.0000\r"},
+        {0, 19999, "$057+00000.+19999.\r"},     {-19999, 12, "$057-19999.+00012.\r"},
         {-0.5f, 0.75f, "$057-0.5000+0.7500\r"},
     };
     for (const auto& c : cases)
@@ -92,22 +113,32 @@ TEST_F(DisplayCommands, ScalingRangeAndDisplayValueTakeTheirDigitsFromTheMagnitu
     EXPECT_TRUE(sent([] { return set_display_value(kModule, "-20000"); }, 0).empty());
 }
 
-TEST_F(DisplayCommands, LimitReadsTakeTwoFieldsWithTheirOwnTimeout) {
-    struct Case { const char* what; std::function<int(float&, float&)> f; const char* command; };
+TEST_F(DisplayCommands, LimitReadsTakeTwoFieldsWithTheirOwnTimeout)
+{
+    struct Case {
+        const char* what;
+        std::function<int(float&, float&)> f;
+        const char* command;
+    };
     const Case reads[] = {
         {"read_scaling_range", [](float& a, float& b) { return read_scaling_range(kModule, a, b); }, "$055\r"},
         {"read_module_limits", [](float& a, float& b) { return read_module_limits(kModule, a, b); }, "$053\r"},
     };
-    struct Reply { famtest::Answer answer; int result; int status; float low, high; };
+    struct Reply {
+        famtest::Answer answer;
+        int result;
+        int status;
+        float low, high;
+    };
     const Reply replies[] = {
         {reply("!05+000.00+100.00"), 1, 0, 0, 100},
         {reply("!05-5.0000+5.0000"), 1, 0, -5, 5},
         {reply("!05+000.00+100.00XY"), 1, 0, 0, 100},  // no length check beyond the two fields
         {reply("?05"), -1, 3, 7, 7},
         {silence(), -1, 1, 7, 7},
-        {reply("!05+000.00+100"), 0, 3, 7, 7},         // the second field is cut short
+        {reply("!05+000.00+100"), 0, 3, 7, 7},  // the second field is cut short
         {reply("!05+ABC.DE+100.00"), 0, 3, 7, 7},
-        {reply("!05+1e3080+100.00"), 0, 3, 7, 7},     // beyond any float
+        {reply("!05+1e3080+100.00"), 0, 3, 7, 7},  // beyond any float
         {reply("!0G+000.00+100.00"), 0, 3, 7, 7},
     };
     for (const auto& read : reads) {
@@ -129,7 +160,8 @@ TEST_F(DisplayCommands, LimitReadsTakeTwoFieldsWithTheirOwnTimeout) {
     }
 }
 
-TEST_F(DisplayCommands, ModuleAnsweringAt00GetsItsCommandsThere) {
+TEST_F(DisplayCommands, ModuleAnsweringAt00GetsItsCommandsThere)
+{
     ModuleRecord& r = module_record(0x23);
     r.answers_at_00 = 1;
     r.range_code = 0x08;
@@ -138,7 +170,8 @@ TEST_F(DisplayCommands, ModuleAnsweringAt00GetsItsCommandsThere) {
     EXPECT_EQ(peer.commands, Commands{"$006+00.000+10.000\r"});
 }
 
-TEST_F(DisplayCommands, RecordGetsScalingFlagAndTheFourLimits) {
+TEST_F(DisplayCommands, RecordGetsScalingFlagAndTheFourLimits)
+{
     ModuleRecord& r = module_record(kModule);
     r.scaling_limits[1] = 42;
     peer.answers = {reply("!051"), reply("!05+00.000+10.000"), reply("?05")};

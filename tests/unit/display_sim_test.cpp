@@ -13,7 +13,8 @@ class DisplaySim : public simline::SimLineTest {
 protected:
     static constexpr int kModule = 0x34;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         SimLineTest::SetUp();
         open_network("model=6834D address=0x34 value=2.5\n");
         module_record(kModule).range_code = 0x08;
@@ -22,7 +23,8 @@ protected:
     void limits(int (*read)(int, float&, float&), float& low, float& high) { ASSERT_EQ(read(kModule, low, high), 1); }
 };
 
-TEST_F(DisplaySim, SearchReadsFillScalingFlagAndLimits) {
+TEST_F(DisplaySim, SearchReadsFillScalingFlagAndLimits)
+{
     ModuleRecord& r = module_record(kModule);
     display_read_record(kModule, r);
     EXPECT_EQ(r.scaling_on, 0);
@@ -33,7 +35,8 @@ TEST_F(DisplaySim, SearchReadsFillScalingFlagAndLimits) {
     EXPECT_EQ(Link.TimeoutCount, kStartTimeoutCount);  // the limit reads' own count is theirs only
 }
 
-TEST_F(DisplaySim, LimitsAndRangeRoundTrip) {
+TEST_F(DisplaySim, LimitsAndRangeRoundTrip)
+{
     ASSERT_EQ(set_module_limits(kModule, -5, 7.5f), 1);
     wait_ms(100);
     float low = 0, high = 0;
@@ -53,7 +56,8 @@ TEST_F(DisplaySim, LimitsAndRangeRoundTrip) {
     EXPECT_FLOAT_EQ(high, 2.5f);
 }
 
-TEST_F(DisplaySim, ModuleRefusesLimitsOutsideItsRange) {
+TEST_F(DisplaySim, ModuleRefusesLimitsOutsideItsRange)
+{
     // The table says +/-10 V, the module was set to +/-5 V: its input cannot reach 10.
     module_at(kModule).range = 0x09;
     EXPECT_EQ(set_module_limits(kModule, 0, 10), 0);
@@ -62,7 +66,8 @@ TEST_F(DisplaySim, ModuleRefusesLimitsOutsideItsRange) {
     EXPECT_EQ(set_module_limits(kModule, 0, 5), 1);
 }
 
-TEST_F(DisplaySim, ScalingMapsTheReading) {
+TEST_F(DisplaySim, ScalingMapsTheReading)
+{
     double v = 0;
     ASSERT_EQ(read_analog_input(kModule, 0, v), 1);
     EXPECT_DOUBLE_EQ(v, 2.5);
@@ -81,11 +86,15 @@ TEST_F(DisplaySim, ScalingMapsTheReading) {
     EXPECT_DOUBLE_EQ(v, 1250);
 }
 
-TEST_F(DisplaySim, AlarmLimitsTravelInScaledFormWhileScalingIsOn) {
+TEST_F(DisplaySim, AlarmLimitsTravelInScaledFormWhileScalingIsOn)
+{
     ASSERT_EQ(set_scaling_enable(kModule, 1), 1);
     wait_ms(100);
     module_record(kModule).scaling_on = 1;
-    struct Case { const char* value; const char* field; };
+    struct Case {
+        const char* value;
+        const char* field;
+    };
     const Case cases[] = {{"123.4", "+123.40"}, {"0.125", "+.12500"}, {"-19999", "-19999."}};
     for (const auto& c : cases) {
         ASSERT_EQ(set_alarm_limit(kModule, c.value, 0x08, LimitSide::high), 1) << c.value;
@@ -96,7 +105,8 @@ TEST_F(DisplaySim, AlarmLimitsTravelInScaledFormWhileScalingIsOn) {
     }
 }
 
-TEST_F(DisplaySim, DisplayModeAndValue) {
+TEST_F(DisplaySim, DisplayModeAndValue)
+{
     EXPECT_EQ(set_display_mode(kModule, 2), 1);
     EXPECT_EQ(set_display_value(kModule, "-123.4"), 1);
     EXPECT_EQ(peer.commands.back(), "$349-123.40\r");
@@ -105,7 +115,8 @@ TEST_F(DisplaySim, DisplayModeAndValue) {
     EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
-TEST_F(DisplaySim, WithChecksumsOn) {
+TEST_F(DisplaySim, WithChecksumsOn)
+{
     open_network("model=6834D address=0x34 checksum=on\n");
     module_record(kModule).checksum = 1;
     select_module_checksum(kModule);

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <string>
 
 namespace {
 
@@ -50,8 +50,8 @@ TEST_F(Registry, RemovedStepsDoNotRun)
     int b = add("B", true);
     add("C", false);
     remove_restore(b);
-    remove_restore(0);       // no step
-    remove_restore(99999);   // unknown id
+    remove_restore(0);      // no step
+    remove_restore(99999);  // unknown id
     run_restores();
     EXPECT_EQ(ran, "CA");
 }
@@ -60,7 +60,12 @@ TEST_F(Registry, RemovedStepsDoNotRun)
 TEST_F(Registry, AStepMayRemoveOthersWhileRunning)
 {
     int low = add("L", true);
-    ids.push_back(add_restore([this, low] { ran += "S"; remove_restore(low); }, false));
+    ids.push_back(add_restore(
+        [this, low] {
+            ran += "S";
+            remove_restore(low);
+        },
+        false));
     run_restores();
     EXPECT_EQ(ran, "S");
 }
@@ -78,7 +83,10 @@ TEST_F(Registry, ManyStepsComeAndGo)
 
 // Runs `body` in a child whose restore steps write their names into a pipe; returns what the steps
 // wrote and the child's wait status. The child ends itself after 10 s at the latest.
-struct ChildResult { std::string written; int status; };
+struct ChildResult {
+    std::string written;
+    int status;
+};
 
 template <typename Body>
 ChildResult in_child(Body body)

@@ -16,9 +16,9 @@ using Case = int (*)(const std::uint8_t*, std::size_t);
 struct RandomInputs {
     std::uint32_t seed;
     int count;
-    int longest;            // reply bytes below this many
-    std::string alphabet;   // most bytes come from here
-    unsigned raw_one_in;    // one byte in this many is any byte instead
+    int longest;           // reply bytes below this many
+    std::string alphabet;  // most bytes come from here
+    unsigned raw_one_in;   // one byte in this many is any byte instead
     bool end_with_cr = false;
 };
 

@@ -31,7 +31,11 @@ std::vector<DecodedKey> decode(std::string_view bytes, bool utf8 = true)
     return out;
 }
 
-struct Case { const char* name; std::string bytes; std::vector<DecodedKey> keys; };
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<DecodedKey> keys;
+};
 
 const std::vector<Case> kCases = {
     // Characters and control bytes.
@@ -98,7 +102,10 @@ const std::vector<Case> kCases = {
     {"over-long sequence", "\x1b[" + std::string(40, '1') + "A" + "b", {ch('b')}},
     // Esc and what follows it.
     {"Esc then letter (Alt+x)", "\x1bx", {ch(key::Esc), ch('x')}},
-    {"Esc then digit", "\x1b" "5", {ch(key::Esc), ch('5')}},
+    {"Esc then digit",
+     "\x1b"
+     "5",
+     {ch(key::Esc), ch('5')}},
     {"Esc Esc", "\x1b\x1b", {ch(key::Esc), ch(key::Esc)}},
     {"Esc then Up", "\x1b\x1b[A", {ch(key::Esc), ext(key::Up)}},
     {"Esc then Enter", "\x1b\r", {ch(key::Esc), ch(key::Enter)}},
@@ -113,9 +120,18 @@ const std::vector<Case> kCases = {
     {"omega", "\xce\xa9", {ch(0xEA)}},
     {"box drawing", "\xe2\x95\x94", {ch(0xC9)}},
     {"euro has no byte", "\xe2\x82\xac", {}},
-    {"four-byte character", "\xf0\x9f\x98\x80" "a", {ch('a')}},
-    {"broken character", "\xc3" "A", {ch('A')}},
-    {"stray continuation", "\xa9" "b", {ch('b')}},
+    {"four-byte character",
+     "\xf0\x9f\x98\x80"
+     "a",
+     {ch('a')}},
+    {"broken character",
+     "\xc3"
+     "A",
+     {ch('A')}},
+    {"stray continuation",
+     "\xa9"
+     "b",
+     {ch('b')}},
     {"over-long encoding", "\xc0\xaf\xe0\x80\xaf", {}},
     {"C1 control", "\xc2\x85", {}},
     {"unfinished character", "\xe2\x95", {}},
@@ -123,8 +139,7 @@ const std::vector<Case> kCases = {
 
 TEST(KeyDecoder, ByteStringsGiveKeys)
 {
-    for (const Case& c : kCases)
-        EXPECT_EQ(show(decode(c.bytes)), show(c.keys)) << c.name;
+    for (const Case& c : kCases) EXPECT_EQ(show(decode(c.bytes)), show(c.keys)) << c.name;
 }
 
 // A sequence split over several reads decodes as if it came at once, as long as the delay does not
@@ -182,7 +197,10 @@ TEST(KeyDecoder, ResetDropsWhatIsHeldBack)
 
 TEST(KeyDecoder, Latin1TerminalGivesCodePageBytes)
 {
-    EXPECT_EQ(show(decode("\xe9\xb0" "a", false)), show({ch(0x82), ch(0xF8), ch('a')}));
+    EXPECT_EQ(show(decode("\xe9\xb0"
+                          "a",
+                          false)),
+              show({ch(0x82), ch(0xF8), ch('a')}));
     EXPECT_EQ(show(decode("\x85\xa4", false)), show({}));  // C1 control; currency sign has no byte
     EXPECT_EQ(show(decode("\x1b[A", false)), show({ext(key::Up)}));
 }

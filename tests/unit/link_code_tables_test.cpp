@@ -20,11 +20,24 @@ TEST(CodeTables, RangeNamesAndUnits)
         {0x06, "+/-20mA             ", "mA"},
         {0x07, "INVALID MODULE      ", ""},
         {0x0A, "+/-1V               ", "V"},
-        {0x0E, "T/C Type J          ", "\xF8" "C"},
+        {0x0E, "T/C Type J          ",
+         "\xF8"
+         "C"},
         {0x15, "INVALID MODULE      ", ""},
-        {0x28, "Ni 120\xEA -80 to 100  ", "\xF8" "C"},
-        {0x2A, "Cu 10\xEA@25\xF8" "C 0 to 120", "\xF8" "C"},
-        {0x2C, "T1 -50\xF8" "C to 150\xF8" "C", "\xF8" "C"},
+        {0x28, "Ni 120\xEA -80 to 100  ",
+         "\xF8"
+         "C"},
+        {0x2A,
+         "Cu 10\xEA@25\xF8"
+         "C 0 to 120",
+         "\xF8"
+         "C"},
+        {0x2C,
+         "T1 -50\xF8"
+         "C to 150\xF8"
+         "C",
+         "\xF8"
+         "C"},
         {0x32, "0 to 10 V output    ", "V"},
         {0x40, "Digital I/O         ", ""},
         {0x44, "16 Digital Output   ", ""},
@@ -40,8 +53,7 @@ TEST(CodeTables, RangeNamesAndUnits)
         EXPECT_STREQ(range_unit(c.index), c.unit) << c.index;
     }
     // every name fills 20 cells so that a shorter one overwrites a longer one; 0x2C alone has 17
-    for (int i = 0; i < kRangeIndexes; ++i)
-        EXPECT_EQ(std::strlen(range_name(i)), i == 0x2C ? 17u : 20u) << i;
+    for (int i = 0; i < kRangeIndexes; ++i) EXPECT_EQ(std::strlen(range_name(i)), i == 0x2C ? 17u : 20u) << i;
 }
 
 TEST(CodeTables, BaudFormatAndChecksumTexts)

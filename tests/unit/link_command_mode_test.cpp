@@ -66,7 +66,10 @@ TEST_F(CommandModeTest, RefusalsSilenceAndOddBytes)
     const Case cases[] = {
         {std::string("?01"), 1, "?01\n", ""},
         {std::nullopt, 1, "", "No response\n"},
-        {std::string("!01\x13" "A\xF8", 6), 0, "!01<13>A<F8>\n", ""},
+        {std::string("!01\x13"
+                     "A\xF8",
+                     6),
+         0, "!01<13>A<F8>\n", ""},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -27,9 +27,8 @@ protected:
         reset_link_state();
         peer.reset();
         clear_module_table();
-        platform::set_port_opener([this](const std::string&, long baud, std::string&) {
-            return platform::make_sim_port(peer, baud);
-        });
+        platform::set_port_opener(
+            [this](const std::string&, long baud, std::string&) { return platform::make_sim_port(peer, baud); });
         calibrate_loop_speed();
     }
     void TearDown() override

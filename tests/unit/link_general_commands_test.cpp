@@ -111,8 +111,7 @@ const std::vector<Row>& rows()
         {"read_analog_input out of double range", op_analog0, "#AA\r", ">+1e999", -1, 3},
         {"read_analog_input refused", op_analog0, "#AA\r", "?0A", -1, 3},
         {"read_analog_input silent", op_analog0, "#AA\r", kSilent, -1, 1},
-        {"two's complement", op_analog2, "#AA\r", ">FF38", 1, 0,
-         [](const Out& o) { EXPECT_EQ(o.value, -200); }},
+        {"two's complement", op_analog2, "#AA\r", ">FF38", 1, 0, [](const Out& o) { EXPECT_EQ(o.value, -200); }},
         {"two's complement lower case", op_analog2, "#AA\r", ">ff38", 1, 0,
          [](const Out& o) { EXPECT_EQ(o.value, -200); }},
         {"two's complement positive", op_analog2, "#AA\r", ">7FFE", 1, 0,
@@ -131,8 +130,7 @@ const std::vector<Row>& rows()
 
         {"set_channel_enable", op_set_enable, "$AA5A5\r", "!0A", 1, 0},
         {"set_channel_enable long", op_set_enable, "$AA5A5\r", "!0A0", 0, 3},
-        {"read_channel_enable", op_read_enable, "$AA6\r", "!0AFF", 1, 0,
-         [](const Out& o) { EXPECT_EQ(o.mask, 0xFF); }},
+        {"read_channel_enable", op_read_enable, "$AA6\r", "!0AFF", 1, 0, [](const Out& o) { EXPECT_EQ(o.mask, 0xFF); }},
         {"read_channel_enable short", op_read_enable, "$AA6\r", "!0AF", 0, 3},
         {"read_channel_enable bad pair", op_read_enable, "$AA6\r", "!0AGG", 0, 3,
          [](const Out& o) { EXPECT_EQ(o.mask, -1); }},
@@ -203,8 +201,7 @@ const std::vector<Row>& rows()
          [](const Out& o) { EXPECT_EQ(o.text, "-02.500"); }},
         {"read_alarm_limit short", op_read_hi, "@AARH\r", "!0A+15.00", 0, 3},
         {"clear_latched_alarm", op_clear_alarm, "@AACA\r", "!0A", 1, 0},
-        {"read_event_counter", op_events, "@AARE\r", "!0A01234", 1, 0,
-         [](const Out& o) { EXPECT_EQ(o.count, 1234); }},
+        {"read_event_counter", op_events, "@AARE\r", "!0A01234", 1, 0, [](const Out& o) { EXPECT_EQ(o.count, 1234); }},
         {"read_event_counter not decimal", op_events, "@AARE\r", "!0A0123A", 0, 3,
          [](const Out& o) { EXPECT_EQ(o.count, -1); }},
         {"read_event_counter short", op_events, "@AARE\r", "!0A0123", 0, 3},
@@ -212,8 +209,7 @@ const std::vector<Row>& rows()
 
         {"read_burnout_status burnt out", op_burnout, "$AAB\r", "!0A1", 1, 0,
          [](const Out& o) { EXPECT_TRUE(o.flag); }},
-        {"read_burnout_status fine", op_burnout, "$AAB\r", "!0A0", 1, 0,
-         [](const Out& o) { EXPECT_FALSE(o.flag); }},
+        {"read_burnout_status fine", op_burnout, "$AAB\r", "!0A0", 1, 0, [](const Out& o) { EXPECT_FALSE(o.flag); }},
         {"read_burnout_status refused", op_burnout, "$AAB\r", "?0A", 0, 3},
 
         {"send_checked_command", op_checked, "$0A1\r", "!0A", 1, 0},
@@ -268,7 +264,7 @@ TEST_F(GeneralCommandsTest, AlarmLimitFieldsAndTheirTimeOut)
         {"15", 0x00, LimitSide::high, false, "@0AHI+15.000\r"},
         {"-100", 0x02, LimitSide::low, false, "@0ALO-100.00\r"},
         {"1.25", 0x05, LimitSide::high, false, "@0AHI+1.2500\r"},
-        {"2.3", 0x05, LimitSide::high, false, "@0AHI+2.3000\r"},  // not the 2.2999 of its binary form
+        {"2.3", 0x05, LimitSide::high, false, "@0AHI+2.3000\r"},      // not the 2.2999 of its binary form
         {"1.23456", 0x04, LimitSide::high, false, "@0AHI+1.2345\r"},  // cut, not rounded
         {"12345", 0x07, LimitSide::high, false, "@0AHI+12345.\r"},
         {"0", 0x0F, LimitSide::low, false, "@0ALO+0000.0\r"},

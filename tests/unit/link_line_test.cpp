@@ -195,7 +195,11 @@ TEST_F(LineTest, ReceiveLineLimitsAndNuls)
     };
     const std::string eighty(80, 'x');
     const Case cases[] = {
-        {"NUL inside", std::string("!0A\0" "0600\r", 9), 1, "!0A0600"},
+        {"NUL inside",
+         std::string("!0A\0"
+                     "0600\r",
+                     9),
+         1, "!0A0600"},
         {"only NULs then CR", std::string("\0\0\r", 3), 1, ""},
         {"80 characters and CR", eighty + "\r", 1, eighty},
         {"81st character ends the line", eighty + "yz\r", 1, eighty},

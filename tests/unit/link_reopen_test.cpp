@@ -97,7 +97,8 @@ protected:
         platform::set_port_opener([](const std::string& path, long baud, std::string& why) {
             return platform::open_termios_port(path, baud, why);
         });
-        set_line_notice([this](int port, const std::string& why) { notices_.push_back(std::to_string(port) + ":" + why); });
+        set_line_notice(
+            [this](int port, const std::string& why) { notices_.push_back(std::to_string(port) + ":" + why); });
     }
     void TearDown() override
     {

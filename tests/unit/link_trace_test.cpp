@@ -16,7 +16,8 @@ namespace {
 class TraceTest : public LinkTest {
 protected:
     // One file per case: ctest runs the cases side by side.
-    std::string path = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".trace";
+    std::string path =
+        ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".trace";
     std::string read_trace()
     {
         platform::set_trace_file("");  // closes it
@@ -33,7 +34,10 @@ TEST_F(TraceTest, RecordsTheWholeConversation)
     ComPaths[0] = "sim";
     ASSERT_EQ(open_line_8n1(0, 9600), 1);
     const ScopedChecksum checksum(1);
-    peer.answers.push_back(reply(std::string("!0A08\x01" "0600", 10)));
+    peer.answers.push_back(
+        reply(std::string("!0A08\x01"
+                          "0600",
+                          10)));
     run("$0A2\r");
     clock.advance(50 * kMs);
     run("$0AM\r");  // nobody answers

@@ -14,7 +14,9 @@ TEST_F(TransactionTest, ChecksumIsAppendedBeforeTheCr)
     open();
     {
         const ScopedChecksum checksum(1);
-        peer.answers.push_back(reply("!0A080600" "C0"));
+        peer.answers.push_back(
+            reply("!0A080600"
+                  "C0"));
         EXPECT_EQ(run("$0A2\r"), "!0A080600");
         EXPECT_EQ(peer.commands.at(0), "$0A2C7\r");
     }
@@ -121,9 +123,9 @@ TEST(HexHelpers, PairsDigitsAndWords)
         bool ok;
         int value;
     };
-    const Pair pairs[] = {{"00", true, 0}, {"7F", true, 0x7F}, {"FF", true, 0xFF}, {"A0", true, 0xA0},
-                          {"a0", false, 0}, {"0f", false, 0}, {"G0", false, 0}, {"0", false, 0},
-                          {"", false, 0}, {" 1", false, 0}};
+    const Pair pairs[] = {{"00", true, 0},  {"7F", true, 0x7F}, {"FF", true, 0xFF}, {"A0", true, 0xA0},
+                          {"a0", false, 0}, {"0f", false, 0},   {"G0", false, 0},   {"0", false, 0},
+                          {"", false, 0},   {" 1", false, 0}};
     for (const Pair& p : pairs) {
         std::uint8_t v = 0;
         EXPECT_EQ(hex_pair_value(p.text, v), p.ok) << p.text;
@@ -157,12 +159,10 @@ TEST(HexHelpers, ParseHex32ShiftsInValidPairs)
         int status_after;
     };
     const Case cases[] = {
-        {"0001E240", 0, 123456, 0},
-        {"FFFFFFFF", 0, 0xFFFFFFFFu, 0},
-        {"00G1E240", 0, 0x00E240, 3},  // the bad pair is skipped, the others still shifted in
-        {"0001e240", 0, 0x0140, 3},
-        {"0001", 0, 0x0001, 3},        // a short field ends the parse
-        {"0001E240", 3, 0x55, 3},      // an earlier failure: nothing parsed
+        {"0001E240", 0, 123456, 0},   {"FFFFFFFF", 0, 0xFFFFFFFFu, 0},
+        {"00G1E240", 0, 0x00E240, 3},                          // the bad pair is skipped, the others still shifted in
+        {"0001e240", 0, 0x0140, 3},   {"0001", 0, 0x0001, 3},  // a short field ends the parse
+        {"0001E240", 3, 0x55, 3},                              // an earlier failure: nothing parsed
     };
     for (const Case& c : cases) {
         Link.CommStatus = c.status_before;

@@ -12,20 +12,23 @@ class LoggerSim : public simline::SimLineTest {
 protected:
     static constexpr int kModule = 0x3A;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         SimLineTest::SetUp();
         open_network("model=6838M address=0x3A records=6 events=2\n");
         const ScopedTimeout timeout(20);
     }
 
-    std::uint16_t count(int (*read)(int, std::uint16_t&)) {
+    std::uint16_t count(int (*read)(int, std::uint16_t&))
+    {
         std::uint16_t n = 0;
         EXPECT_EQ(read(kModule, n), 1);
         return n;
     }
 
     // The screens poll the ready flag after a write; so does this, a bounded number of times.
-    bool wait_ready() {
+    bool wait_ready()
+    {
         for (int i = 0; i < 50; ++i) {
             if (logger_read_ready(kModule)) return true;
             wait_ms(20);
@@ -34,7 +37,8 @@ protected:
     }
 };
 
-TEST_F(LoggerSim, ConfigurationRoundTripAndTheReadyFlag) {
+TEST_F(LoggerSim, ConfigurationRoundTripAndTheReadyFlag)
+{
     LoggerConfig c;
     ASSERT_EQ(logger_read_config(kModule, c), 1);
     EXPECT_EQ(c.interval, 2);
@@ -59,7 +63,8 @@ TEST_F(LoggerSim, ConfigurationRoundTripAndTheReadyFlag) {
     EXPECT_EQ(back.record_mode, 1);
 }
 
-TEST_F(LoggerSim, AlarmLimitsPerChannel) {
+TEST_F(LoggerSim, AlarmLimitsPerChannel)
+{
     ASSERT_EQ(logger_set_alarm(kModule, 12.5f, -3.25f, 5), 1);
     ASSERT_TRUE(wait_ready());
     ASSERT_EQ(logger_set_alarm(kModule, 7000, 0, 6), 1);
@@ -75,7 +80,8 @@ TEST_F(LoggerSim, AlarmLimitsPerChannel) {
     EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
-TEST_F(LoggerSim, RecordsOfBothAreasInMixedMode) {
+TEST_F(LoggerSim, RecordsOfBothAreasInMixedMode)
+{
     EXPECT_EQ(count(logger_read_count_n), 6);
     EXPECT_EQ(count(logger_read_count_l), 2);
     LoggerRecord r;
@@ -93,7 +99,8 @@ TEST_F(LoggerSim, RecordsOfBothAreasInMixedMode) {
     EXPECT_EQ(Link.CommStatus, CommBadReply);
 }
 
-TEST_F(LoggerSim, LoggingFillsTheMemoryWhileItRuns) {
+TEST_F(LoggerSim, LoggingFillsTheMemoryWhileItRuns)
+{
     LoggerConfig c;
     c.interval = 2;
     c.storage_mode = 0;
@@ -119,7 +126,8 @@ TEST_F(LoggerSim, LoggingFillsTheMemoryWhileItRuns) {
     EXPECT_EQ(r.time, -1);
 }
 
-TEST_F(LoggerSim, ItsEightChannelInputsStillAnswer) {
+TEST_F(LoggerSim, ItsEightChannelInputsStillAnswer)
+{
     double v = 0;
     ASSERT_EQ(read_channel_input(kModule, 0, v, 3), 1);
     EXPECT_GT(v, 0);

@@ -1,12 +1,12 @@
 #include "unit/modem_line_fake.hpp"
 
-#include <cerrno>
-#include <cstdarg>
 #include <linux/serial.h>
-#include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdarg>
+#include <optional>
 
 extern "C" int __real_ioctl(int fd, unsigned long request, ...);
 extern "C" ssize_t __real_write(int fd, const void* buf, size_t n);
@@ -19,7 +19,7 @@ std::optional<Device> Faked;
 bool faked(int fd)
 {
     if (!Faked) return false;
-    struct stat st{};
+    struct stat st {};
     return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == Faked->rdev;
 }
 
@@ -27,7 +27,7 @@ bool faked(int fd)
 
 Device& install(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     stat(path.c_str(), &st);
     Faked.emplace();
     Faked->rdev = st.st_rdev;
@@ -47,9 +47,7 @@ extern "C" int __wrap_ioctl(int fd, unsigned long request, ...)
     if (!modemfake::faked(fd)) return __real_ioctl(fd, request, arg);
     auto& d = *modemfake::Faked;
     switch (request) {
-    case TIOCMGET:
-        *static_cast<int*>(arg) = d.modem_bits;
-        return 0;
+    case TIOCMGET: *static_cast<int*>(arg) = d.modem_bits; return 0;
     case TIOCMBIS:
     case TIOCMBIC: {
         const int bits = *static_cast<const int*>(arg);
@@ -71,11 +69,8 @@ extern "C" int __wrap_ioctl(int fd, unsigned long request, ...)
         if (!d.has_rs485) break;
         d.events.push_back("RS485-SET");
         return 0;
-    case TIOCOUTQ:
-        d.events.push_back("OUTQ");
-        return __real_ioctl(fd, request, arg);
-    default:
-        return __real_ioctl(fd, request, arg);
+    case TIOCOUTQ: d.events.push_back("OUTQ"); return __real_ioctl(fd, request, arg);
+    default: return __real_ioctl(fd, request, arg);
     }
     errno = ENOTTY;
     return -1;

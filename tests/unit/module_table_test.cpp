@@ -3,16 +3,21 @@
 #include "shell/command_line.hpp"
 #include "shell/module_table.hpp"
 
-TEST(ModuleTable, ModelCodeFromName) {
-    struct Case { const char* name; int code; };
+TEST(ModuleTable, ModelCodeFromName)
+{
+    struct Case {
+        const char* name;
+        int code;
+    };
     const Case cases[] = {
-        {"6831", 31}, {"6834D", 34}, {"6838", 38}, {"6838M", 38}, {"6844", 44},
-        {"6890D", 90}, {"7800", 100}, {"5831", -1}, {"6931", -1}, {"78", -1}, {"", -1},
+        {"6831", 31},  {"6834D", 34}, {"6838", 38}, {"6838M", 38}, {"6844", 44}, {"6890D", 90},
+        {"7800", 100}, {"5831", -1},  {"6931", -1}, {"78", -1},    {"", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(model_code_of(c.name), c.code) << c.name;
 }
 
-TEST(ModuleTable, RecordsCopyWholeAndClear) {
+TEST(ModuleTable, RecordsCopyWholeAndClear)
+{
     ASSERT_TRUE(allocate_module_table());
     ModuleRecord& r = module_record(0x12);
     r.present = 1;
@@ -30,7 +35,8 @@ TEST(ModuleTable, RecordsCopyWholeAndClear) {
     EXPECT_EQ(module_record(0x112).ao_range[3][2], 0);  // addresses wrap to 0..255
 }
 
-TEST(CommandLine, OptionsAndErrors) {
+TEST(CommandLine, OptionsAndErrors)
+{
     auto parse = [](std::vector<std::string> args) {
         std::vector<char*> argv;
         static std::vector<std::string> keep;
@@ -57,9 +63,12 @@ TEST(CommandLine, OptionsAndErrors) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.cl.mono);
 
-    for (auto bad : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--baud", "9601"}, {"--highest", "256"}, {"--com1"}, {"stray"},
-             {"--scan", "--command", "$012"}}) {
+    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                          {"--baud", "9601"},
+                                                          {"--highest", "256"},
+                                                          {"--com1"},
+                                                          {"stray"},
+                                                          {"--scan", "--command", "$012"}}) {
         auto b = parse(bad);
         EXPECT_FALSE(b.ok) << bad[0];
         EXPECT_FALSE(b.error.empty());

@@ -10,20 +10,37 @@ namespace {
 
 using platform::NumberRead;
 
-TEST(NumberText, PrefixTakesOnlyFiniteDecimalsAFloatHolds) {
-    struct Case { std::string text; NumberRead status; std::size_t length; double value; };
+TEST(NumberText, PrefixTakesOnlyFiniteDecimalsAFloatHolds)
+{
+    struct Case {
+        std::string text;
+        NumberRead status;
+        std::size_t length;
+        double value;
+    };
     const Case cases[] = {
-        {"12.5", NumberRead::ok, 4, 12.5},         {"  -3 V", NumberRead::ok, 4, -3},
-        {"+.5", NumberRead::ok, 3, 0.5},           {"5.", NumberRead::ok, 2, 5},
-        {"1e2x", NumberRead::ok, 3, 100},          {"7e", NumberRead::ok, 1, 7},
-        {"7e+", NumberRead::ok, 1, 7},             {"0x10", NumberRead::ok, 1, 0},
-        {"3.4e38", NumberRead::ok, 6, 3.4e38},     {"1e-400", NumberRead::ok, 6, 0},
-        {"0.000e99999", NumberRead::ok, 11, 0},    {"-0", NumberRead::ok, 2, -0.0},
-        {"nan", NumberRead::none, 0, 0},           {"inf", NumberRead::none, 0, 0},
-        {"-inf", NumberRead::none, 0, 0},          {"+", NumberRead::none, 0, 0},
-        {"-", NumberRead::none, 0, 0},             {".", NumberRead::none, 0, 0},
-        {"", NumberRead::none, 0, 0},              {"e5", NumberRead::none, 0, 0},
-        {"1e39", NumberRead::out_of_range, 0, 0},  {"-3.5e38", NumberRead::out_of_range, 0, 0},
+        {"12.5", NumberRead::ok, 4, 12.5},
+        {"  -3 V", NumberRead::ok, 4, -3},
+        {"+.5", NumberRead::ok, 3, 0.5},
+        {"5.", NumberRead::ok, 2, 5},
+        {"1e2x", NumberRead::ok, 3, 100},
+        {"7e", NumberRead::ok, 1, 7},
+        {"7e+", NumberRead::ok, 1, 7},
+        {"0x10", NumberRead::ok, 1, 0},
+        {"3.4e38", NumberRead::ok, 6, 3.4e38},
+        {"1e-400", NumberRead::ok, 6, 0},
+        {"0.000e99999", NumberRead::ok, 11, 0},
+        {"-0", NumberRead::ok, 2, -0.0},
+        {"nan", NumberRead::none, 0, 0},
+        {"inf", NumberRead::none, 0, 0},
+        {"-inf", NumberRead::none, 0, 0},
+        {"+", NumberRead::none, 0, 0},
+        {"-", NumberRead::none, 0, 0},
+        {".", NumberRead::none, 0, 0},
+        {"", NumberRead::none, 0, 0},
+        {"e5", NumberRead::none, 0, 0},
+        {"1e39", NumberRead::out_of_range, 0, 0},
+        {"-3.5e38", NumberRead::out_of_range, 0, 0},
         {"1e99999", NumberRead::out_of_range, 0, 0},
         {"1" + std::string(400, '0'), NumberRead::out_of_range, 0, 0},
         {"0." + std::string(400, '0') + "1e500", NumberRead::out_of_range, 0, 0},
@@ -38,8 +55,13 @@ TEST(NumberText, PrefixTakesOnlyFiniteDecimalsAFloatHolds) {
     EXPECT_EQ(platform::decimal_prefix("1000", 1000).status, NumberRead::ok);
 }
 
-TEST(NumberText, WholeTextIsTheNumberWithTrailingBlanks) {
-    struct Case { const char* text; NumberRead status; double value; };
+TEST(NumberText, WholeTextIsTheNumberWithTrailingBlanks)
+{
+    struct Case {
+        const char* text;
+        NumberRead status;
+        double value;
+    };
     const Case cases[] = {
         {"+12.345", NumberRead::ok, 12.345}, {"-0.5  ", NumberRead::ok, -0.5}, {" 7", NumberRead::ok, 7},
         {"12.5V", NumberRead::none, -1},     {"0x1p3", NumberRead::none, -1},  {"1e39", NumberRead::out_of_range, -1},

@@ -11,13 +11,23 @@ namespace {
 
 TEST(OutputValues, FixedTexts)
 {
-    struct Case { float v; int i, d; const char* text; };
+    struct Case {
+        float v;
+        int i, d;
+        const char* text;
+    };
     const Case cases[] = {
-        {4.0f, 2, 3, "04.000"},   {20.0f, 2, 3, "20.000"},  {10.0f, 2, 3, "10.000"},
-        {19.9995f, 2, 3, "20.000"}, {0.0004f, 2, 3, "00.000"}, {12.3456f, 2, 3, "12.346"},
+        {4.0f, 2, 3, "04.000"},
+        {20.0f, 2, 3, "20.000"},
+        {10.0f, 2, 3, "10.000"},
+        {19.9995f, 2, 3, "20.000"},
+        {0.0004f, 2, 3, "00.000"},
+        {12.3456f, 2, 3, "12.346"},
         {20.003f, 2, 3, "20.003"},
         // kept within the digits instead of wrapping a 16-bit count
-        {-1.0f, 2, 3, "00.000"},  {70.0f, 2, 3, "70.000"},  {123.0f, 2, 3, "99.999"},
+        {-1.0f, 2, 3, "00.000"},
+        {70.0f, 2, 3, "70.000"},
+        {123.0f, 2, 3, "99.999"},
         {5.5f, 3, 1, "005.5"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_fixed_value(c.v, c.i, c.d), c.text) << c.v;
@@ -25,11 +35,13 @@ TEST(OutputValues, FixedTexts)
 
 TEST(OutputValues, SignedTextsTruncate)
 {
-    struct Case { float v; const char* text; };
+    struct Case {
+        float v;
+        const char* text;
+    };
     const Case cases[] = {
-        {-12.5f, "-012.50"}, {0.0f, "+000.00"},   {100.0f, "+100.00"}, {99.99f, "+099.98"},
-        {0.02f, "+000.01"},  {50.0f, "+050.00"},  {-0.5f, "-000.50"},
-        {1000.0f, ""},       // does not fit three digits: nothing to send
+        {-12.5f, "-012.50"}, {0.0f, "+000.00"},  {100.0f, "+100.00"}, {99.99f, "+099.98"}, {0.02f, "+000.01"},
+        {50.0f, "+050.00"},  {-0.5f, "-000.50"}, {1000.0f, ""},  // does not fit three digits: nothing to send
     };
     for (const auto& c : cases) EXPECT_EQ(format_signed_value(c.v, 3, 2), c.text) << c.v;
 }
@@ -37,11 +49,19 @@ TEST(OutputValues, SignedTextsTruncate)
 // Values no text can hold: a defined "" (nothing to send), never a float converted out of int range.
 TEST(OutputValues, SignedTextsOfValuesBeyondTheDigits)
 {
-    struct Case { float v; int i, d; const char* text; };
+    struct Case {
+        float v;
+        int i, d;
+        const char* text;
+    };
     const Case cases[] = {
-        {std::numeric_limits<float>::quiet_NaN(), 3, 2, ""}, {std::numeric_limits<float>::infinity(), 3, 2, ""},
-        {-std::numeric_limits<float>::infinity(), 3, 2, ""}, {1e30f, 3, 2, ""}, {-1e30f, 3, 2, ""},
-        {std::numeric_limits<float>::max(), 3, 2, ""},       {999.99f, 3, 2, "+999.98"},
+        {std::numeric_limits<float>::quiet_NaN(), 3, 2, ""},
+        {std::numeric_limits<float>::infinity(), 3, 2, ""},
+        {-std::numeric_limits<float>::infinity(), 3, 2, ""},
+        {1e30f, 3, 2, ""},
+        {-1e30f, 3, 2, ""},
+        {std::numeric_limits<float>::max(), 3, 2, ""},
+        {999.99f, 3, 2, "+999.98"},
         {5.0f, 0, 2, ""},  // no integer digit to hold it: once "+.99"
         {0.5f, 0, 2, "+.50"},
     };
@@ -53,7 +73,8 @@ TEST(OutputValues, SignedTextsOfValuesBeyondTheDigits)
     EXPECT_EQ(output_value_text(std::numeric_limits<float>::quiet_NaN(), kFormatEngineering), "00.000");
     EXPECT_EQ(output_value_text(std::numeric_limits<float>::infinity(), kFormatEngineering), "99.999");
     EXPECT_FLOAT_EQ(step_output_value(1e30f, key::Up, kFormatHex, kRange0to20mA), 4095.0f);
-    EXPECT_FLOAT_EQ(step_output_value(std::numeric_limits<float>::quiet_NaN(), key::Down, kFormatHex, kRange0to20mA), 0.0f);
+    EXPECT_FLOAT_EQ(step_output_value(std::numeric_limits<float>::quiet_NaN(), key::Down, kFormatHex, kRange0to20mA),
+                    0.0f);
 }
 
 TEST(OutputValues, HexTexts)
@@ -76,13 +97,29 @@ TEST(OutputValues, TextByFormat)
 
 TEST(OutputValues, ReadingATextBack)
 {
-    struct Case { const char* text; int format; float value; };
+    struct Case {
+        const char* text;
+        int format;
+        float value;
+    };
     const Case cases[] = {
-        {"04.000", 0, 4.0f},  {"+050.00", 1, 50.0f}, {"-012.50", 1, -12.5f}, {"12.5 mA", 0, 12.5f},
-        {"comm error", 0, 0.0f}, {"", 1, 0.0f},
-        {"7FF", 2, 2047.0f},  {"fea", 2, 4074.0f},  {"comm error", 2, 0.0f}, {"7F", 2, 0.0f},
-        {"1G0", 2, 0.0f},    {"inf", 0, 0.0f}, {"1e999", 1, 0.0f}, {"0x10", 0, 0.0f},
-        {"1e39", 0, 0.0f},   {"nan", 1, 0.0f},  {"+", 0, 0.0f},
+        {"04.000", 0, 4.0f},
+        {"+050.00", 1, 50.0f},
+        {"-012.50", 1, -12.5f},
+        {"12.5 mA", 0, 12.5f},
+        {"comm error", 0, 0.0f},
+        {"", 1, 0.0f},
+        {"7FF", 2, 2047.0f},
+        {"fea", 2, 4074.0f},
+        {"comm error", 2, 0.0f},
+        {"7F", 2, 0.0f},
+        {"1G0", 2, 0.0f},
+        {"inf", 0, 0.0f},
+        {"1e999", 1, 0.0f},
+        {"0x10", 0, 0.0f},
+        {"1e39", 0, 0.0f},
+        {"nan", 1, 0.0f},
+        {"+", 0, 0.0f},
         {"10000000000000000000000000000000000000000000", 0, 0.0f},  // beyond a float: no number
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(output_text_value(c.text, c.format), c.value) << c.text;
@@ -91,7 +128,12 @@ TEST(OutputValues, ReadingATextBack)
 // The stepping table, one row per cell, its strict comparisons at their corners.
 TEST(OutputValues, SteppingTable)
 {
-    struct Case { const char* what; float from; int key, format, range; float to; };
+    struct Case {
+        const char* what;
+        float from;
+        int key, format, range;
+        float to;
+    };
     const Case cases[] = {
         {"0x30 Down", 10.0f, key::Down, 0, 0x30, 9.995f},
         {"0x30 Down at 0", 0.0f, key::Down, 0, 0x30, 0.0f},

@@ -4,27 +4,47 @@
 
 using platform::PortKind;
 
-TEST(PortPaths, KindOfPath) {
-    struct Case { const char* path; PortKind kind; };
+TEST(PortPaths, KindOfPath)
+{
+    struct Case {
+        const char* path;
+        PortKind kind;
+    };
     const Case cases[] = {
-        {"sim", PortKind::Sim},          {"sim:net.txt", PortKind::Sim},    {"sim:", PortKind::Sim},
-        {"tcp:host:4001", PortKind::Tcp}, {"tcp:", PortKind::Tcp},          {"/dev/ttyUSB0", PortKind::Termios},
-        {"rfc2217:h:2217", PortKind::Rfc2217}, {"RFC2217:h:1", PortKind::Termios},
-        {"/dev/pts/3", PortKind::Termios}, {"simulator", PortKind::Termios}, {"./sim", PortKind::Termios},
-        {"TCP:h:1", PortKind::Termios},  {"", PortKind::Termios},
+        {"sim", PortKind::Sim},
+        {"sim:net.txt", PortKind::Sim},
+        {"sim:", PortKind::Sim},
+        {"tcp:host:4001", PortKind::Tcp},
+        {"tcp:", PortKind::Tcp},
+        {"/dev/ttyUSB0", PortKind::Termios},
+        {"rfc2217:h:2217", PortKind::Rfc2217},
+        {"RFC2217:h:1", PortKind::Termios},
+        {"/dev/pts/3", PortKind::Termios},
+        {"simulator", PortKind::Termios},
+        {"./sim", PortKind::Termios},
+        {"TCP:h:1", PortKind::Termios},
+        {"", PortKind::Termios},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::port_kind(c.path), c.kind) << c.path;
 }
 
-TEST(PortPaths, SimFile) {
+TEST(PortPaths, SimFile)
+{
     EXPECT_EQ(platform::sim_file_of("sim"), "");
     EXPECT_EQ(platform::sim_file_of("sim:"), "");
     EXPECT_EQ(platform::sim_file_of("sim:nets/a b.txt"), "nets/a b.txt");
     EXPECT_EQ(platform::sim_file_of("sim:c:/x"), "c:/x");
 }
 
-TEST(PortPaths, TcpPaths) {
-    struct Case { const char* path; bool ok; const char* host; int port; const char* why; };
+TEST(PortPaths, TcpPaths)
+{
+    struct Case {
+        const char* path;
+        bool ok;
+        const char* host;
+        int port;
+        const char* why;
+    };
     const Case cases[] = {
         {"tcp:192.168.1.20:4001", true, "192.168.1.20", 4001, ""},
         {"tcp:localhost:1", true, "localhost", 1, ""},
@@ -60,7 +80,8 @@ TEST(PortPaths, TcpPaths) {
     }
 }
 
-TEST(PortPaths, Rfc2217PathsNameTheirOwnForm) {
+TEST(PortPaths, Rfc2217PathsNameTheirOwnForm)
+{
     std::string host, why;
     int port = 0;
     EXPECT_TRUE(platform::parse_server_path("rfc2217:[::1]:2217", "rfc2217", host, port, why));

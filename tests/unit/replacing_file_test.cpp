@@ -31,10 +31,7 @@ protected:
     }
     ~ReplacingFileTest() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-    void put(const std::string& text)
-    {
-        std::ofstream(path_, std::ios::binary) << text;
-    }
+    void put(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
     std::string contents() const
     {
         std::ifstream in(path_, std::ios::binary);
@@ -56,7 +53,8 @@ protected:
     const std::string old_ = "COMPORT: COM1\r\nthe last module map\r\n";
 };
 
-TEST_F(ReplacingFileTest, CommitReplacesTheFileAndKeepsItsMode) {
+TEST_F(ReplacingFileTest, CommitReplacesTheFileAndKeepsItsMode)
+{
     put(old_);
     ::chmod(path_.c_str(), 0640);
     {
@@ -73,7 +71,8 @@ TEST_F(ReplacingFileTest, CommitReplacesTheFileAndKeepsItsMode) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-TEST_F(ReplacingFileTest, NewFileIsCreatedOnCommit) {
+TEST_F(ReplacingFileTest, NewFileIsCreatedOnCommit)
+{
     {
         ReplacingFile f(path_);
         std::fputs("first map\r\n", f.file());
@@ -83,7 +82,8 @@ TEST_F(ReplacingFileTest, NewFileIsCreatedOnCommit) {
     EXPECT_EQ(names(), std::vector<std::string>{"TAVO.MAP"});
 }
 
-TEST_F(ReplacingFileTest, GivenUpLeavesTheOldFileByteForByte) {
+TEST_F(ReplacingFileTest, GivenUpLeavesTheOldFileByteForByte)
+{
     put(old_);
     {
         ReplacingFile f(path_);
@@ -94,7 +94,8 @@ TEST_F(ReplacingFileTest, GivenUpLeavesTheOldFileByteForByte) {
     EXPECT_EQ(names(), std::vector<std::string>{"TAVO.MAP"});
 }
 
-TEST_F(ReplacingFileTest, FolderThatIsNotThereFailsAtOpen) {
+TEST_F(ReplacingFileTest, FolderThatIsNotThereFailsAtOpen)
+{
     ReplacingFile f(dir_ + "/absent/TAVO.MAP");
     EXPECT_FALSE(f.is_open());
     EXPECT_EQ(f.error(), "No such file or directory");
@@ -102,7 +103,8 @@ TEST_F(ReplacingFileTest, FolderThatIsNotThereFailsAtOpen) {
 }
 
 // A full disk, as a file size limit: the commit fails, the old file stays, no temporary is left.
-TEST_F(ReplacingFileTest, FullDiskLeavesNoHalfFile) {
+TEST_F(ReplacingFileTest, FullDiskLeavesNoHalfFile)
+{
     put(old_);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -127,7 +129,8 @@ TEST_F(ReplacingFileTest, FullDiskLeavesNoHalfFile) {
 }
 
 // A device is written where it is: renaming over it would replace the device itself.
-TEST_F(ReplacingFileTest, DeviceIsWrittenDirectly) {
+TEST_F(ReplacingFileTest, DeviceIsWrittenDirectly)
+{
     ReplacingFile f("/dev/null");
     ASSERT_TRUE(f.is_open());
     std::fputs("map", f.file());

@@ -23,17 +23,29 @@ using famtest::reply;
 
 // Texts that read as no number, each as a module might send it.
 const std::vector<std::string> kNotNumbers = {
-    "nan", "NaN", "inf", "-inf", "+inf", "1e39", "-1e39", "1e99999", "+", "-", ".", "",
-    "1" + std::string(40, '0'), "-" + std::string(45, '9'),  // more digits than a float holds
+    "nan",
+    "NaN",
+    "inf",
+    "-inf",
+    "+inf",
+    "1e39",
+    "-1e39",
+    "1e99999",
+    "+",
+    "-",
+    ".",
+    "",
+    "1" + std::string(40, '0'),
+    "-" + std::string(45, '9'),  // more digits than a float holds
 };
 
 struct Parser {
     const char* name;
-    std::string before, after;  // the reply around the number
-    int width;                  // the number's field: padded with blanks to it; 0 free length
-    int failed;                 // the result of a bad reply
+    std::string before, after;                     // the reply around the number
+    int width;                                     // the number's field: padded with blanks to it; 0 free length
+    int failed;                                    // the result of a bad reply
     std::function<int(std::string& stored)> call;  // stored: what the operation wrote, as text
-    std::string untouched;      // stored when it wrote nothing
+    std::string untouched;                         // stored when it wrote nothing
 };
 
 class ReplyNumbers : public famtest::CommandTableTest {
@@ -44,7 +56,8 @@ protected:
         std::string stored;
     };
 
-    Outcome answer(const Parser& p, const std::string& number) {
+    Outcome answer(const Parser& p, const std::string& number)
+    {
         std::string field = number;
         if (p.width > 0) field.resize(std::size_t(p.width), ' ');
         peer.forget();
@@ -58,7 +71,8 @@ protected:
 std::string text_of(double v) { return std::to_string(v); }
 
 // A read of two limits as a parser of the table: both values as text.
-std::function<int(std::string&)> two_fields(int (*read)(int, float&, float&)) {
+std::function<int(std::string&)> two_fields(int (*read)(int, float&, float&))
+{
     return [read](std::string& s) {
         float lo = -7, hi = -7;
         const int r = read(0x0A, lo, hi);  // the fixture's address
@@ -67,35 +81,81 @@ std::function<int(std::string&)> two_fields(int (*read)(int, float&, float&)) {
     };
 }
 
-TEST_F(ReplyNumbers, EveryDecimalFieldRefusesWhatIsNoFiniteNumber) {
+TEST_F(ReplyNumbers, EveryDecimalFieldRefusesWhatIsNoFiniteNumber)
+{
     const Parser parsers[] = {
         {"read_analog_input", ">", "", 0, -1,
-         [](std::string& s) { double v = -7; int r = read_analog_input(kAddress, 0, v); s = text_of(v); return r; },
+         [](std::string& s) {
+             double v = -7;
+             int r = read_analog_input(kAddress, 0, v);
+             s = text_of(v);
+             return r;
+         },
          text_of(-7)},
         {"read_channel_input", ">", "", 0, -1,
-         [](std::string& s) { double v = -7; int r = read_channel_input(kAddress, 0, v, 3); s = text_of(v); return r; },
+         [](std::string& s) {
+             double v = -7;
+             int r = read_channel_input(kAddress, 0, v, 3);
+             s = text_of(v);
+             return r;
+         },
          text_of(-7)},
         {"slot_read_input", ">", "", 0, -1,
-         [](std::string& s) { double v = -7; int r = slot_read_input(kAddress, 1, 2, v, 0); s = text_of(v); return r; },
+         [](std::string& s) {
+             double v = -7;
+             int r = slot_read_input(kAddress, 1, 2, v, 0);
+             s = text_of(v);
+             return r;
+         },
          text_of(-7)},
         {"slot_read_cjc", ">", "", 0, -1,
-         [](std::string& s) { double v = -7; int r = slot_read_cjc(kAddress, 1, v); s = text_of(v); return r; },
+         [](std::string& s) {
+             double v = -7;
+             int r = slot_read_cjc(kAddress, 1, v);
+             s = text_of(v);
+             return r;
+         },
          text_of(-7)},
         {"read_alarm_limit", "!0A", "", 7, 0,
-         [](std::string& s) { s = "kept"; return read_alarm_limit(kAddress, s, LimitSide::high); }, "kept"},
+         [](std::string& s) {
+             s = "kept";
+             return read_alarm_limit(kAddress, s, LimitSide::high);
+         },
+         "kept"},
         {"gauge_read_output", "!0A", "", 7, 0,
-         [](std::string& s) { s = "kept"; return gauge_read_output(kAddress, s); }, "kept"},
-        {"read_module_limits low", "!0A", "+10.000", 7, 0, two_fields(read_module_limits), text_of(-7) + " " + text_of(-7)},
+         [](std::string& s) {
+             s = "kept";
+             return gauge_read_output(kAddress, s);
+         },
+         "kept"},
+        {"read_module_limits low", "!0A", "+10.000", 7, 0, two_fields(read_module_limits),
+         text_of(-7) + " " + text_of(-7)},
         {"read_scaling_range high", "!0A+0.0000", "", 7, 0, two_fields(read_scaling_range),
          text_of(-7) + " " + text_of(-7)},
         {"slot_read_alarm_limit", "!0A", "", 0, 0,
-         [](std::string& s) { s = "kept"; return slot_read_alarm_limit(kAddress, 0, 5, 'H', s); }, "kept"},
+         [](std::string& s) {
+             s = "kept";
+             return slot_read_alarm_limit(kAddress, 0, 5, 'H', s);
+         },
+         "kept"},
         {"read_output_value", "!0A", "", 0, 0,
-         [](std::string& s) { s = "kept"; return read_output_value(kAddress, s); }, "kept"},
+         [](std::string& s) {
+             s = "kept";
+             return read_output_value(kAddress, s);
+         },
+         "kept"},
         {"read_output_readback", "!0A", "", 0, 0,
-         [](std::string& s) { s = "kept"; return read_output_readback(kAddress, s); }, "kept"},
+         [](std::string& s) {
+             s = "kept";
+             return read_output_readback(kAddress, s);
+         },
+         "kept"},
         {"read_channel_output", "!0A", "", 0, 0,
-         [](std::string& s) { s = "kept"; return read_channel_output(kAddress, 2, s); }, "kept"},
+         [](std::string& s) {
+             s = "kept";
+             return read_channel_output(kAddress, 2, s);
+         },
+         "kept"},
     };
     for (const auto& p : parsers) {
         // The table's own check: a plain number goes through.
@@ -121,7 +181,8 @@ TEST_F(ReplyNumbers, EveryDecimalFieldRefusesWhatIsNoFiniteNumber) {
 
 // The reads that fill a module's record at the search: a limit of "nan" or "inf" leaves its field as
 // it was, so that no log or screen ever shows one.
-TEST_F(ReplyNumbers, RecordReadsKeepTheirFieldsForNoNumber) {
+TEST_F(ReplyNumbers, RecordReadsKeepTheirFieldsForNoNumber)
+{
     ModuleRecord r{};
     r.high_alarm = 1.5f;
     r.low_alarm = -1.5f;
@@ -142,7 +203,8 @@ TEST_F(ReplyNumbers, RecordReadsKeepTheirFieldsForNoNumber) {
 }
 
 // A value text the user gave that holds no finite number is not sent as 0.
-TEST_F(ReplyNumbers, SetOperationsSendNothingForNoNumber) {
+TEST_F(ReplyNumbers, SetOperationsSendNothingForNoNumber)
+{
     module_record(kAddress).range_code = 0x08;
     const std::vector<std::pair<const char*, std::function<int(const char*)>>> sets = {
         {"set_alarm_limit", [](const char* t) { return set_alarm_limit(kAddress, t, 0x08, LimitSide::high); }},

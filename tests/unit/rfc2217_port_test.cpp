@@ -167,7 +167,8 @@ TEST_F(Rfc2217PortTest, OpensFailWithTheirReasonWithinTheBound)
         {"telnet only", {0xFF, 0xFB, 3}, {}, "speaks telnet but did not answer COM-PORT-OPTION within 2000 ms"},
         {"no confirmation", kDoComPort, {}, "did not confirm 38400 baud 8N1 within 2000 ms"},
         {"other rate", kDoComPort, answers(9600, true), "set its line to 9600 baud when asked for 38400"},
-        {"not 8N1", kDoComPort, join({command(101, {0, 0, 0x96, 0}), command(102, {7}), command(103, {1}), command(104, {1})}),
+        {"not 8N1", kDoComPort,
+         join({command(101, {0, 0, 0x96, 0}), command(102, {7}), command(103, {1}), command(104, {1})}),
          "would not set 8N1 (data size 7, parity 1, stop size 1)"},
     };
     for (const Case& c : cases) {

@@ -34,12 +34,12 @@ struct HostByte {
 class ScriptedPeer final : public platform::LinePeer {
 public:
     bool echo = false;
-    long only_baud = 0;               // answer only at this rate; 0: any
-    std::deque<Answer> answers;       // one per command; none left: silent
+    long only_baud = 0;          // answer only at this rate; 0: any
+    std::deque<Answer> answers;  // one per command; none left: silent
 
-    std::vector<HostByte> received;   // every byte since forget()
-    std::vector<std::string> commands;// completed lines, CR included
-    std::vector<Nanos> command_end;   // when each command's CR arrived
+    std::vector<HostByte> received;     // every byte since forget()
+    std::vector<std::string> commands;  // completed lines, CR included
+    std::vector<Nanos> command_end;     // when each command's CR arrived
     std::vector<std::pair<Nanos, bool>> rts_events;
     bool rts = false;
 

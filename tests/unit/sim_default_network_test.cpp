@@ -7,7 +7,8 @@
 #include "params.hpp"
 #include "unit/sim_wire.hpp"
 
-TEST(SimDefaultNetwork, HoldsEveryRegisteredModel) {
+TEST(SimDefaultNetwork, HoldsEveryRegisteredModel)
+{
     auto net = sim::default_network();
     std::set<std::string> models;
     int checksummed = 0, init = 0, other_rate = 0;
@@ -32,7 +33,8 @@ TEST(SimDefaultNetwork, HoldsEveryRegisteredModel) {
     EXPECT_GT(highest, 0xF0u);
 }
 
-TEST(SimDefaultNetwork, EveryModuleAnswersItsConfigurationRead) {
+TEST(SimDefaultNetwork, EveryModuleAnswersItsConfigurationRead)
+{
     auto net = sim::default_network();
     for (std::size_t i = 0; i < net->size(); ++i) {
         sim::Module& m = net->module(i);

@@ -24,7 +24,8 @@ public:
     platform::LinePeer* inner = nullptr;
     std::vector<std::string> commands;  // CR included
 
-    void host_byte(std::uint8_t b, platform::Nanos at, long baud, std::vector<platform::TimedByte>& out) override {
+    void host_byte(std::uint8_t b, platform::Nanos at, long baud, std::vector<platform::TimedByte>& out) override
+    {
         line_.push_back(char(b));
         if (b == '\r') {
             commands.push_back(line_);
@@ -33,7 +34,8 @@ public:
         inner->host_byte(b, at, baud, out);
     }
     void rts_changed(bool on, platform::Nanos at) override { inner->rts_changed(on, at); }
-    void forget() {
+    void forget()
+    {
         commands.clear();
         line_.clear();
     }
@@ -48,33 +50,36 @@ protected:
     std::unique_ptr<sim::Network> net;
     RecordingPeer peer;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         clock.set(1'000'000'000);
         platform::set_clock(&clock);
         reset_link_state();
         clear_module_table();
         calibrate_loop_speed();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         reset_link_state();
         platform::set_port_opener({});
         platform::set_clock(nullptr);
     }
 
     // Loads the network from network-file text and opens COM1 on it.
-    void open_network(const std::string& text, long baud = 9600) {
+    void open_network(const std::string& text, long baud = 9600)
+    {
         std::string why;
         net = sim::parse_network(text, why);
         ASSERT_TRUE(net) << why;
         peer.inner = net.get();
-        platform::set_port_opener([this](const std::string&, long rate, std::string&) {
-            return platform::make_sim_port(peer, rate);
-        });
+        platform::set_port_opener(
+            [this](const std::string&, long rate, std::string&) { return platform::make_sim_port(peer, rate); });
         ASSERT_EQ(open_line_8n1(0, baud), 1) << LastOpenError;
         peer.forget();  // what the open itself sent
     }
 
-    sim::Module& module_at(int address) {
+    sim::Module& module_at(int address)
+    {
         sim::Module* m = net->find(std::uint8_t(address));
         EXPECT_NE(m, nullptr) << address;
         return *m;

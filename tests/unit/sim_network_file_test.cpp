@@ -6,7 +6,8 @@
 
 #include "network_file.hpp"
 
-TEST(SimNetworkFile, LineSetsEveryField) {
+TEST(SimNetworkFile, LineSetsEveryField)
+{
     std::string why;
     auto net = sim::parse_network(
         "# a test network\n"
@@ -32,8 +33,12 @@ TEST(SimNetworkFile, LineSetsEveryField) {
     EXPECT_EQ(net->module(1).range, 0x40);
 }
 
-TEST(SimNetworkFile, ErrorsNameTheLine) {
-    struct Case { const char* text; const char* why; };
+TEST(SimNetworkFile, ErrorsNameTheLine)
+{
+    struct Case {
+        const char* text;
+        const char* why;
+    };
     const Case cases[] = {
         {"model=6831\nmodel=6832 colour=red\n", "line 2: unknown setting 'colour'"},
         {"model=9999\n", "line 1: unknown model '9999'"},
@@ -63,9 +68,13 @@ TEST(SimNetworkFile, ErrorsNameTheLine) {
 
 // A number that no module could send back, or that is no number at all, is refused with the line and
 // the reason, whichever family reads the setting.
-TEST(SimNetworkFile, NumbersMustBeFiniteAndWithinSevenDigits) {
+TEST(SimNetworkFile, NumbersMustBeFiniteAndWithinSevenDigits)
+{
     const std::string huge = "1" + std::string(40, '0');
-    struct Case { std::string text; std::string why; };
+    struct Case {
+        std::string text;
+        std::string why;
+    };
     const Case cases[] = {
         {"model=6831 high=nan", "line 1: bad value 'nan' for 'high' (not a finite number)"},
         {"model=6831 low=-inf", "line 1: bad value '-inf' for 'low' (not a finite number)"},
@@ -91,13 +100,19 @@ TEST(SimNetworkFile, NumbersMustBeFiniteAndWithinSevenDigits) {
 }
 
 // The reason quotes the file's words: their control bytes come out as the trace writes them.
-TEST(SimNetworkFile, ReasonsShowControlBytesEscaped) {
-    struct Case { std::string text; std::string why; };
+TEST(SimNetworkFile, ReasonsShowControlBytesEscaped)
+{
+    struct Case {
+        std::string text;
+        std::string why;
+    };
     const Case cases[] = {
         {"model=6831 \x1b[2Jcolour=red", "line 1: unknown setting '<1B>[2Jcolour'"},
         {"model=\x1b]0;title\x07", "line 1: unknown model '<1B>]0;title<07>'"},
         {"model=6831 high=\x1b[5m", "line 1: bad value '<1B>[5m' for 'high'"},
-        {"model=6831 \x9b" "2J", "line 1: '<9B>2J' is not key=value"},
+        {"model=6831 \x9b"
+         "2J",
+         "line 1: '<9B>2J' is not key=value"},
     };
     for (const auto& c : cases) {
         std::string why;
@@ -109,9 +124,11 @@ TEST(SimNetworkFile, ReasonsShowControlBytesEscaped) {
     EXPECT_EQ(why, "/nonexistent/<1B>[2Jnet: cannot be read");
 }
 
-TEST(SimNetworkFile, FaultsReadAndWrittenBack) {
-    const char* texts[] = {"no-reply", "garble:3,drop:0", "bad-checksum,truncate:4,no-cr", "nul:2",
-                           "xoff", "xoff-no-xon", "xoff,xoff-hold:50", "echo,silent-after:7"};
+TEST(SimNetworkFile, FaultsReadAndWrittenBack)
+{
+    const char* texts[] = {
+        "no-reply",          "garble:3,drop:0",    "bad-checksum,truncate:4,no-cr", "nul:2", "xoff", "xoff-no-xon",
+        "xoff,xoff-hold:50", "echo,silent-after:7"};
     for (const char* t : texts) {
         sim::Faults f;
         std::string why;
@@ -120,16 +137,19 @@ TEST(SimNetworkFile, FaultsReadAndWrittenBack) {
     }
 }
 
-TEST(SimNetworkFile, ModuleLineReadsBackTheSame) {
+TEST(SimNetworkFile, ModuleLineReadsBackTheSame)
+{
     std::string why;
-    const char* line = "model=6833 address=0x21 range=0x2A baud=4800 format=0x03 checksum=on init=off firmware=C3.0 "
-                       "name=TAVO6833 fault=drop:1";
+    const char* line =
+        "model=6833 address=0x21 range=0x2A baud=4800 format=0x03 checksum=on init=off firmware=C3.0 "
+        "name=TAVO6833 fault=drop:1";
     auto net = sim::parse_network(line, why);
     ASSERT_TRUE(net) << why;
     EXPECT_EQ(sim::module_line(net->module(0)), line);
 }
 
-TEST(SimNetworkFile, LoadNamesTheFile) {
+TEST(SimNetworkFile, LoadNamesTheFile)
+{
     std::string why;
     EXPECT_FALSE(sim::load_network("/nonexistent/net.txt", why));
     EXPECT_EQ(why, "/nonexistent/net.txt: cannot be read");
@@ -147,7 +167,8 @@ TEST(SimNetworkFile, LoadNamesTheFile) {
 }
 
 // A directory opens as a stream that reads nothing: it must not pass for an empty network.
-TEST(SimNetworkFile, DirectoryIsNoNetworkFile) {
+TEST(SimNetworkFile, DirectoryIsNoNetworkFile)
+{
     std::string why;
     EXPECT_FALSE(sim::load_network("/tmp", why));
     EXPECT_EQ(why, "/tmp: is a directory, not a network file");

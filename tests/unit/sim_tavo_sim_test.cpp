@@ -134,7 +134,8 @@ std::string talk(int fd, const std::string& command)
 
 }  // namespace
 
-TEST(SimTavoSim, ServesThePtyWithRealTermios) {
+TEST(SimTavoSim, ServesThePtyWithRealTermios)
+{
     char dir[] = "/tmp/tavo_sim_XXXXXX";
     ASSERT_TRUE(mkdtemp(dir));
     std::string link = std::string(dir) + "/line";
@@ -146,7 +147,7 @@ TEST(SimTavoSim, ServesThePtyWithRealTermios) {
     set_rate(fd, B9600);
     EXPECT_EQ(talk(fd, "$012"), "!010E0600\r");
     EXPECT_EQ(talk(fd, simtest::with_sum("$38M")), simtest::with_sum("!386838") + "\r");
-    EXPECT_EQ(talk(fd, "$A52"), "");               // at 19200: does not hear 9600
+    EXPECT_EQ(talk(fd, "$A52"), "");  // at 19200: does not hear 9600
     set_rate(fd, B19200);
     EXPECT_EQ(talk(fd, "$A52"), "!A5090700\r");
     EXPECT_EQ(talk(fd, "$012"), "");
@@ -158,7 +159,8 @@ TEST(SimTavoSim, ServesThePtyWithRealTermios) {
     rmdir(dir);
 }
 
-TEST(SimTavoSim, ServesALoopbackPort) {
+TEST(SimTavoSim, ServesALoopbackPort)
+{
     SimProcess sim({"--tcp", "0", "--baud", "19200"});
     auto colon = sim.ready.find("127.0.0.1:");
     ASSERT_NE(colon, std::string::npos) << sim.ready;

@@ -32,7 +32,7 @@ struct Wire {
     explicit Wire(sim::Network& n) : net(n) {}
     sim::Network& net;
     long baud = 9600;
-    sim::Nanos now = 1'000'000'000;       // one second into the day
+    sim::Nanos now = 1'000'000'000;        // one second into the day
     std::vector<platform::TimedByte> got;  // what the last send brought back, with times
     sim::Nanos cr_at = 0;                  // when the last byte sent had arrived
 

@@ -14,7 +14,8 @@ using Commands = std::vector<std::string>;
 
 class GaugeCommands : public famtest::CommandTableTest {};
 
-TEST_F(GaugeCommands, StrictAcknowledgements) {
+TEST_F(GaugeCommands, StrictAcknowledgements)
+{
     auto ack = [](const char* name, std::function<int()> f, const char* command) {
         return Op{name, [f](std::string&) { return f(); }, command, "!0A", "", "", {"!0G"}};
     };
@@ -23,36 +24,54 @@ TEST_F(GaugeCommands, StrictAcknowledgements) {
         return Op{name, [f](std::string&) { return f(); }, command, "!0A", "", "", {}};
     };
     const Op ops[] = {
-        ack("gauge_calibrate_span", [] { return gauge_calibrate_span(kAddress); }, "$0A0"),
-        ack("gauge_calibrate_zero", [] { return gauge_calibrate_zero(kAddress); }, "$0A1"),
-        shared("gauge_set_alarm_mode latching", [] { return gauge_set_alarm_mode(kAddress, 1, 1); }, "@0AEAL"),
-        shared("gauge_set_alarm_mode momentary", [] { return gauge_set_alarm_mode(kAddress, 1, 0); }, "@0AEAM"),
-        shared("gauge_set_alarm_mode off", [] { return gauge_set_alarm_mode(kAddress, 0, 1); }, "@0ADA"),
-        shared("gauge_clear_latched_alarm", [] { return gauge_clear_latched_alarm(kAddress); }, "@0ACA"),
-        ack("DO3 on, DO2 off", [] { return gauge_set_digital_output(kAddress, 2, 1); }, "@0ADO12"),
-        ack("DO0 and DO1 on", [] { return gauge_set_digital_output(kAddress, 3, 0); }, "@0ADO03"),
-        ack("output 10 V", [] { return gauge_set_value(kAddress, "10.000", 0, kGaugeOutput); }, "$0A7+10.000"),
-        ack("output -10 V", [] { return gauge_set_value(kAddress, "-10", 0, kGaugeOutput); }, "$0A7-10.000"),
-        ack("high limit 25 on range 0x02", [] { return gauge_set_value(kAddress, "25", 0x02, kGaugeHighLimit); },
+        ack(
+            "gauge_calibrate_span", [] { return gauge_calibrate_span(kAddress); }, "$0A0"),
+        ack(
+            "gauge_calibrate_zero", [] { return gauge_calibrate_zero(kAddress); }, "$0A1"),
+        shared(
+            "gauge_set_alarm_mode latching", [] { return gauge_set_alarm_mode(kAddress, 1, 1); }, "@0AEAL"),
+        shared(
+            "gauge_set_alarm_mode momentary", [] { return gauge_set_alarm_mode(kAddress, 1, 0); }, "@0AEAM"),
+        shared(
+            "gauge_set_alarm_mode off", [] { return gauge_set_alarm_mode(kAddress, 0, 1); }, "@0ADA"),
+        shared(
+            "gauge_clear_latched_alarm", [] { return gauge_clear_latched_alarm(kAddress); }, "@0ACA"),
+        ack(
+            "DO3 on, DO2 off", [] { return gauge_set_digital_output(kAddress, 2, 1); }, "@0ADO12"),
+        ack(
+            "DO0 and DO1 on", [] { return gauge_set_digital_output(kAddress, 3, 0); }, "@0ADO03"),
+        ack(
+            "output 10 V", [] { return gauge_set_value(kAddress, "10.000", 0, kGaugeOutput); }, "$0A7+10.000"),
+        ack(
+            "output -10 V", [] { return gauge_set_value(kAddress, "-10", 0, kGaugeOutput); }, "$0A7-10.000"),
+        ack(
+            "high limit 25 on range 0x02", [] { return gauge_set_value(kAddress, "25", 0x02, kGaugeHighLimit); },
             "@0AHI+025.00"),
-        ack("low limit -1.25 on range 0x05", [] { return gauge_set_value(kAddress, "-1.25", 0x05, kGaugeLowLimit); },
+        ack(
+            "low limit -1.25 on range 0x05", [] { return gauge_set_value(kAddress, "-1.25", 0x05, kGaugeLowLimit); },
             "@0ALO-1.2500"),
     };
     for (const auto& op : ops) check_op(op);
 }
 
-TEST_F(GaugeCommands, LooseAcknowledgementsOfTrimAndOutputCalibration) {
+TEST_F(GaugeCommands, LooseAcknowledgementsOfTrimAndOutputCalibration)
+{
     auto ack = [](const char* name, std::function<int()> f, const char* command) {
         Op op{name, [f](std::string&) { return f(); }, command, "!0A", "", "", {"!0G", "#0A"}};
         op.exact_length = false;
         return op;
     };
     const Op ops[] = {
-        ack("trim up", [] { return gauge_trim_output(kAddress, "01"); }, "$0AE01"),
-        ack("trim down", [] { return gauge_trim_output(kAddress, "EC"); }, "$0AEEC"),
-        ack("0 V point", [] { return gauge_calibrate_output(kAddress, kGaugeOutputZero); }, "$0AA"),
-        ack("10 V point", [] { return gauge_calibrate_output(kAddress, kGaugeOutputFull); }, "$0AB"),
-        ack("store start-up value", [] { return gauge_calibrate_output(kAddress, kGaugeOutputStore); }, "$0AS"),
+        ack(
+            "trim up", [] { return gauge_trim_output(kAddress, "01"); }, "$0AE01"),
+        ack(
+            "trim down", [] { return gauge_trim_output(kAddress, "EC"); }, "$0AEEC"),
+        ack(
+            "0 V point", [] { return gauge_calibrate_output(kAddress, kGaugeOutputZero); }, "$0AA"),
+        ack(
+            "10 V point", [] { return gauge_calibrate_output(kAddress, kGaugeOutputFull); }, "$0AB"),
+        ack(
+            "store start-up value", [] { return gauge_calibrate_output(kAddress, kGaugeOutputStore); }, "$0AS"),
     };
     for (const auto& op : ops) check_op(op);
 
@@ -63,8 +82,12 @@ TEST_F(GaugeCommands, LooseAcknowledgementsOfTrimAndOutputCalibration) {
     EXPECT_EQ(Link.TimeoutCount, 2);  // its own count for its transaction only
 }
 
-TEST_F(GaugeCommands, NothingIsSentForValuesThatDoNotFit) {
-    struct Case { const char* what; std::function<int()> f; };
+TEST_F(GaugeCommands, NothingIsSentForValuesThatDoNotFit)
+{
+    struct Case {
+        const char* what;
+        std::function<int()> f;
+    };
     const Case cases[] = {
         {"output 100", [] { return gauge_set_value(kAddress, "100", 0, kGaugeOutput); }},
         {"limit 100 on range 0x00", [] { return gauge_set_value(kAddress, "100", 0x00, kGaugeHighLimit); }},
@@ -85,7 +108,8 @@ TEST_F(GaugeCommands, NothingIsSentForValuesThatDoNotFit) {
     }
 }
 
-TEST_F(GaugeCommands, SetValueRunsWithTimeoutFiveAndRestoresTheCallers) {
+TEST_F(GaugeCommands, SetValueRunsWithTimeoutFiveAndRestoresTheCallers)
+{
     peer.answers = {silence()};
     const ScopedTimeout callers(40);
     EXPECT_EQ(gauge_set_value(kAddress, "5", 0, kGaugeOutput), 0);
@@ -97,16 +121,39 @@ TEST_F(GaugeCommands, SetValueRunsWithTimeoutFiveAndRestoresTheCallers) {
     EXPECT_LT(clock.now() - peer.command_end[0], 2 * wait);
 }
 
-TEST_F(GaugeCommands, ReadsOfTextsAndStatus) {
+TEST_F(GaugeCommands, ReadsOfTextsAndStatus)
+{
     const Op ops[] = {
-        {"gauge_read_output", [](std::string& o) { o = "untouched"; return gauge_read_output(kAddress, o); }, "$0A6",
-         "!0A+05.000", "+05.000", "untouched", {"!G0+05.000"}},
+        {"gauge_read_output",
+         [](std::string& o) {
+             o = "untouched";
+             return gauge_read_output(kAddress, o);
+         },
+         "$0A6",
+         "!0A+05.000",
+         "+05.000",
+         "untouched",
+         {"!G0+05.000"}},
         {"gauge_read_alarm_limit high",
-         [](std::string& o) { o = "untouched"; return gauge_read_alarm_limit(kAddress, o, 1); }, "@0ARH",
-         "!0A+14.000", "+14.000", "untouched", {}},
+         [](std::string& o) {
+             o = "untouched";
+             return gauge_read_alarm_limit(kAddress, o, 1);
+         },
+         "@0ARH",
+         "!0A+14.000",
+         "+14.000",
+         "untouched",
+         {}},
         {"gauge_read_alarm_limit low",
-         [](std::string& o) { o = "untouched"; return gauge_read_alarm_limit(kAddress, o, 0); }, "@0ARL",
-         "!0A-10.000", "-10.000", "untouched", {}},
+         [](std::string& o) {
+             o = "untouched";
+             return gauge_read_alarm_limit(kAddress, o, 0);
+         },
+         "@0ARL",
+         "!0A-10.000",
+         "-10.000",
+         "untouched",
+         {}},
         {"gauge_read_status",
          [](std::string& o) {
              int dout = 7, on = 7, latch = 7;
@@ -114,7 +161,11 @@ TEST_F(GaugeCommands, ReadsOfTextsAndStatus) {
              o = std::to_string(dout) + " " + std::to_string(on) + " " + std::to_string(latch);
              return r;
          },
-         "@0ADI", "!0A20C00", "12 1 1", "7 7 7", {"!0A30C00", "!0A20G00", "!0G20C00"}},
+         "@0ADI",
+         "!0A20C00",
+         "12 1 1",
+         "7 7 7",
+         {"!0A30C00", "!0A20G00", "!0G20C00"}},
     };
     for (const auto& op : ops) check_op(op);
 
@@ -132,17 +183,19 @@ TEST_F(GaugeCommands, ReadsOfTextsAndStatus) {
     EXPECT_EQ(latch, 0);
 }
 
-TEST_F(GaugeCommands, InputReadsByDataFormat) {
-    struct Case { famtest::Answer answer; int format; int result; float value; int status; };
+TEST_F(GaugeCommands, InputReadsByDataFormat)
+{
+    struct Case {
+        famtest::Answer answer;
+        int format;
+        int result;
+        float value;
+        int status;
+    };
     const Case cases[] = {
-        {reply(">+12.345"), 0, 1, 12.345f, 0},
-        {reply(">-0000"), 0, -2, 7, 0},
-        {reply(">+9999"), 1, -3, 7, 0},
-        {reply(">FF38"), 2, 1, -200, 0},
-        {reply(">8000"), 2, -2, 7, 0},
-        {reply(">7FFF"), 2, -3, 7, 0},
-        {reply("?0A"), 0, -1, 7, 3},
-        {silence(), 0, -1, 7, 1},
+        {reply(">+12.345"), 0, 1, 12.345f, 0}, {reply(">-0000"), 0, -2, 7, 0}, {reply(">+9999"), 1, -3, 7, 0},
+        {reply(">FF38"), 2, 1, -200, 0},       {reply(">8000"), 2, -2, 7, 0},  {reply(">7FFF"), 2, -3, 7, 0},
+        {reply("?0A"), 0, -1, 7, 3},           {silence(), 0, -1, 7, 1},
     };
     for (const auto& c : cases) {
         peer.forget();
@@ -155,7 +208,8 @@ TEST_F(GaugeCommands, InputReadsByDataFormat) {
     }
 }
 
-TEST_F(GaugeCommands, RecordGetsStatusLimitsAndOutput) {
+TEST_F(GaugeCommands, RecordGetsStatusLimitsAndOutput)
+{
     ModuleRecord& r = module_record(kAddress);
     peer.answers = {reply("!0A10300"), reply("!0A+14.000"), silence(), reply("!0A+07.500")};
     gauge_read_record(kAddress, r);

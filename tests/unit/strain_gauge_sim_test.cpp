@@ -14,7 +14,8 @@ protected:
     static constexpr int kModule = 0x36;
     static constexpr int kRange = 0x01;  // +/-50 mV, three decimals
 
-    void SetUp() override {
+    void SetUp() override
+    {
         SimLineTest::SetUp();
         open_network("model=6836 address=0x36 value=12.345 output=5\n");
     }
@@ -22,17 +23,19 @@ protected:
     int status(int& dout, int& on, int& latch) { return gauge_read_status(kModule, dout, on, latch); }
 };
 
-TEST_F(GaugeSim, SearchReadsFillTheRecord) {
+TEST_F(GaugeSim, SearchReadsFillTheRecord)
+{
     ModuleRecord& r = module_record(kModule);
     gauge_read_record(kModule, r);
     EXPECT_EQ(r.alarm_enabled, 0);
-    EXPECT_FLOAT_EQ(r.high_alarm, 20);   // 70 % of the span
-    EXPECT_FLOAT_EQ(r.low_alarm, -30);   // 20 %
+    EXPECT_FLOAT_EQ(r.high_alarm, 20);  // 70 % of the span
+    EXPECT_FLOAT_EQ(r.low_alarm, -30);  // 20 %
     EXPECT_FLOAT_EQ(r.scaling_limits[3], 5);
     EXPECT_EQ(Link.TimeoutCount, kStartTimeoutCount);  // the reads' own counts are theirs only
 }
 
-TEST_F(GaugeSim, InputByDataFormat) {
+TEST_F(GaugeSim, InputByDataFormat)
+{
     float v = 0;
     ASSERT_EQ(gauge_read_input(kModule, v, 0), 1);
     EXPECT_FLOAT_EQ(v, 12.345f);
@@ -43,7 +46,8 @@ TEST_F(GaugeSim, InputByDataFormat) {
     EXPECT_EQ(gauge_read_input(kModule, v, 2), -2);
 }
 
-TEST_F(GaugeSim, ExcitationOutputSetTrimAndCalibrate) {
+TEST_F(GaugeSim, ExcitationOutputSetTrimAndCalibrate)
+{
     ASSERT_EQ(gauge_set_value(kModule, "7.5", kRange, kGaugeOutput), 1);
     wait_ms(100);
     std::string text;
@@ -64,11 +68,12 @@ TEST_F(GaugeSim, ExcitationOutputSetTrimAndCalibrate) {
     EXPECT_EQ(gauge_set_value(kModule, "10.5", kRange, kGaugeOutput), 0);  // fits the field, not the output
     EXPECT_EQ(Link.CommStatus, CommBadReply);
     const auto sent = peer.commands.size();
-    EXPECT_EQ(gauge_set_value(kModule, "100", kRange, kGaugeOutput), 0);   // does not fit: not sent
+    EXPECT_EQ(gauge_set_value(kModule, "100", kRange, kGaugeOutput), 0);  // does not fit: not sent
     EXPECT_EQ(peer.commands.size(), sent);
 }
 
-TEST_F(GaugeSim, AlarmLimitsModesAndLatch) {
+TEST_F(GaugeSim, AlarmLimitsModesAndLatch)
+{
     ASSERT_EQ(gauge_set_value(kModule, "25", kRange, kGaugeHighLimit), 1);
     wait_ms(100);
     ASSERT_EQ(gauge_set_value(kModule, "-1.5", kRange, kGaugeLowLimit), 1);
@@ -109,7 +114,8 @@ TEST_F(GaugeSim, AlarmLimitsModesAndLatch) {
     EXPECT_EQ(dout, 0x0B);
 }
 
-TEST_F(GaugeSim, CalibrationsAreAcknowledgedThenTheModuleIsBusy) {
+TEST_F(GaugeSim, CalibrationsAreAcknowledgedThenTheModuleIsBusy)
+{
     ASSERT_EQ(gauge_calibrate_zero(kModule), 1);
     float v;
     EXPECT_EQ(gauge_read_input(kModule, v, 0), -1);

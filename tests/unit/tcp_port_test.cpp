@@ -10,8 +10,8 @@
 #include "platform/tcp_port.hpp"
 #include "unit/fd_test_io.hpp"
 
-using ::testing::HasSubstr;
 using platform::Nanos;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -131,7 +131,10 @@ TEST(TcpPortOpen, ReasonsForServersThatCannotBeReached)
     const int free_port = ntohs(a.sin_port);
     close(s);
 
-    struct Case { std::string path; std::string why; };
+    struct Case {
+        std::string path;
+        std::string why;
+    };
     const Case cases[] = {
         {"tcp:127.0.0.1:" + std::to_string(free_port), "connection refused by 127.0.0.1:" + std::to_string(free_port)},
         {"tcp:127.0.0.1", "missing port"},

@@ -21,8 +21,8 @@ struct Terminal : ::testing::Test {
     Console screen;
     std::string why;
 
-    bool open(const char* term = "xterm-256color", bool mono = false, const char* locale = "C.UTF-8",
-              int cols = 80, int rows = 25)
+    bool open(const char* term = "xterm-256color", bool mono = false, const char* locale = "C.UTF-8", int cols = 80,
+              int rows = 25)
     {
         pty = std::make_unique<PtyPair>(cols, rows);
         if (!pty->ok()) return false;
@@ -51,7 +51,10 @@ struct Pen {
     int fg = -1, bg = -1;  // -1: the terminal's default
     bool bold = false, blink = false, reverse = false;
 };
-struct Shown { char ch; Pen pen; };
+struct Shown {
+    char ch;
+    Pen pen;
+};
 
 std::vector<Shown> rendered(const std::string& out)
 {

@@ -48,7 +48,11 @@ struct TerminalKeys : ::testing::Test {
 
 TEST_F(TerminalKeys, ExtendedKeysReadAsZeroAndScanCode)
 {
-    pty.type("\x1b[A" "x" "\x1b[21~" "\xc3\xa9");
+    pty.type(
+        "\x1b[A"
+        "x"
+        "\x1b[21~"
+        "\xc3\xa9");
     ASSERT_TRUE(keys->wait_key(in_ms(2000)));
     EXPECT_EQ(keys->read_raw(), 0);
     EXPECT_EQ(keys->read_raw(), key::Up - 128);
@@ -91,7 +95,9 @@ TEST_F(TerminalKeys, DiscardDropsQueuedKeysAndUnreadInput)
     arrived();
     ASSERT_TRUE(keys->key_waiting());  // read and queued
     EXPECT_EQ(keys->read_raw(), 'a');
-    pty.type("\x1b[5~" "cd");
+    pty.type(
+        "\x1b[5~"
+        "cd");
     arrived();
     keys->discard_typeahead();
     EXPECT_FALSE(keys->key_waiting());
@@ -103,7 +109,9 @@ TEST_F(TerminalKeys, DiscardDropsQueuedKeysAndUnreadInput)
 // A discard between the two bytes of an extended key drops its scan code too.
 TEST_F(TerminalKeys, DiscardAfterTheZeroDropsTheScanCode)
 {
-    pty.type("\x1b[6~" "q");
+    pty.type(
+        "\x1b[6~"
+        "q");
     ASSERT_TRUE(keys->wait_key(in_ms(2000)));
     EXPECT_EQ(keys->read_raw(), 0);
     keys->discard_typeahead();

@@ -17,9 +17,9 @@
 #include "platform/termios_port.hpp"
 #include "unit/fd_test_io.hpp"
 
+using platform::Nanos;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using platform::Nanos;
 
 namespace {
 
@@ -77,8 +77,11 @@ TEST_F(TermiosPortTest, EveryByteValuePassesBothWaysUnchanged)
 
 TEST_F(TermiosPortTest, RawEightNOneAtEachRate)
 {
-    struct Case { long baud; speed_t speed; };
-    const Case cases[] = {{1200, B1200}, {2400, B2400}, {4800, B4800}, {9600, B9600},
+    struct Case {
+        long baud;
+        speed_t speed;
+    };
+    const Case cases[] = {{1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
                           {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
     for (const auto& c : cases) {
         auto port = open(c.baud);
@@ -310,7 +313,10 @@ TEST(TermiosPortOpen, ReasonsForDevicesThatCannotServe)
     const int fd = mkstemp(file);
     ASSERT_GE(fd, 0);
     close(fd);
-    struct Case { std::string path; const char* why; };
+    struct Case {
+        std::string path;
+        const char* why;
+    };
     const Case cases[] = {
         {"/dev/tavo-no-such-tty", "no such device"},
         {"/nonexistent-dir/ttyUSB0", "no such device"},

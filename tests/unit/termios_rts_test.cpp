@@ -67,9 +67,8 @@ protected:
         device_->events.clear();
         EXPECT_EQ(send_command(command), 1);
         std::vector<std::string> e = device_->events;
-        e.erase(std::unique(e.begin(), e.end(), [](const std::string& a, const std::string& b) {
-                    return a == "OUTQ" && b == "OUTQ";
-                }),
+        e.erase(std::unique(e.begin(), e.end(),
+                            [](const std::string& a, const std::string& b) { return a == "OUTQ" && b == "OUTQ"; }),
                 e.end());
         return e;
     }
@@ -83,7 +82,7 @@ TEST_F(TermiosRtsTest, RtsRisesBeforeTheFirstByteAndFallsAfterTheDrain)
     device_->modem_bits = TIOCM_DTR;
     ASSERT_EQ(open_line_8n1(0, 9600), 1) << LastOpenError;
     EXPECT_NE(device_->modem_bits & TIOCM_RTS, 0);  // on from the open until the first command is done
-    far_end();                                        // the echo probes
+    far_end();                                      // the echo probes
 
     set_pre_chars("~");
     const std::vector<std::string> expected = {"RTS+", "w:~", "w:$", "w:0", "w:1", "w:M", "w:\r", "OUTQ", "RTS-"};
