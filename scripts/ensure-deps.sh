@@ -2,12 +2,12 @@
 # Installs the Debian packages the build needs, when they are missing.
 #   ensure-deps.sh program    what tavo-util and tavo-sim need to build and run (make run, make install)
 #   ensure-deps.sh all        that and what the test suite needs (make test; the default)
-#   ensure-deps.sh sanitizers that and clang for the sanitizer and fuzz builds of .ci/run
+#   ensure-deps.sh sanitizers that, clang for the sanitizer and fuzz builds of .ci/run, and clang-format
 # As root it runs apt-get itself; otherwise it prints the command to run and fails.
 set -euo pipefail
 program=(g++ cmake make pkg-config libncurses-dev libcups2-dev nlohmann-json3-dev)
 tests=(libgtest-dev libgmock-dev tmux cups-daemon cups-client locales ser2net socat jq)
-sanitizers=(clang libclang-rt-14-dev)
+sanitizers=(clang libclang-rt-14-dev clang-format)
 case "${1:-all}" in
   program)    want=("${program[@]}") ;;
   all)        want=("${program[@]}" "${tests[@]}") ;;
