@@ -1,6 +1,7 @@
 #include "screen/screen_fixture.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/no_answer_box.hpp"
 #include "link/repeat.hpp"
@@ -103,8 +104,44 @@ std::string printable(std::string_view s)
 const Cell& Frame::cell(int x, int y) const { return cell_of(cells, x, y); }
 std::string Frame::text(int y, int x1, int x2) const { return text_of(cells, y, x1, x2); }
 
+namespace {
+
+// TAVO_FRAME_LOG=DIR: each test appends a hash of every frame it draws (a repeated frame once) to
+// DIR/<test name>, so that a restructuring can show that no frame changed.
+void log_frame(const Cells& cells, int cursor_x, int cursor_y, bool cursor_visible)
+{
+    static const char* dir = std::getenv("TAVO_FRAME_LOG");
+    if (!dir || !*dir) return;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!info) return;
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+    for (const Cell& c : cells) {
+        mix(c.ch);
+        mix(c.attr);
+    }
+    mix(std::uint8_t(cursor_x));
+    mix(std::uint8_t(cursor_y));
+    mix(cursor_visible ? 1 : 0);
+    static std::string last_test;
+    static std::uint64_t last_hash = 0;
+    std::string test = std::string(info->test_suite_name()) + "." + info->name();
+    if (test == last_test && h == last_hash) return;
+    last_test = test;
+    last_hash = h;
+    for (char& c : test)
+        if (c == '/') c = '_';
+    if (FILE* f = std::fopen((std::string(dir) + "/" + test).c_str(), "a")) {
+        std::fprintf(f, "%016llx\n", static_cast<unsigned long long>(h));
+        std::fclose(f);
+    }
+}
+
+}  // namespace
+
 void RecordingBackend::present(const Cells& cells, int cursor_x, int cursor_y, bool cursor_visible)
 {
+    log_frame(cells, cursor_x, cursor_y, cursor_visible);
     ++presented;
     frames.push_back(Frame{cells, cursor_x, cursor_y, cursor_visible});
     if (frames.size() > kKept) frames.pop_front();
