@@ -23,7 +23,10 @@ std::optional<double> signal_value(const std::string& v)
 
 void Module::configure(const Params& params)
 {
-    for (const auto& [key, value] : params) {
+    // Plain references, not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+    for (const auto& setting : params) {
+        const std::string& key = setting.first;
+        const std::string& value = setting.second;
         auto applies = [&](bool yes) {
             if (!yes) throw std::runtime_error("setting '" + key + "' does not apply to a " + model);
         };

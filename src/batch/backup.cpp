@@ -34,7 +34,8 @@ std::string backup_text(const CommandLine& cl, const std::string& time)
     doc["highest"] = cl.highest;
     doc["modules"] = nlohmann::ordered_json::array();
     for (int n = 0; n < ModuleCount; ++n) doc["modules"].push_back(read_module_settings(list_address(n)));
-    return doc.dump(2) + "\n";
+    // Every outside text is UTF-8 already (json_text); a field missed there is never fatal.
+    return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 int run_backup_mode(const CommandLine& cl, std::FILE* err, const std::string& time)

@@ -82,14 +82,56 @@ json alarm_of(const ModuleRecord& r)
     return {{"enabled", r.alarm_enabled != 0}, {"latch", r.alarm_latch != 0}, {"di", r.di_status}, {"do", r.do_status}};
 }
 
+// The length of the UTF-8 sequence at the start of s; 0 when it is none (a stray byte, an overlong
+// form, a surrogate), as the JSON library judges it.
+std::size_t utf8_length(std::string_view s)
+{
+    const auto c = static_cast<unsigned char>(s[0]);
+    if (c < 0x80) return 1;
+    std::size_t len = 0;
+    std::uint32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1Fu;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0Fu;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07u;
+    else return 0;
+    if (s.size() < len) return 0;
+    for (std::size_t i = 1; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (b & 0x3Fu);
+    }
+    if (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return 0;
+    if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
+    return len;
+}
+
 }  // namespace
+
+std::string json_text(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const std::size_t n = utf8_length(bytes);
+        if (n > 0) {
+            out.append(bytes.substr(0, n));
+            bytes.remove_prefix(n);
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(bytes[0]);
+        out += char(0xC0 | b >> 6);
+        out += char(0x80 | (b & 0x3F));
+        bytes.remove_prefix(1);
+    }
+    return out;
+}
 
 json module_json(const ModuleRecord& r)
 {
     const int m = r.model_code;
     const int index = r.range_code + r.io_subtype;
     json j = {
-        {"name", std::string(r.name, strnlen(r.name, sizeof r.name))},
+        {"name", json_text(std::string_view(r.name, strnlen(r.name, sizeof r.name)))},
         {"model_code", m},
         {"range_code", r.range_code},
         {"range", trimmed(cp437_to_utf8(range_name(index)))},

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "batch/module_json.hpp"
 #include "link/alarm_commands.hpp"
 #include "link/analog_output_commands.hpp"
 #include "link/base_unit_commands.hpp"
@@ -173,8 +174,8 @@ ordered_json output_channels(int address)
             one["range"] = one["baud"] = one["config"] = nullptr;
         }
         std::string text;
-        one["value"] =
-            read_channel_output(address, ch, text) == 1 ? ordered_json(trimmed(text)) : ordered_json(nullptr);
+        one["value"] = read_channel_output(address, ch, text) == 1 ? ordered_json(json_text(trimmed(text)))
+                                                                   : ordered_json(nullptr);
         channels.push_back(one);
     }
     return channels;
@@ -257,11 +258,11 @@ ordered_json read_module_settings(int address)
     const int m = r.model_code;
     ordered_json j;
     j["address"] = address;
-    j["name"] = std::string(r.name, strnlen(r.name, sizeof r.name));
+    j["name"] = json_text(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
     j["init"] = r.answers_at_00 == 1;
     std::string version;
-    j["firmware"] =
-        read_firmware_version(address, version) == 1 ? ordered_json(trimmed(version)) : ordered_json(nullptr);
+    j["firmware"] = read_firmware_version(address, version) == 1 ? ordered_json(json_text(trimmed(version)))
+                                                                 : ordered_json(nullptr);
 
     // The configuration read takes the address as given: a module in its INIT* state is asked at 00.
     const int wire = r.answers_at_00 == 1 ? 0 : address;
@@ -286,8 +287,8 @@ ordered_json read_module_settings(int address)
     if (m == model::M6838 && r.has_logger == 1) j["logger"] = logger_block(address);
     if (m == model::M6841) {
         std::string text;
-        j["output"] = {
-            {"value", read_output_value(address, text) == 1 ? ordered_json(trimmed(text)) : ordered_json(nullptr)}};
+        j["output"] = {{"value", read_output_value(address, text) == 1 ? ordered_json(json_text(trimmed(text)))
+                                                                       : ordered_json(nullptr)}};
     }
     if (m == model::M6844) j["output"] = {{"channels", output_channels(address)}};
     if (m == model::M7800) j["slots"] = base_slots(address);

@@ -3,12 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <string_view>
 
 #include "batch/module_settings.hpp"
 #include "batch/restore_family.hpp"
 #include "batch/restore_file.hpp"
+#include "batch/stop_request.hpp"
 #include "link/alarm_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/line.hpp"
@@ -37,11 +38,17 @@ const ordered_json& member(const ordered_json& j, const char* key)
     return j.is_object() && j.contains(key) ? j[key] : none;
 }
 
+// The name a module gave, as it may reach a terminal: a byte of it never moves the cursor.
+std::string shown_name(const ModuleRecord& r)
+{
+    return platform::printable(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
+}
+
 std::string label(int address, const ModuleRecord& r)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%3d(%02XH) %s", address, address, r.name[0] ? r.name : "?");
-    return text;
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d(%02XH) ", address, address);
+    return text + (r.name[0] ? shown_name(r) : "?");
 }
 
 std::string module_name(const ordered_json& m) { return m["name"].get<std::string>(); }
@@ -53,7 +60,11 @@ std::string refusal(const ordered_json& m, int address)
     if (r.present != 1) return "not found on the network";
     const std::string name = module_name(m);
     if (model_code_of(name) != r.model_code)
-        return "refused: the module is a " + std::string(r.name) + ", the file's is a " + name + "; nothing written";
+        return "refused: the module is a " + shown_name(r) + ", the file's is a " + platform::printable(name) +
+               "; nothing written";
+    // A 6838 without the memory would get the logger's commands.
+    if (m.contains("logger") && r.has_logger != 1)
+        return "refused: the module has no data logger, the file's has one; nothing written";
     return {};
 }
 
@@ -62,11 +73,16 @@ bool write_configuration_part(int address, const ordered_json& file, const order
     const ordered_json& f = member(file, "configuration");
     const ordered_json& n = member(now, "configuration");
     if (!f.is_object() || !n.is_object()) return false;
-    const int range = f["range"].is_null() ? n["range"].get<int>() : f["range"].get<int>();
-    int baud = n["baud"].get<int>();
-    int format = f["format"].get<int>();
-    if (init) baud = f["baud"].get<int>();
-    else format = (format & ~kChecksumBit) | (n["format"].get<int>() & kChecksumBit);
+    const ordered_json &fr = member(f, "range"), &nr = member(n, "range");
+    const ordered_json &fb = member(f, "baud"), &nb = member(n, "baud");
+    const ordered_json &ff = member(f, "format"), &nf = member(n, "format");
+    if ((fr.is_null() && nr.is_null()) || nb.is_null() || ff.is_null() || nf.is_null() || (init && fb.is_null()))
+        return false;
+    const int range = fr.is_null() ? nr.get<int>() : fr.get<int>();
+    int baud = nb.get<int>();
+    int format = ff.get<int>();
+    if (init) baud = fb.get<int>();
+    else format = (format & ~kChecksumBit) | (nf.get<int>() & kChecksumBit);
     const int wire = init ? 0 : address;
     const ConfigurationSend sent =
         send_configuration(wire, address, range, baud, format, configuration_wait_units(range), wire, nullptr);
@@ -191,15 +207,19 @@ std::vector<Difference> settings_differences(const ordered_json& file, const ord
 int run_restore_mode(const CommandLine& cl, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     const std::string shown = platform::printable(cl.restore_file);
-    std::ifstream file(cl.restore_file, std::ios::binary);
-    if (!file) {
-        std::fprintf(err, "tavo-util: cannot read '%s'\n", shown.c_str());
+    std::string text, why;
+    RestoreRead read = RestoreRead::ok;
+    {
+        // A FIFO may wait for its writer: a signal ends that wait as it would end the program.
+        StopRequests stop(false);
+        read = read_restore_text(cl.restore_file, text, why, stop.check());
+    }
+    if (read == RestoreRead::unreadable) {
+        std::fprintf(err, "tavo-util: cannot read '%s': %s\n", shown.c_str(), why.c_str());
         return 2;
     }
-    std::stringstream text;
-    text << file.rdbuf();
     RestoreFile backup;
-    if (std::string why; !parse_restore_file(text.str(), backup, why)) {
+    if (read == RestoreRead::refused || !parse_restore_file(text, backup, why)) {
         std::fprintf(err, "tavo-util: '%s' refused, nothing sent: %s\n", shown.c_str(),
                      platform::printable(why).c_str());
         return 2;

@@ -40,9 +40,8 @@ struct Check {
         const std::string where = place + "." + key;
         if (v.is_null()) return true;
         if (!v.is_number_integer()) return fail(where, "not a whole number");
-        const long n = v.get<long>();
-        if (n < lo || n > hi)
-            return fail(where, std::to_string(n) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+        if (!whole_number_in(v, lo, hi))
+            return fail(where, v.dump() + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
         return true;
     }
     // A number the test accepts, or null.
@@ -81,7 +80,7 @@ struct Check {
 int range_of(const ordered_json& m)
 {
     const ordered_json& r = Check::at(Check::at(m, "configuration"), "range");
-    return r.is_number_integer() ? r.get<int>() : -1;
+    return whole_number_in(r, 0, 0xFF) ? r.get<int>() : -1;
 }
 
 bool check_display(Check& c, const ordered_json& m, const std::string& place)
@@ -197,13 +196,12 @@ bool check_slot(Check& c, const ordered_json& slot, std::size_t s, const std::st
 {
     if (!slot.is_object()) return c.fail(place, "not an object");
     const ordered_json& number = Check::at(slot, "slot");
-    if (!number.is_number_integer() || number.get<long>() != long(s))
-        return c.fail(place + ".slot", "not " + std::to_string(s));
+    if (!whole_number_in(number, long(s), long(s))) return c.fail(place + ".slot", "not " + std::to_string(s));
     if (!c.integer(slot, "type", place, 0, 0xFF)) return false;
     const ordered_json& type = Check::at(slot, "type");
     const std::uint8_t card = type.is_null() ? 0 : std::uint8_t(type.get<int>());
     const ordered_json& range = Check::at(slot, "range");
-    if (!range.is_null() && (!range.is_number_integer() || slot_range_index(card, range.get<int>()) < 0))
+    if (!range.is_null() && (!whole_number_in(range, 0, 0xFF) || slot_range_index(card, range.get<int>()) < 0))
         return c.fail(place + ".range", range.dump() + " is not a range of the slot's card");
     const int channels = card_channel_count(card);
     if (!c.integer(slot, "format", place, 0, 0xFF) ||
@@ -245,6 +243,17 @@ bool check_slots(Check& c, const ordered_json& m, const std::string& place)
 }
 
 }  // namespace
+
+bool whole_number_in(const ordered_json& v, long lo, long hi)
+{
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        return hi >= 0 && u <= std::uint64_t(hi) && (lo <= 0 || u >= std::uint64_t(lo));
+    }
+    if (!v.is_number_integer()) return false;
+    const auto n = v.get<std::int64_t>();
+    return n >= lo && n <= hi;
+}
 
 std::string family_block_problem(const ordered_json& m, const std::string& place)
 {

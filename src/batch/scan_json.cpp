@@ -20,5 +20,6 @@ bool write_scan_json(std::FILE* out, long rate)
     nlohmann::json list = nlohmann::json::array();
     for (int n = 0; n < ModuleCount; ++n)
         list.push_back(found_module_json(list_address(n), rate, module_record(list_address(n))));
-    return write_text(out, list.dump(2) + "\n");
+    // Every outside text is UTF-8 already (json_text); a field missed there is never fatal.
+    return write_text(out, list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }

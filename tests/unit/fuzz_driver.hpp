@@ -1,5 +1,6 @@
 #pragma once
 // Runs a fuzz case over seeded random inputs and a few hand-made ones, for builds without libFuzzer.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -43,6 +44,24 @@ template <std::size_t N>
 void run_made(Case run_one, const std::string (&made)[N])
 {
     for (const std::string& m : made) run_one(reinterpret_cast<const std::uint8_t*>(m.data()), m.size());
+}
+
+// Each input: the text with one to three random edits, each a span (up to 8 bytes) replaced by one of
+// the tokens or a byte changed to any byte. For parsers of whole files, whose random bytes would
+// never get past the first character.
+inline void run_edits(Case run_one, const std::string& text, std::uint32_t seed, int count,
+                      const std::vector<std::string>& tokens)
+{
+    std::mt19937 rng(seed);
+    for (int n = 0; n < count; ++n) {
+        std::string input = text;
+        for (unsigned edits = 1 + rng() % 3; edits > 0 && !input.empty(); --edits) {
+            const std::size_t at = rng() % input.size();
+            if (rng() % 4 == 0) input[at] = char(rng());
+            else input.replace(at, std::min<std::size_t>(rng() % 9, input.size() - at), tokens[rng() % tokens.size()]);
+        }
+        run_one(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    }
 }
 
 // The cases leave their port opener and clock in place: take them away for the tests after.
