@@ -14,6 +14,7 @@
 #include "screen/stream_text.hpp"
 #include "screen/tools_fixture.hpp"
 #include "shell/command_line.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
@@ -72,7 +73,6 @@ protected:
         std::fclose(out);
         std::fclose(err);
         std::fclose(answer);
-        std::remove(path.c_str());
     }
 
     // A backup of the network text written to `path`.
@@ -95,9 +95,8 @@ protected:
     }
 
     CommandLine cl;
-    // One file per test: ctest runs the tests of this suite side by side.
-    std::string path =
-        testing::TempDir() + "backup_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+    test_files::ScopedTempDir dir{"backup"};
+    std::string path = dir.file("plant.json");
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     std::FILE* answer = nullptr;

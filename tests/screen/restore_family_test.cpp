@@ -25,6 +25,7 @@
 #include "shell/command_line.hpp"
 #include "shell/module_table.hpp"
 #include "shell/timing.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
@@ -94,7 +95,6 @@ protected:
     {
         std::fclose(out);
         std::fclose(err);
-        std::remove(edited.c_str());
     }
 
     // Changes the network behind the backup's back through the commands, then lets the modules store it.
@@ -126,8 +126,8 @@ protected:
         return edited;
     }
 
-    std::string edited =
-        testing::TempDir() + "family_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+    test_files::ScopedTempDir dir{"family"};
+    std::string edited = dir.file("edited.json");
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
 };
