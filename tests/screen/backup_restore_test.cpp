@@ -14,6 +14,7 @@
 #include "screen/stream_text.hpp"
 #include "screen/tools_fixture.hpp"
 #include "shell/command_line.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
@@ -31,6 +32,13 @@ std::string read_file(const std::string& path)
 void write_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 using test_files::contents;
+
+std::string replaced(std::string s, const std::string& from, const std::string& to)
+{
+    const auto at = s.find(from);
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
 
 // The commands that change a module: configuration, alarm mode and limits, channel enables.
 bool changes_module(const std::string& c)
@@ -72,7 +80,6 @@ protected:
         std::fclose(out);
         std::fclose(err);
         std::fclose(answer);
-        std::remove(path.c_str());
     }
 
     // A backup of the network text written to `path`.
@@ -95,9 +102,8 @@ protected:
     }
 
     CommandLine cl;
-    // One file per test: ctest runs the tests of this suite side by side.
-    std::string path =
-        testing::TempDir() + "backup_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+    test_files::ScopedTempDir dir{"backup"};
+    std::string path = dir.file("plant.json");
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     std::FILE* answer = nullptr;
@@ -156,6 +162,63 @@ TEST_F(BackupRestoreTest, DryRunAndADeclinedQuestionWriteNothing)
     EXPECT_NE(contents(out).find("(y/N)? \nnothing written\n"), std::string::npos);
 }
 
+TEST_F(BackupRestoreTest, LineRateGoesOnlyToAModuleInItsInitState)
+{
+    // A module in its INIT* state takes the file's rate with its range in one configuration command.
+    // Any other keeps its own rate: the range is written at it, the rate skipped with its reason.
+    struct Case {
+        const char* what;
+        int address;
+        const char* saved;
+        const char* now;
+        const char* file_baud;  // the file's rate put in place of the saved one; null: as saved
+        int status;
+        Commands written;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"INIT*, the rate alone",
+         0x12,
+         "model=6831 address=0x12 range=0x05 init=on\n",
+         "model=6831 address=0x12 range=0x05 init=on baud=38400\n",
+         nullptr,
+         0,
+         {"%0012050600"},
+         " 18(12H) 6831: configuration.baud 8 -> 6\n 18(12H) 6831: restored\n"},
+        {"INIT*, range and rate",
+         0x12,
+         "model=6831 address=0x12 range=0x05 init=on high=1 low=-1\n",
+         "model=6831 address=0x12 range=0x03 init=on baud=1200 high=1 low=-1\n",
+         nullptr,
+         0,
+         {"%0012050600"},
+         " 18(12H) 6831: configuration.range 3 -> 5\n 18(12H) 6831: configuration.baud 3 -> 6\n"
+         " 18(12H) 6831: restored\n"},
+        {"not INIT*, range and rate",
+         0x0A,
+         "model=6832 address=0x0A range=0x08 high=4 low=-4\n",
+         "model=6832 address=0x0A range=0x09 high=4 low=-4\n",
+         "\"baud\": 7",
+         1,
+         {"%0A0A080600"},
+         " 10(0AH) 6832: configuration.range 9 -> 8\n"
+         " 10(0AH) 6832: configuration.baud 6 -> 7 (skipped: the line rate and checksum are written only to a module "
+         "in INIT* state)\n"
+         " 10(0AH) 6832: failed, still differs: configuration.baud\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        save(c.saved);
+        if (c.file_baud) write_file(path, replaced(read_file(path), "\"baud\": 6", c.file_baud));
+        std::fclose(out);
+        out = std::tmpfile();
+        EXPECT_EQ(restore(c.now, false, true), c.status) << contents(err);
+        EXPECT_EQ(changes(take_commands()), c.written);
+        EXPECT_EQ(contents(out), c.report);
+        EXPECT_EQ(module_at(c.address).baud_code, 6);  // the file's, or the module's own that it kept
+    }
+}
+
 // Each case edits the saved file; the module gets nothing and the run says why.
 struct Refusal {
     const char* what;
@@ -163,13 +226,6 @@ struct Refusal {
     int status;
     const char* message;  // in out (status 1) or err (status 2)
 };
-
-std::string replaced(std::string s, const std::string& from, const std::string& to)
-{
-    const auto at = s.find(from);
-    if (at != std::string::npos) s.replace(at, from.size(), to);
-    return s;
-}
 
 const Refusal kRefusals[] = {
     {"another model", [](std::string s) { return replaced(s, "\"name\": \"6832\"", "\"name\": \"6831\""); }, 1,

@@ -16,6 +16,7 @@
 #include "batch/live_record.hpp"
 #include "platform/clock.hpp"
 #include "screen/network_fixture.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
@@ -40,7 +41,6 @@ protected:
         cl.record_file = path;
         cl.highest = 9;
         cl.interval_ms = 2000;
-        fs::remove(path);
         use_network(
             "model=6832 address=0x05 range=0x08\n"
             "model=6838 address=0x07 range=0x0F mask=0x0C\n"
@@ -49,11 +49,7 @@ protected:
         module_at(7)->fixed_value[2] = 100.0;
         module_at(9)->fixed_value[0] = 2.5;
     }
-    ~RecordTest() override
-    {
-        fs::remove(path);
-        std::fclose(err);
-    }
+    ~RecordTest() override { std::fclose(err); }
 
     // Milliseconds of the virtual clock since the first row: exact on every run.
     RecordHooks hooks(long sweeps)
@@ -83,7 +79,8 @@ protected:
     }
 
     CommandLine cl;
-    std::string path = (fs::temp_directory_path() / ("record_test_" + std::to_string(::getpid()) + ".csv")).string();
+    test_files::ScopedTempDir dir{"record"};
+    std::string path = dir.file("live.csv");
     std::FILE* err = std::tmpfile();
     long done = 0;
     platform::Nanos first = -1;

@@ -53,6 +53,12 @@ TEST_F(CalibrateTest, TheOffsetGoesOutAsASignAndCountsOf1Over110Degree)
         {"-2", "-00DC", -2.0},
         {"150", "+2AED", 10989 / 110.0},  // held at 99.9
         {"-150", "-2AED", -10989 / 110.0},
+        {"100.0", "+2AED", 10989 / 110.0},  // 100 and beyond are held at 99.9
+        {"-100.0", "-2AED", -10989 / 110.0},
+        {"99.9", "+2AED", 10989 / 110.0},
+        {"-99.9", "-2AED", -10989 / 110.0},
+        {"99.95", "+2AF2", 10994 / 110.0},  // below 100: kept as typed
+        {"-99.99", "-2AF6", -10998 / 110.0},
         {"0", "+0000", 0},
         {"-0.001", "-0000", 0},
         {"abc", "+0000", 0},  // letters are not taken: the field keeps +0.0

@@ -9,6 +9,7 @@
 #include "link/general_commands.hpp"
 #include "screen/calibrate_fixture.hpp"
 #include "shell/keycodes.hpp"
+#include "shell/timing.hpp"
 
 namespace {
 
@@ -261,6 +262,43 @@ TEST_F(CalibrateTest, ASlotThatNeverAnswersIsGivenUpAfter400Polls)
     EXPECT_EQ(sent.size(), std::size_t(1 + kSlotCalibrationPolls));
     expect_command_then_polls(sent, "$C8S10", "$C82");
     EXPECT_TRUE(showed_result(false));
+}
+
+TEST_F(CalibrateTest, EachPollOfASlotCalibrationWaitsItsOwnTimeout)
+{
+    // While the card calibrates the unit is silent: every poll waits out its whole reply time, the zero's
+    // at TimeoutCount 10 and the span's at 2, then the next poll goes out.
+    struct Case {
+        InputPoint point;
+        const char* command;
+        int timeout_count;
+    };
+    const Case cases[] = {{InputPoint::zero, "$C8S11", 10}, {InputPoint::span, "$C8S10", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        open("model=7800 address=0xC8 slot1=7838 calibrate_ms=2000\n");
+        press(key::Enter);
+        press_after(60, ' ');
+        if (c.point == InputPoint::zero) slot_zero_calibration(record(0xC8), 0xC8, 1);
+        else slot_span_calibration(record(0xC8), 0xC8, 1);
+        EXPECT_TRUE(showed_result(true));
+        const std::vector<platform::Nanos> at = tap.cr_times;
+        const std::vector<std::string> replies = tap.replies;
+        const Commands sent = take_commands();
+        expect_command_then_polls(sent, c.command, "$C82");
+        ASSERT_GT(sent.size(), 4u);
+        ASSERT_EQ(replies.size(), sent.size());
+        EXPECT_FALSE(replies.back().empty());
+        const platform::Nanos wait = (platform::Nanos(LoopsPerTick) + 1) * (c.timeout_count + 1) * platform::kPollNanos;
+        const platform::Nanos tick = (platform::Nanos(LoopsPerTick) + 1) * platform::kPollNanos;
+        for (std::size_t i = 1; i + 1 < sent.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(replies[i].empty());
+            const platform::Nanos gap = at[i + 1] - at[i];
+            EXPECT_GE(gap, wait);
+            EXPECT_LT(gap, wait + tick);
+        }
+    }
 }
 
 }  // namespace

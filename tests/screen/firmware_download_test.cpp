@@ -1,9 +1,7 @@
 // The firmware download against a simulated 7800 reset into its loader, on the virtual clock: the
 // questions, both images block by block, the loader's refusals and silence, and the line afterwards.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +14,7 @@
 #include "screen/setup_fixture.hpp"
 #include "setup/firmware_download.hpp"
 #include "shell/keycodes.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
@@ -46,18 +45,7 @@ int occurrences(const std::string& hay, const std::string& needle)
 
 class FirmwareDownloadTest : public setup_test::SetupTest {
 protected:
-    FirmwareDownloadTest()
-    {
-        char tmpl[] = "/tmp/tavo-firmware-XXXXXX";
-        dir_ = ::mkdtemp(tmpl);
-        old_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    ~FirmwareDownloadTest() override
-    {
-        std::filesystem::current_path(old_dir_);
-        std::filesystem::remove_all(dir_);
-    }
+    FirmwareDownloadTest() { dir_.enter(); }
 
     static void write_file(const char* name, const Bytes& b)
     {
@@ -77,8 +65,7 @@ protected:
     const Bytes firmware = pattern(1024 * kLoaderDataBytes + 700, 2);  // past block 1023
 
 private:
-    std::string dir_;
-    std::filesystem::path old_dir_;
+    test_files::ScopedTempDir dir_{"firmware"};
 };
 
 TEST(LoaderBlock, NumberDataPaddingAndChecksum)

@@ -2,7 +2,6 @@
 // an empty memory, a record that never answers, a stopped transfer's header, and the viewer's pages.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,18 +10,13 @@
 #include "screen/setup_fixture.hpp"
 #include "setup/logger_transfer.hpp"
 #include "shell/keycodes.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
 class LoggerTransferTest : public setup_test::SetupTest {
 protected:
-    LoggerTransferTest()
-        : path_(::testing::TempDir() + "transfer_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())
-    {
-        std::remove(path_.c_str());
-    }
-    ~LoggerTransferTest() override { std::remove(path_.c_str()); }
+    LoggerTransferTest() : path_(dir_.file("transfer.dat")) {}
 
     std::string file() const
     {
@@ -31,6 +25,7 @@ protected:
     }
     void write_file(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
 
+    const test_files::ScopedTempDir dir_{"transfer"};
     const std::string path_;
 };
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 
@@ -21,6 +20,7 @@
 #include "shell/keycodes.hpp"
 #include "shell/module_table.hpp"
 #include "tools/module_log.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
@@ -171,21 +171,8 @@ std::string read_file(const fs::path& p)
 // Runs each case in a fresh directory of its own.
 class ModuleLogTest : public ScreenTest {
 protected:
-    ModuleLogTest()
-    {
-        dir_ = fs::temp_directory_path() / ("tavo_log_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    ~ModuleLogTest() override
-    {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    fs::path dir_, old_;
+    ModuleLogTest() { dir_.enter(); }
+    test_files::ScopedTempDir dir_{"log"};
     SmallNetwork net;
 };
 

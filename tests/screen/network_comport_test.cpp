@@ -15,6 +15,7 @@
 #include "screen/network_fixture.hpp"
 #include "shell/keycodes.hpp"
 #include "shell/timing.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
@@ -198,7 +199,8 @@ TEST_F(ComportTest, RateChangeReopensTheLine)
 TEST_F(ComportTest, RateChangeOverRawTcpSaysOnceThatTheServerKeepsItsRate)
 {
     const std::string note = "tcp: the server's own line rate is not changed (rfc2217:HOST:PORT is)";
-    const std::string trace = ::testing::TempDir() + "comport_raw_rate.trace";
+    const test_files::ScopedTempDir dir{"comport"};
+    const std::string trace = dir.file("raw_rate.trace");
     struct Case {
         const char* path;
         int notes;

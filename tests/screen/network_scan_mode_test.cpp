@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "screen/network_fixture.hpp"
 #include "screen/stream_text.hpp"
 #include "shell/command_line.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
@@ -99,12 +99,9 @@ class ScanOutputTest : public ScanModeTest {
 protected:
     ScanOutputTest()
     {
-        char tmpl[] = "/tmp/scan_output_XXXXXX";
-        dir = ::mkdtemp(tmpl);
         cl.output_file = dir + "/TAVO.MAP";
         std::ofstream(cl.output_file, std::ios::binary) << old;
     }
-    ~ScanOutputTest() override { fs::remove_all(dir); }
     std::vector<std::string> names() const
     {
         std::vector<std::string> found;
@@ -112,7 +109,8 @@ protected:
         return found;
     }
 
-    std::string dir;
+    const test_files::ScopedTempDir made{"scan_output"};
+    const std::string dir = made.path();
     const std::string old = "COMPORT: COM1\r\nthe last module map\r\n";
 };
 

@@ -25,6 +25,7 @@
 #include "shell/command_line.hpp"
 #include "shell/module_table.hpp"
 #include "shell/timing.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
@@ -94,7 +95,6 @@ protected:
     {
         std::fclose(out);
         std::fclose(err);
-        std::remove(edited.c_str());
     }
 
     // Changes the network behind the backup's back through the commands, then lets the modules store it.
@@ -126,8 +126,8 @@ protected:
         return edited;
     }
 
-    std::string edited =
-        testing::TempDir() + "family_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+    test_files::ScopedTempDir dir{"family"};
+    std::string edited = dir.file("edited.json");
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
 };
@@ -146,9 +146,10 @@ std::string differing_lines(const std::string& text)
 
 struct FamilyCase {
     const char* what;
-    std::function<void()> change;  // through the family's own commands
-    Commands written;              // what the restore sends to put it back
-    const char* report;            // its lines for the module
+    std::function<void()> change;            // through the family's own commands
+    Commands written;                        // what the restore sends to put it back
+    const char* report;                      // its lines for the module
+    std::function<std::string()> file = {};  // the file restored; none: the backup as it is
 };
 
 TEST_F(RestoreFamilyTest, EachFamilyGetsBackWhatDiffered)
@@ -222,6 +223,30 @@ TEST_F(RestoreFamilyTest, CounterAndOutputChannelsGetBackWhatDiffered)
          },
          {"%444431064D"},
          " 68(44H) 6844: output.channels[1].config 8 -> 12\n 68(44H) 6844: restored\n"},
+        // The trigger levels go back with the widths and the filter flag, as the filter page sends them.
+        {"6890 trigger levels",
+         [this] { change([] { return set_trigger_levels(0x90, 3.0f, 1.0f); }); },
+         {"$901H24", "$901L08", "$900H00010", "$900L00010", "$9040"},
+         "144(90H) 6890: counter.trigger_high 3.0 -> 2.4\n144(90H) 6890: counter.trigger_low 1.0 -> 0.8\n"
+         "144(90H) 6890: restored\n"},
+        // The file's TTL input decides: the module on photo input gets its input back, then its levels.
+        {"6890 trigger levels behind a photo input",
+         [this] {
+             change([] { return set_trigger_levels(0x90, 3.0f, 1.0f); });
+             change([] { return set_input_signal(0x90, 1); });
+         },
+         {"$90B0", "$901H24", "$901L08", "$900H00010", "$900L00010", "$9040"},
+         "144(90H) 6890: counter.input_signal 1 -> 0\n144(90H) 6890: counter.trigger_high 3.0 -> 2.4\n"
+         "144(90H) 6890: counter.trigger_low 1.0 -> 0.8\n144(90H) 6890: restored\n"},
+        // A file on photo input has no levels to give: the module on TTL input keeps its own.
+        {"6890 photo input in the file",
+         [this] { change([] { return set_trigger_levels(0x90, 3.0f, 1.0f); }); },
+         {"$90B1"},
+         "144(90H) 6890: counter.input_signal 0 -> 1\n144(90H) 6890: restored\n",
+         [this] {
+             return edit("\"input_signal\": 0,\n        \"alarm_enable\": 1",
+                         "\"input_signal\": 1,\n        \"alarm_enable\": 1");
+         }},
     };
     for (const FamilyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,12 +256,13 @@ TEST_F(RestoreFamilyTest, CounterAndOutputChannelsGetBackWhatDiffered)
         ASSERT_EQ(restore(kBackup, true), 0) << contents(out);  // the search fills the table the changes take
         ASSERT_EQ(open_current_line(), 1);
         c.change();
-        EXPECT_EQ(restore(kBackup, false), 0) << contents(err);
+        const std::string file = c.file ? c.file() : kBackup;
+        EXPECT_EQ(restore(file, false), 0) << contents(err);
         Commands written;
         for (const std::string& w : changes(take_commands())) written.push_back(without_checksum(w));
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(differing_lines(contents(out)), c.report);
-        EXPECT_EQ(restore(kBackup, true), 0) << contents(out);
+        EXPECT_EQ(restore(file, true), 0) << contents(out);
         EXPECT_EQ(changes(take_commands()), Commands{});
     }
 }

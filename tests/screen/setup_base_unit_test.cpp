@@ -10,6 +10,7 @@
 #include "screen/setup_fixture.hpp"
 #include "setup/base_output_pages.hpp"
 #include "setup/base_setup.hpp"
+#include "setup/base_system_setting.hpp"
 #include "shell/keycodes.hpp"
 
 namespace {
@@ -290,6 +291,47 @@ TEST_F(BaseSetupTest, SystemSettingWritesBaudAndChecksum)
     EXPECT_EQ(module_record(address).baud_code, 7);
     EXPECT_EQ(module_record(address).checksum, 1);
     EXPECT_NE(frame_with(22, 17, "Configuration is successful"), nullptr);
+}
+
+TEST_F(BaseSetupTest, SystemSettingWritesAndReadsBackWhereTheUnitAnswers)
+{
+    // A unit in its INIT* state is written and read back at 00; any other unit at its own address, with
+    // the rate and checksum it has (its lists are refused).
+    struct Case {
+        const char* network;
+        int address;
+        std::vector<int> keys;
+        Commands sent;
+        int baud_code;
+    };
+    const Case cases[] = {
+        {"model=7800 address=0x20 init=on",
+         0x20,
+         {key::Enter, key::Down, key::Enter, key::Esc},
+         {"%00200700", "$002"},
+         7},
+        {"model=7800 address=0x20", 0x20, {key::Esc}, {"%20200600", "$202"}, 6},
+        {"model=7800 address=0x35", 0x35, {key::Enter, ' ', key::Esc}, {"%35350600", "$352"}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network);
+        clear_module_table();  // a search from the menu starts from an empty table too
+        choose(std::string(c.network) + "\n", c.address);
+        take_commands();
+        keys.push(c.keys);
+        press('y');
+        keys.push_at(clock.now() + 10'000'000'000, ' ');  // after the read-back, which a waiting key would end
+        base_system_setting(c.address);
+        Commands once;  // the read-back repeated while the unit writes its EEPROM, kept once
+        for (const std::string& command : take_commands())
+            if (once.empty() || once.back() != command) once.push_back(command);
+        EXPECT_EQ(once, c.sent);
+        EXPECT_NE(frame_with(22, 17, "Configuration is successful"), nullptr);
+        EXPECT_EQ(module_record(c.address).baud_code, c.baud_code);
+        EXPECT_EQ(module_record(c.address).present, 1);
+        EXPECT_EQ(keys.remaining(), 0u);
+        backend.frames.clear();
+    }
 }
 
 TEST_F(BaseSetupTest, SystemSettingRefusalsAndFailures)

@@ -184,6 +184,111 @@ TEST_F(CounterPagesTest, FilterWidthOfOneIsRefusedWithoutSending)
     EXPECT_EQ(w, 10u);
 }
 
+TEST_F(CounterPagesTest, FilterWidthsAtTheEdgesOfWhatTheModuleTakes)
+{
+    // The module counts 2 to 65535 us: the widths at both ends go out, one beyond either end (the page
+    // takes a high width up to 262001) is refused with nothing of the filter sent.
+    struct Case {
+        const char* high;
+        const char* low;
+        Commands sent;
+        std::uint32_t high_now, low_now;
+    };
+    const Case cases[] = {
+        {"2",
+         "2",
+         {"$200H", "$200L", "$204", "$200H00002", "$200L00002", "$202", "$2040", "$202", "$200H", "$200L", "$204"},
+         2u,
+         2u},
+        {"65535",
+         "65535",
+         {"$200H", "$200L", "$204", "$200H65535", "$200L65535", "$202", "$2040", "$202", "$200H", "$200L", "$204"},
+         65535u,
+         65535u},
+        {"262001", "10", {"$200H", "$200L", "$204"}, 10u, 10u},
+        {"65536", "10", {"$200H", "$200L", "$204"}, 10u, 10u},
+        {"10", "65536", {"$200H", "$200L", "$204"}, 10u, 10u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.high) + " " + c.low);
+        choose("model=6890 address=0x20 range=0x50 signal=photo\n", 0x20);
+        take_commands();
+        type(c.high);
+        press(key::Enter);
+        type(c.low);
+        press({key::Enter, key::Esc, 'y'});
+        press_later({' '});
+        counter_filter_setting();
+        EXPECT_EQ(sent_once(), c.sent);
+        EXPECT_EQ(frame_with(22, 17, "Filter setting failure") != nullptr, c.sent.size() == 3u);
+        std::uint32_t high = 0, low = 0;
+        ASSERT_EQ(read_min_width(0x20, kHighLevel, high), 1);
+        ASSERT_EQ(read_min_width(0x20, kLowLevel, low), 1);
+        EXPECT_EQ(high, c.high_now);
+        EXPECT_EQ(low, c.low_now);
+        backend.frames.clear();
+    }
+}
+
+TEST_F(CounterPagesTest, SignalInputSendsTheChoiceAndTheGateOnlyInCounterMode)
+{
+    // The choice goes out even when the list is left with Esc; the configuration is read back, and a
+    // module in counter mode gets its gate level again.
+    struct Case {
+        const char* module;
+        int address;
+        std::vector<int> keys;
+        Commands sent;
+        int signal;
+    };
+    const Case cases[] = {
+        {"model=6890 address=0x31 range=0x51", 0x31, {key::Down, key::Enter}, {"$31B1", "$312"}, 1},
+        {"model=6890 address=0x32 range=0x52 signal=photo", 0x32, {key::Up, key::Enter}, {"$32B0", "$322"}, 0},
+        {"model=6890 address=0x31 range=0x51 signal=photo", 0x31, {key::Esc}, {"$31B1", "$312"}, 1},
+        {"model=6890D address=0x33 range=0x51 display=1", 0x33, {key::Down, key::Enter}, {"$33B1", "$332"}, 1},
+        {"model=6890 address=0x30 range=0x50 gate=on", 0x30, {key::Down, key::Enter}, {"$30B1", "$302", "$30A1"}, 1},
+        {"model=6890 address=0x30 range=0x50 gate=off init=on",
+         0x30,
+         {key::Down, key::Enter},
+         {"$00B1", "$002", "$00A0"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        choose(std::string(c.module) + "\n", c.address);
+        take_commands();
+        for (int k : c.keys) press(k);
+        counter_signal_input();
+        EXPECT_EQ(sent_once(), c.sent);
+        EXPECT_EQ(SetupWorkingCopy.input_signal, c.signal);
+        EXPECT_EQ(module_record(c.address).input_signal, c.signal);
+        clock.sleep_until(clock.now() + 5'000'000'000LL);  // the module's EEPROM write after the last command
+        int now = -1;
+        ASSERT_EQ(read_input_signal(c.address, now), 1);
+        EXPECT_EQ(now, c.signal);
+        EXPECT_FALSE(frame_with(22, 17, "Counter input setting is fail."));
+    }
+    // The list: TTL and photo input in the box at (41, 9), the current one marked.
+    const screen_test::Frame* list = frame_with(42, 11, "Photo input");
+    ASSERT_TRUE(list);
+    expect_text(*list, 42, 10, "TTL input  ");
+    EXPECT_EQ(list->cell(41, 9).ch, 0xDA);
+    EXPECT_EQ(list->cell(58, 12).ch, 0xD9);
+}
+
+TEST_F(CounterPagesTest, RefusedSignalInputKeepsTheOldChoice)
+{
+    choose("model=6890 address=0x30 range=0x50\n", 0x30);
+    take_commands();
+    module_at(0x30).faults.no_reply = true;
+    press({key::Down, key::Enter, ' '});
+    counter_signal_input();
+    EXPECT_EQ(take_commands(), (Commands{"$30B1"}));
+    EXPECT_TRUE(frame_with(22, 17, "Counter input setting is fail."));
+    EXPECT_EQ(SetupWorkingCopy.input_signal, 0);
+    EXPECT_EQ(module_record(0x30).input_signal, 0);
+}
+
 TEST_F(CounterPagesTest, ThresholdPageSendsBothLevelsAndReadsThemBack)
 {
     choose("model=6890 address=0x23 range=0x51\n", 0x23);

@@ -35,6 +35,15 @@ protected:
         for (int k : codes) keys.push_at(at, k);
     }
 
+    // The commands sent, each run of one repeated read-back kept once.
+    Commands sent_once()
+    {
+        Commands out;
+        for (const auto& c : take_commands())
+            if (out.empty() || out.back() != c) out.push_back(c);
+        return out;
+    }
+
     std::string preset_of(int address, int counter)
     {
         std::string text;
@@ -65,15 +74,11 @@ TEST_F(CounterTest, PresetOfCounterOneIsWrittenStepByStepAndReadBack)
     press_later({' ', key::Esc});
     counter_settings_menu(0x20);
 
-    const Commands sent = take_commands();
-    const Commands writes = [&] {
-        Commands w;
-        for (const auto& c : sent)
-            if (c != "$202") w.push_back(c);
-        return w;
-    }();
-    EXPECT_EQ(writes, (Commands{"$2031", "$2051", "@20DI", "@20RP", "@20RA", "@20G0", "@20G1",  // the form's reads
-                                "$20510", "$2031000003E8", "@20SA000004D2", "@20P10000004D", "@20EA1"}));
+    // The whole sequence: the form's reads, then each command with the configuration read back after it
+    // (the clear step, with no clear asked, only reads back), but the alarm state, the last.
+    EXPECT_EQ(sent_once(),
+              (Commands{"$2031", "$2051", "@20DI", "@20RP", "@20RA", "@20G0", "@20G1", "$20510", "$202",
+                        "$2031000003E8", "$202", "@20SA000004D2", "$202", "@20P10000004D", "$202", "@20EA1"}));
     EXPECT_TRUE(frame_with(22, 17, "Counter setting is complete"));
     EXPECT_EQ(preset_of(0x20, 1), "77");
     EXPECT_EQ(module_record(0x20).alarm_limit[1], 1234u);
@@ -196,6 +201,36 @@ TEST_F(CounterTest, HighWidthAboveTheLimitKeepsItsOldValue)
     counter_filter_setting();
     EXPECT_EQ(SetupWorkingCopy.min_width[0], old);
     EXPECT_EQ(SetupWorkingCopy.min_width[1], 5u);
+}
+
+TEST_F(CounterTest, FilterPageTakesWidthsUpToTheHighLimit)
+{
+    // Photo input: the page starts on the high-level width. The high width is taken up to 262001 us,
+    // the low width whatever it is.
+    struct Case {
+        const char* high;
+        const char* low;
+        std::uint32_t high_taken, low_taken;
+    };
+    const Case cases[] = {
+        {"262001", "262001", 262001u, 262001u},
+        {"262002", "262002", 10u, 262002u},  // the module's own 10 us stays
+        {"2", "2", 2u, 2u},
+        {"1", "1", 1u, 1u},
+        {"0", "0", 0u, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.high);
+        choose("model=6890 address=0x20 range=0x50 signal=photo\n", 0x20);
+        ASSERT_EQ(SetupWorkingCopy.min_width[0], 10u);
+        type(c.high);
+        press(key::Enter);
+        type(c.low);
+        press({key::Enter, key::Esc, 'n'});
+        counter_filter_setting();
+        EXPECT_EQ(SetupWorkingCopy.min_width[0], c.high_taken);
+        EXPECT_EQ(SetupWorkingCopy.min_width[1], c.low_taken);
+    }
 }
 
 TEST_F(CounterTest, OutputOfAnAlarmedChannelRingsTwice)

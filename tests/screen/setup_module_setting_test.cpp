@@ -5,17 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.hpp"
 #include "platform/sim_port.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/address_field.hpp"
 #include "setup/analog_input_setup.hpp"
 #include "setup/config_write.hpp"
 #include "shell/keycodes.hpp"
+#include "shell/timing.hpp"
 
 namespace {
 
 using setup_test::SetupTest;
 using Commands = std::vector<std::string>;
+
+platform::Nanos delay_units_time(int units)
+{
+    return platform::Nanos(units) * (LoopsPerTick / 5) * platform::kPollNanos;
+}
 
 constexpr const char* kTwoModules =
     "model=6832 address=0x0A range=0x08 value=1.5\n"
@@ -145,6 +152,52 @@ TEST_F(SetupTest, InitGroundedWritesToZeroAndOpensRateAndChecksumLists)
     EXPECT_EQ(backend.bells, 0);
 }
 
+TEST_F(SetupTest, BaudListOffersEveryRateFrom1200To38400)
+{
+    // The list in its box at (20, 14), 10 wide and 7 high: six rates, the module's 9600 highlighted.
+    choose("model=6831 address=0x12 range=0x05 init=on\n", 0x12);
+    press({key::Down, key::Down, key::Down, key::Enter, key::Esc, key::Esc, 'n'});
+    edit_input_module_setting();
+    const screen_test::Frame* f = frame_with(21, 18, "9600  ");
+    ASSERT_TRUE(f) << screen_text();
+    const char* const rates[] = {"1200  ", "2400  ", "4800  ", "9600  ", "19200 ", "38400 "};
+    for (int i = 0; i < 6; ++i) expect_text(*f, 21, 15 + i, rates[i]);
+    expect_colours(*f, 21, 26, 18, 7, 4);
+    expect_colours(*f, 21, 26, 20, 0, 7);
+    EXPECT_EQ(f->cell(20, 14).ch, 0xDA);
+    EXPECT_EQ(f->cell(30, 14).ch, 0xBF);
+    EXPECT_EQ(f->cell(20, 21).ch, 0xC0);
+    EXPECT_EQ(f->cell(30, 21).ch, 0xD9);
+
+    // The highlight goes round the six: from 9600 down past 38400, and up past 1200.
+    struct Case {
+        std::vector<int> moves;
+        int baud_code;
+        const char* confirmed;
+    };
+    const Case cases[] = {
+        {{key::Down, key::Down}, 8, "38400 "},
+        {{key::Down, key::Down, key::Down}, 3, "1200  "},
+        {{key::Up, key::Up, key::Up}, 3, "1200  "},
+        {{key::Up, key::Up, key::Up, key::Up}, 8, "38400 "},
+        {{key::Down}, 7, "19200 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.confirmed);
+        choose("model=6831 address=0x12 range=0x05 init=on\n", 0x12);
+        take_commands();
+        press({key::Down, key::Down, key::Down, key::Enter});
+        for (int k : c.moves) press(k);
+        press({key::Enter, key::Esc, 'n'});
+        edit_input_module_setting();
+        EXPECT_EQ(SetupWorkingCopy.baud_code, c.baud_code);
+        const screen_test::Frame* ask = frame_with(12, 17, "Write setting to EEPROM of the module (Y/N)?");
+        ASSERT_TRUE(ask);
+        expect_text(*ask, 26, 13, c.confirmed);
+        EXPECT_EQ(take_commands(), Commands{});
+    }
+}
+
 TEST_F(SetupTest, InitOpenRefusesRateAndChecksumWithTwoBells)
 {
     for (int field : {3, 4}) {
@@ -162,6 +215,40 @@ TEST_F(SetupTest, InitOpenRefusesRateAndChecksumWithTwoBells)
         EXPECT_EQ(SetupWorkingCopy.checksum, 0) << field;
         EXPECT_EQ(take_commands(), Commands{}) << field;
         backend.frames.clear();
+    }
+}
+
+TEST_F(SetupTest, ReadBackWaitsTheBusyTimeOfTheRange)
+{
+    // 6000 delay units up to 0x14 (thermocouple type B, the last of them), 2000 from the RTD ranges on:
+    // the read-back's CR goes out that long after the command's, plus the acknowledgement's few bytes.
+    struct Case {
+        const char* network;
+        int address;
+        Commands sent;
+        int units;
+    };
+    const Case cases[] = {
+        {"model=6831 address=0x05 range=0x00", 0x05, {"%0505000600", "$052"}, 6000},
+        {"model=6832 address=0x0A range=0x0D", 0x0A, {"%0A0A0D0600", "$0A2"}, 6000},
+        {"model=6831 address=0x05 range=0x13", 0x05, {"%0505130600", "$052"}, 6000},
+        {"model=6831 address=0x05 range=0x14", 0x05, {"%0505140600", "$052"}, 6000},
+        {"model=6833 address=0x20 range=0x20", 0x20, {"%2020200600", "$202"}, 2000},
+        {"model=6833 address=0x20 range=0x2C", 0x20, {"%20202C0600", "$202"}, 2000},
+        {"model=6841 address=0x41 range=0x30", 0x41, {"%4141300600", "$412"}, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network);
+        choose(std::string(c.network) + "\n", c.address);
+        take_commands();
+        OldAddress = NewAddress = c.address;
+        press({'y', ' '});
+        EXPECT_EQ(write_module_configuration(), 1);
+        ASSERT_EQ(tap.cr_times.size(), 2u);
+        const platform::Nanos gap = tap.cr_times[1] - tap.cr_times[0];
+        EXPECT_EQ(take_commands(), c.sent);
+        EXPECT_GE(gap, delay_units_time(c.units));
+        EXPECT_LT(gap, delay_units_time(c.units + 100));
     }
 }
 

@@ -22,6 +22,7 @@
 #include "platform/clock.hpp"
 #include "platform/termios_port.hpp"
 #include "shell/timing.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
@@ -90,9 +91,7 @@ protected:
         reset_link_state();
         saved_loops_ = LoopsPerTick;
         LoopsPerTick = 6000;
-        dir_ = std::filesystem::temp_directory_path() / ("tavo-reopen-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        link_ = (dir_ / "ttyNET").string();
+        link_ = dir_.file("ttyNET");
         ComPaths[0] = link_;
         platform::set_port_opener([](const std::string& path, long baud, std::string& why) {
             return platform::open_termios_port(path, baud, why);
@@ -105,7 +104,6 @@ protected:
         reset_link_state();
         platform::set_port_opener({});
         LoopsPerTick = saved_loops_;
-        std::filesystem::remove_all(dir_);
     }
     int command()
     {
@@ -116,7 +114,7 @@ protected:
         return Link.CommStatus;
     }
 
-    std::filesystem::path dir_;
+    test_files::ScopedTempDir dir_{"reopen"};
     std::string link_;
     std::vector<std::string> notices_;
     std::int32_t saved_loops_ = 0;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/printable.hpp"
+#include "unit/temp_dir.hpp"
 
 using namespace linktest;
 
@@ -15,9 +16,8 @@ namespace {
 
 class TraceTest : public LinkTest {
 protected:
-    // One file per case: ctest runs the cases side by side.
-    std::string path =
-        ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".trace";
+    test_files::ScopedTempDir dir{"trace"};
+    std::string path = dir.file("line.trace");
     std::string read_trace()
     {
         platform::set_trace_file("");  // closes it
@@ -107,7 +107,7 @@ TEST_F(TraceTest, WriteFailuresAreKept)
     EXPECT_FALSE(platform::set_trace_file("/dev/full"));
     EXPECT_EQ(platform::trace_error(), "No space left on device");
     EXPECT_FALSE(platform::tracing());
-    EXPECT_FALSE(platform::set_trace_file(::testing::TempDir() + "no/such/dir.trace"));
+    EXPECT_FALSE(platform::set_trace_file(dir.file("no/such/dir.trace")));
     EXPECT_EQ(platform::trace_error(), "No such file or directory");
 
     // A disk that fills up later: a file size limit the first line fits under.

@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/replacing_file.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
@@ -23,14 +23,6 @@ using platform::ReplacingFile;
 
 class ReplacingFileTest : public ::testing::Test {
 protected:
-    ReplacingFileTest()
-    {
-        char tmpl[] = "/tmp/replacing_file_XXXXXX";
-        dir_ = ::mkdtemp(tmpl);
-        path_ = dir_ + "/TAVO.MAP";
-    }
-    ~ReplacingFileTest() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
     void put(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
     std::string contents() const
     {
@@ -49,7 +41,8 @@ protected:
         return out;
     }
 
-    std::string dir_, path_;
+    test_files::ScopedTempDir dir{"replacing_file"};
+    std::string dir_ = dir.path(), path_ = dir.file("TAVO.MAP");
     const std::string old_ = "COMPORT: COM1\r\nthe last module map\r\n";
 };
 

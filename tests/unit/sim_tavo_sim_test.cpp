@@ -18,6 +18,7 @@
 
 #include "platform/clock.hpp"
 #include "unit/sim_wire.hpp"
+#include "unit/temp_dir.hpp"
 
 namespace {
 
@@ -136,9 +137,8 @@ std::string talk(int fd, const std::string& command)
 
 TEST(SimTavoSim, ServesThePtyWithRealTermios)
 {
-    char dir[] = "/tmp/tavo_sim_XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    std::string link = std::string(dir) + "/line";
+    const test_files::ScopedTempDir dir{"tavo_sim"};
+    const std::string link = dir.file("line");
     SimProcess sim({"--pty", link});
     ASSERT_EQ(sim.ready.rfind("ready pty " + link, 0), 0u) << sim.ready;
 
@@ -156,7 +156,6 @@ TEST(SimTavoSim, ServesThePtyWithRealTermios)
     EXPECT_EQ(sim.stop(), 0);
     struct stat st {};
     EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link is removed on SIGTERM";
-    rmdir(dir);
 }
 
 TEST(SimTavoSim, ServesALoopbackPort)
