@@ -13,9 +13,9 @@
 #include "platform/clock.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
-#include "shell/command_line.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/command_line.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 
 int main()
 {

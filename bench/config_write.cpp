@@ -14,9 +14,9 @@
 #include "platform/sim_port.hpp"
 #include "setup/address_field.hpp"
 #include "setup/config_write.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

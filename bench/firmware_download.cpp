@@ -27,7 +27,7 @@
 #include "platform/termios_port.hpp"
 #include "ser2net_server.hpp"
 #include "setup/firmware_download.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 using platform::Nanos;
 

@@ -7,7 +7,7 @@
 #include "network.hpp"
 #include "platform/line_peer.hpp"
 #include "platform/sim_port.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 namespace bench {
 

@@ -16,7 +16,7 @@
 #include "platform/termios_port.hpp"
 #include "pty_network.hpp"
 #include "setup/logger_transfer.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 using platform::Nanos;
 

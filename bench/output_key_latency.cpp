@@ -20,10 +20,10 @@
 #include "platform/termios_port.hpp"
 #include "pty_network.hpp"
 #include "setup/analog_output_setup.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 using platform::Nanos;
 

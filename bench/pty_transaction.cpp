@@ -14,7 +14,7 @@
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
 #include "pty_network.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 using platform::Nanos;
 

@@ -16,7 +16,7 @@
 #include "platform/serial_port.hpp"
 #include "platform/tcp_port.hpp"
 #include "ser2net_server.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 using platform::Nanos;
 

@@ -26,8 +26,8 @@
 #include "platform/sim_port.hpp"
 #include "platform/terminal_backend.hpp"
 #include "pty_counter.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

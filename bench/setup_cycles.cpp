@@ -25,9 +25,9 @@
 #include "setup/base_setup.hpp"
 #include "setup/display_module_setup.hpp"
 #include "shell/editors.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

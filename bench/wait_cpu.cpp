@@ -10,7 +10,7 @@
 #include "platform/line_peer.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "link/base_unit_commands.hpp"
 #include "link/output_values.hpp"
 #include "replay_case.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace basefuzz {
 

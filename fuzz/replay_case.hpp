@@ -12,8 +12,8 @@
 #include "platform/line_peer.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 
 namespace linkfuzz {
 

@@ -26,7 +26,7 @@
 #include "platform/printer.hpp"
 #include "platform/terminal_session.hpp"
 #include "platform/trace_port.hpp"
-#include "shell/command_line.hpp"
+#include "model/command_line.hpp"
 #include "shell/startup.hpp"
 #include "tools/module_log.hpp"
 

@@ -4,7 +4,7 @@
 #include "network/line_notice.hpp"
 #include "network/module_list.hpp"
 #include "network/search.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/subsystems.hpp"
 
 void install_network_hooks()

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "batch/stop_request.hpp"
-#include "shell/command_line.hpp"
-#include "shell/module_table.hpp"
+#include "model/command_line.hpp"
+#include "model/module_table.hpp"
 
 constexpr std::array<long, 8> kSearchRates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 

@@ -12,7 +12,7 @@
 #include "network/scan_mode.hpp"
 #include "platform/printable.hpp"
 #include "platform/replacing_file.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 std::string utc_time_text()
 {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/command_line.hpp"
+#include "model/command_line.hpp"
 
 // The present time as ISO-8601 UTC ("2024-05-01T12:00:00Z").
 std::string utc_time_text();

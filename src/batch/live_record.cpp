@@ -18,7 +18,7 @@
 #include "network/search.hpp"
 #include "platform/clock.hpp"
 #include "platform/printable.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

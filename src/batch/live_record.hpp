@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "batch/stop_request.hpp"
-#include "shell/command_line.hpp"
+#include "model/command_line.hpp"
 
 struct RecordHooks {
     StopCheck stop;                                // asked between modules and while waiting

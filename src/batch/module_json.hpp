@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 // The address is the record's index and the rate the line's: the caller adds both.
 nlohmann::json module_json(const ModuleRecord& r);

@@ -18,7 +18,7 @@
 #include "link/strain_gauge_commands.hpp"
 #include "link/transaction.hpp"
 #include "link/value_fields.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 using nlohmann::ordered_json;
 

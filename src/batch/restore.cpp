@@ -21,7 +21,7 @@
 #include "platform/printable.hpp"
 #include "setup/config_write.hpp"
 #include "setup/setting_step.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 using nlohmann::ordered_json;
 

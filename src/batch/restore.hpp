@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/command_line.hpp"
+#include "model/command_line.hpp"
 
 // One restorable value that differs between the file and the module.
 struct Difference {

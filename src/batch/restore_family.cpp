@@ -13,7 +13,7 @@
 #include "setup/slot_alarm_read.hpp"
 #include "setup/slot_alarm_write.hpp"
 #include "setup/slot_writes.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 using nlohmann::ordered_json;
 

@@ -14,7 +14,7 @@
 #include "batch/restore_family_check.hpp"
 #include "link/code_tables.hpp"
 #include "link/value_fields.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 using nlohmann::ordered_json;
 

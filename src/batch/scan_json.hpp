@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 // module_json with the address and the rate the module answered at first.
 nlohmann::json found_module_json(int address, long rate, const ModuleRecord& r);

@@ -14,8 +14,8 @@
 #include "network/module_list.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "shell/pick_list.hpp"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "link/repeat.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "platform/clock.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

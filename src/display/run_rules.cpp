@@ -8,7 +8,7 @@
 #include "display/run_rules.hpp"
 #include "link/code_tables.hpp"
 #include "link/output_values.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "link/value_fields.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

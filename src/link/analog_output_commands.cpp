@@ -6,7 +6,7 @@
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "platform/number_text.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "link/init_probe.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace base_detail {
 

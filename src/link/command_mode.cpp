@@ -8,7 +8,7 @@
 #include "link/transaction.hpp"
 #include "platform/printable.hpp"
 #include "platform/trace_port.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

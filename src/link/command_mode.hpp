@@ -2,7 +2,7 @@
 // tavo-util --command TEXT: one transaction from the shell.
 #include <cstdio>
 
-#include "shell/command_line.hpp"
+#include "model/command_line.hpp"
 
 // Opens COM1 at the rate given, sends TEXT and a CR (with a checksum under --checksum) and prints
 // the reply on out, bytes outside printable ASCII as <0D>-style escapes. Exit status: 0 a reply,

@@ -6,8 +6,8 @@
 #include "link/command_helpers.hpp"
 #include "link/general_commands.hpp"
 #include "link/value_fields.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

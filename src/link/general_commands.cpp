@@ -9,7 +9,7 @@
 #include "link/command_helpers.hpp"
 #include "link/reading_parse.hpp"
 #include "link/transaction.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
 #include "platform/trace_port.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 namespace {
 const std::array<std::string, 4> kStartPaths{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};

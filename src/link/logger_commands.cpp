@@ -6,7 +6,7 @@
 
 #include "link/command_helpers.hpp"
 #include "link/value_fields.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "link/transaction.hpp"
 #include "link/value_fields.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/timing.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

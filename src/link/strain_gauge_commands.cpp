@@ -8,7 +8,7 @@
 #include "link/general_commands.hpp"
 #include "link/line.hpp"
 #include "link/value_fields.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "link/line.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

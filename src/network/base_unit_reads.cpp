@@ -3,7 +3,7 @@
 #include "link/base_unit_commands.hpp"
 #include "link/init_probe.hpp"
 #include "link/link_state.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 void read_base_unit_slots(int address, ModuleRecord& record) { base_read_slots_into(address, record); }
 

@@ -13,9 +13,9 @@
 #include "platform/trace_port.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

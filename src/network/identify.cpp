@@ -15,7 +15,7 @@
 #include "link/transaction.hpp"
 #include "link/value_fields.hpp"
 #include "network/base_unit_reads.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "link/code_tables.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/cp437.hpp"
 #include "platform/printable.hpp"
 #include "platform/replacing_file.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

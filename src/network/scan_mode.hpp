@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/command_line.hpp"
+#include "model/command_line.hpp"
 
 // Writes what a finished search found; false when the writing failed.
 using ScanReport = std::function<bool(std::FILE* out)>;

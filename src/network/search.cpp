@@ -8,7 +8,7 @@
 #include "network/link_settings.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 int ScanStoppedAt = -1;

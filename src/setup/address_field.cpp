@@ -6,7 +6,7 @@
 
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/toolkit.hpp"
 
 int OldAddress = 0;

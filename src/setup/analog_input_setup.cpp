@@ -20,9 +20,9 @@
 #include "setup/two_output_page.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "setup/base_unit_texts.hpp"
 #include "setup/output_data_page.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "setup/base_output_pages.hpp"
 #include "setup/base_unit_texts.hpp"
 #include "setup/setup_texts.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "setup/firmware_download.hpp"
 #include "setup/setup_helpers.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
 

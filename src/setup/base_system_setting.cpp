@@ -13,7 +13,7 @@
 #include "setup/setup_texts.hpp"
 #include "shell/field_page.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "link/general_commands.hpp"
 #include "setup/config_write.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 

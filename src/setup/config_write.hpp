@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "link/repeat.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 // The read-back after the mandated wait: a module that accepted the command but is still silent gets

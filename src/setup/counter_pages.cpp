@@ -19,10 +19,10 @@
 #include "setup/setup_helpers.hpp"
 #include "setup/two_output_page.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

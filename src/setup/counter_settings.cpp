@@ -17,10 +17,10 @@
 #include "setup/eeprom_question.hpp"
 #include "setup/pick_lists.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 std::int16_t ClearCountRequest[2] = {0, 0};

@@ -4,7 +4,7 @@
 #include "link/counter_commands.hpp"
 #include "link/link_state.hpp"
 #include "setup/config_write.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

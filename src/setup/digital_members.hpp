@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 // The data bytes of the last digital data read; the output pages switch bits of this copy.
 struct DigitalData {

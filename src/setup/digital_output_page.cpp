@@ -3,7 +3,7 @@
 #include "link/repeat.hpp"
 #include "setup/digital_setup.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 

@@ -14,9 +14,9 @@
 #include "setup/setup_helpers.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

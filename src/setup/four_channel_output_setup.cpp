@@ -23,7 +23,7 @@
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "setup/config_write.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

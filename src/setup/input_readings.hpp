@@ -3,7 +3,7 @@
 // event count and the two outputs with their alarm texts.
 #include <string>
 
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 // What the reading cycle keeps from one pass to the next: a failed read leaves the last values shown.
 struct InputReadings {

@@ -2,8 +2,8 @@
 
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/console.hpp"
 #include "setup/eeprom_question.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "link/value_fields.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "setup/output_fields.hpp"
 
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/console.hpp"
 #include "setup/base_unit_texts.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"

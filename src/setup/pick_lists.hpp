@@ -3,7 +3,7 @@
 // index a value shows at, the value an index stores), run by the one pick list of the shell.
 #include "setup/setup_texts.hpp"
 #include "shell/field_page.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 // Field kinds of the lists held here; the family lists (RTD, output, eight-channel, display, logger)

@@ -3,8 +3,8 @@
 #include "link/display_commands.hpp"
 #include "link/link_state.hpp"
 #include "setup/config_write.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

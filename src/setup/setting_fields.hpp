@@ -2,7 +2,7 @@
 // The fields of the module-setting pages, values at column 18: the address, and the pick-list fields
 // whose value text comes from the working copy.
 #include "shell/field_page.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 constexpr int kSettingColumn = 18;
 

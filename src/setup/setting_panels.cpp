@@ -8,7 +8,7 @@
 #include "link/link_state.hpp"
 #include "link/value_fields.hpp"
 #include "setup/setup_texts.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "link/link_state.hpp"
 #include "setup/config_write.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 SettingStep run_setting_step(const std::function<int()>& command, int pause_units, int from, const char* fail_line1)
 {

@@ -14,7 +14,7 @@
 #include "setup/rtd_setup.hpp"
 #include "setup/strain_gauge_setup.hpp"
 #include "shell/main_menu.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 

@@ -18,7 +18,7 @@
 #include "setup/slot_answer_wait.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "setup/setup_helpers.hpp"
 #include "setup/slot_alarm_editor.hpp"
 #include "setup/slot_alarm_settings.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "setup/slot_answer_wait.hpp"
 #include "setup/slot_writes.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 

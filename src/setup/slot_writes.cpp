@@ -4,7 +4,7 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "setup/slot_answer_wait.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "setup/strain_gauge_panel.hpp"
 #include "shell/editors.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "link/link_state.hpp"
 #include "shell/colours.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/toolkit.hpp"
 
 int run_two_output_page(const TwoOutputPage& page)

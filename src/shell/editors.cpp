@@ -10,8 +10,8 @@
 
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/subsystems.hpp"
 #include "shell/toolkit.hpp"

@@ -4,7 +4,7 @@
 
 #include "shell/colours.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/toolkit.hpp"
 
 int SelectedAddress = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/colours.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 // The module being set up, and the copy of its record that the pages edit. The copy goes back into the
 // module table only after the module accepted a new configuration.

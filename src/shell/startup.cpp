@@ -5,9 +5,9 @@
 #include "platform/keyboard.hpp"
 #include "shell/editors.hpp"
 #include "shell/main_menu.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/subsystems.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "shell/editors.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 ScreenBox SharedBox;
 ScreenBox WaitBox;

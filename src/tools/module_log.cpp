@@ -10,8 +10,8 @@
 #include "platform/printer.hpp"
 #include "platform/replacing_file.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
 

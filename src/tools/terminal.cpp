@@ -6,7 +6,7 @@
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
 #include "tools/terminal_detail.hpp"

@@ -16,9 +16,10 @@ put() {
     printf '%s\n' "$@" >"$file"
 }
 put src/platform/clock.hpp '#pragma once'
-put src/shell/toolkit.hpp '#pragma once' '#include "platform/clock.hpp"'
-put src/link/line.hpp '#pragma once' '#include "shell/toolkit.hpp"'
-put src/network/search.cpp '#include "link/line.hpp"' '#include "default_network.hpp"'
+put src/model/table.hpp '#pragma once' '#include "platform/clock.hpp"'
+put src/link/line.hpp '#pragma once' '#include "model/table.hpp"'
+put src/shell/toolkit.hpp '#pragma once' '#include "link/line.hpp"'
+put src/network/search.cpp '#include "shell/toolkit.hpp"' '#include "default_network.hpp"'
 put src/setup/family/analog.cpp '#include "setup/family/analog.hpp"' '#include "network/search.hpp"'
 put src/setup/family/analog.hpp '#pragma once'
 put src/network/search.hpp '#pragma once'
@@ -26,7 +27,7 @@ put src/tools/terminal.cpp '#include "link/line.hpp"' '  #  include "setup/famil
 put src/app/port_choice.cpp '#include "default_network.hpp"' '#include <map>' '#include "tools/terminal.hpp"'
 put src/tools/terminal.hpp '#pragma once'
 put src/main.cpp '#include "tools/terminal.hpp"' '#include "shell/toolkit.hpp"'
-put src/shell/menu.cpp '#include "toolkit.hpp"' '#include "link/line.hpp"' '#include "../link/line.hpp"'
+put src/link/repeat.cpp '#include "line.hpp"' '#include "shell/toolkit.hpp"' '#include "../shell/toolkit.hpp"'
 put src/extra/piece.cpp '#include "platform/clock.hpp"'
 put sim/default_network.hpp '#pragma once' '#include "platform/clock.hpp"'
 put sim/module.cpp '#include "default_network.hpp"' '#include "link/line.hpp"' '#include "missing.hpp"'
@@ -36,11 +37,11 @@ expected=$(
 src/extra/: folder has no place in the layer table
 sim/module.cpp:2: sim includes "link/line.hpp" (link); sim may include only: sim platform 
 sim/module.cpp:3: sim includes "missing.hpp": found neither beside it nor in sim/
-src/network/search.cpp:2: network includes "default_network.hpp" (sim); network may include only: network link shell platform 
-src/shell/menu.cpp:2: shell includes "link/line.hpp" (link); shell may include only: shell platform 
-src/shell/menu.cpp:3: shell includes "../link/line.hpp": a relative path hides the folder it reaches
-src/tools/terminal.cpp:2: tools includes "setup/family/analog.hpp" (setup); tools may include only: tools network link shell platform 
-include_graph: 7 fault(s) in 19 includes
+src/link/repeat.cpp:2: link includes "shell/toolkit.hpp" (shell); link may include only: link model platform 
+src/link/repeat.cpp:3: link includes "../shell/toolkit.hpp": a relative path hides the folder it reaches
+src/network/search.cpp:2: network includes "default_network.hpp" (sim); network may include only: network shell link model platform 
+src/tools/terminal.cpp:2: tools includes "setup/family/analog.hpp" (setup); tools may include only: tools network shell link model platform 
+include_graph: 7 fault(s) in 20 includes
 EOF
 )
 actual=$(bash "$check" "$tree" "$@")
@@ -55,13 +56,13 @@ fi
 
 # The same tree with the faults taken out passes.
 rm -rf "$tree/src/extra"
-put src/network/search.cpp '#include "link/line.hpp"'
-put src/shell/menu.cpp '#include "toolkit.hpp"'
+put src/network/search.cpp '#include "shell/toolkit.hpp"'
+put src/link/repeat.cpp '#include "line.hpp"'
 put src/tools/terminal.cpp '#include "link/line.hpp"'
 put sim/module.cpp '#include "default_network.hpp"' '#include "platform/clock.hpp"'
 actual=$(bash "$check" "$tree" "$@")
 status=$?
 [ "$status" -eq 0 ] || { echo "clean tree: exit status $status, expected 0"; echo "$actual"; fail=1; }
-[ "$actual" = "include_graph: 14 includes, all pointing down" ] || { echo "clean tree: $actual"; fail=1; }
+[ "$actual" = "include_graph: 15 includes, all pointing down" ] || { echo "clean tree: $actual"; fail=1; }
 [ "$fail" -eq 0 ] && echo "include_graph: every planted fault named, clean tree passes"
 exit "$fail"

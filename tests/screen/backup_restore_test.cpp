@@ -13,7 +13,7 @@
 #include "default_network.hpp"
 #include "screen/stream_text.hpp"
 #include "screen/tools_fixture.hpp"
-#include "shell/command_line.hpp"
+#include "model/command_line.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "calibrate/cold_junction.hpp"
 #include "network/search.hpp"
 #include "screen/calibrate_fixture.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "link/transaction.hpp"
 #include "network/search.hpp"
 #include "screen/tools_fixture.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace calibrate_test {

@@ -5,7 +5,7 @@
 #include "app/hooks.hpp"
 #include "calibrate/calibration_menu.hpp"
 #include "screen/calibrate_fixture.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/subsystems.hpp"
 

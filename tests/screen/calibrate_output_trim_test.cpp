@@ -8,7 +8,7 @@
 #include "calibrate/output_trim.hpp"
 #include "link/repeat.hpp"
 #include "screen/calibrate_fixture.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "base_unit.hpp"
 #include "calibrate/startup_value.hpp"
 #include "screen/calibrate_fixture.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

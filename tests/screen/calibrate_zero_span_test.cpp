@@ -8,8 +8,8 @@
 #include "calibrate/zero_span.hpp"
 #include "link/general_commands.hpp"
 #include "screen/calibrate_fixture.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/timing.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "screen/screen_fixture.hpp"
 #include "shell/editors.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/toolkit.hpp"
 
 using platform::console;

@@ -13,7 +13,7 @@
 #include "network/link_settings.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/firmware_download.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

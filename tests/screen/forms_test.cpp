@@ -9,7 +9,7 @@
 #include "screen/screen_fixture.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
 

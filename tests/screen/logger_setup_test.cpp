@@ -11,7 +11,7 @@
 #include "platform/clock.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/logger_setup.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

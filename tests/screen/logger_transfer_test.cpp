@@ -9,7 +9,7 @@
 
 #include "screen/setup_fixture.hpp"
 #include "setup/logger_transfer.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "screen/screen_fixture.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/main_menu.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/startup.hpp"
 #include "shell/subsystems.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

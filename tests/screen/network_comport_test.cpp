@@ -13,8 +13,8 @@
 #include "platform/sim_port.hpp"
 #include "platform/trace_port.hpp"
 #include "screen/network_fixture.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/timing.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

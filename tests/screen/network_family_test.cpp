@@ -6,7 +6,7 @@
 
 #include "network/search.hpp"
 #include "screen/network_fixture.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "link/line.hpp"
 #include "network/identify.hpp"
 #include "screen/tools_fixture.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "network/module_list.hpp"
 #include "screen/screen_fixture.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

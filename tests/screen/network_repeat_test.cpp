@@ -7,8 +7,8 @@
 #include "app/no_answer_box.hpp"
 #include "link/repeat.hpp"
 #include "screen/screen_fixture.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/timing.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

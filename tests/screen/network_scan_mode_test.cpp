@@ -12,7 +12,7 @@
 #include "network/scan_mode.hpp"
 #include "screen/network_fixture.hpp"
 #include "screen/stream_text.hpp"
-#include "shell/command_line.hpp"
+#include "model/command_line.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

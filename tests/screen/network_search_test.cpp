@@ -10,8 +10,8 @@
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
 #include "screen/network_fixture.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "network/link_settings.hpp"
 #include "platform/printer.hpp"
 #include "screen/screen_fixture.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "tools/module_log.hpp"
 
 extern char** environ;

@@ -22,9 +22,9 @@
 #include "network/link_settings.hpp"
 #include "screen/stream_text.hpp"
 #include "screen/tools_fixture.hpp"
-#include "shell/command_line.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/command_line.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

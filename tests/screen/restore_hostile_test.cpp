@@ -27,7 +27,7 @@
 #include "default_network.hpp"
 #include "screen/stream_text.hpp"
 #include "screen/tools_fixture.hpp"
-#include "shell/command_line.hpp"
+#include "model/command_line.hpp"
 
 namespace {
 

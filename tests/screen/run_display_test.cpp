@@ -14,8 +14,8 @@
 #include "link/transaction.hpp"
 #include "network/module_list.hpp"
 #include "screen/tools_fixture.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

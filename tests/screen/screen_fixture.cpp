@@ -5,7 +5,7 @@
 
 #include "app/no_answer_box.hpp"
 #include "link/repeat.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace screen_test {

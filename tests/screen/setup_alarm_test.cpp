@@ -10,7 +10,7 @@
 #include "setup/alarm_setting.hpp"
 #include "setup/analog_input_setup.hpp"
 #include "setup/config_write.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

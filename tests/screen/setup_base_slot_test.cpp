@@ -11,7 +11,7 @@
 #include "screen/setup_fixture.hpp"
 #include "setup/base_slot_pages.hpp"
 #include "setup/base_unit_texts.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

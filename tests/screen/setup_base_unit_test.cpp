@@ -11,7 +11,7 @@
 #include "setup/base_output_pages.hpp"
 #include "setup/base_setup.hpp"
 #include "setup/base_system_setting.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "setup/address_field.hpp"
 #include "setup/counter_settings.hpp"
 #include "setup/counter_setup.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

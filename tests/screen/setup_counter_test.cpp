@@ -13,7 +13,7 @@
 #include "screen/setup_fixture.hpp"
 #include "setup/counter_settings.hpp"
 #include "setup/counter_setup.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "setup/display_module_setup.hpp"
 #include "setup/display_scaling.hpp"
 #include "setup/setup_entry.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

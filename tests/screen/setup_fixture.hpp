@@ -6,7 +6,7 @@
 
 #include "link/transaction.hpp"
 #include "screen/tools_fixture.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 

@@ -16,7 +16,7 @@
 #include "setup/four_channel_output_setup.hpp"
 #include "setup/output_data_page.hpp"
 #include "shell/channel_choice.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "setup/address_field.hpp"
 #include "setup/analog_input_setup.hpp"
 #include "setup/config_write.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/timing.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

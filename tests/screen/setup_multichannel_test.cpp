@@ -12,7 +12,7 @@
 #include "setup/config_write.hpp"
 #include "setup/pick_lists.hpp"
 #include "setup/setup_entry.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

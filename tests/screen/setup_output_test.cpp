@@ -14,7 +14,7 @@
 #include "setup/analog_output_setup.hpp"
 #include "setup/output_data_page.hpp"
 #include "setup/output_fields.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "screen/setup_fixture.hpp"
 #include "setup/analog_input_setup.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

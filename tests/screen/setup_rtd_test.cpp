@@ -12,8 +12,8 @@
 #include "setup/config_write.hpp"
 #include "setup/rtd_setup.hpp"
 #include "setup/setup_entry.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/timing.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

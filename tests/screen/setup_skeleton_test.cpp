@@ -8,7 +8,7 @@
 #include "screen/setup_fixture.hpp"
 #include "setup/analog_input_setup.hpp"
 #include "setup/setup_helpers.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
 
 namespace {

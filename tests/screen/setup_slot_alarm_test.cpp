@@ -15,7 +15,7 @@
 #include "setup/slot_alarm_read.hpp"
 #include "setup/slot_alarm_settings.hpp"
 #include "setup/slot_answer_wait.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

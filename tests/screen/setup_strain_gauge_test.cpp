@@ -10,7 +10,7 @@
 #include "setup/setup_entry.hpp"
 #include "setup/strain_gauge_pages.hpp"
 #include "setup/strain_gauge_panel.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "link/transaction.hpp"
 #include "platform/console.hpp"
 #include "screen/tools_fixture.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "tools/terminal.hpp"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "screen/screen_fixture.hpp"
-#include "shell/keycodes.hpp"
-#include "shell/module_table.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 using platform::console;

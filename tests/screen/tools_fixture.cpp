@@ -9,8 +9,8 @@
 #include "platform/printer.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "tools/terminal.hpp"
 
 namespace tools_test {

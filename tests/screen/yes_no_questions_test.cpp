@@ -17,8 +17,8 @@
 #include "setup/analog_input_setup.hpp"
 #include "setup/firmware_download.hpp"
 #include "setup/strain_gauge_pages.hpp"
-#include "shell/command_line.hpp"
-#include "shell/keycodes.hpp"
+#include "model/command_line.hpp"
+#include "model/keycodes.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "link/analog_output_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/output_values.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 using namespace simline;
 using platform::Nanos;

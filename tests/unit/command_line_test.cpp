@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_line.hpp"
+#include "model/command_line.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "command_table.hpp"
 #include "link/counter_commands.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 
 namespace {
 

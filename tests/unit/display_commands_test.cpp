@@ -3,7 +3,7 @@
 #include "command_table.hpp"
 #include "link/display_commands.hpp"
 #include "link/line.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

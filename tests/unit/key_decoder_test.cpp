@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 using platform::DecodedKey;
 using platform::KeyDecoder;

@@ -11,8 +11,8 @@
 #include "platform/serial_port.hpp"
 #include "platform/trace_port.hpp"
 #include "scripted_peer.hpp"
-#include "shell/module_table.hpp"
-#include "shell/timing.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 
 namespace linktest {
 

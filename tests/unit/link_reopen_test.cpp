@@ -21,7 +21,7 @@
 #include "link/transaction.hpp"
 #include "platform/clock.hpp"
 #include "platform/termios_port.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

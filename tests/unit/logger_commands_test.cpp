@@ -2,7 +2,7 @@
 
 #include "command_table.hpp"
 #include "link/logger_commands.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/command_line.hpp"
-#include "shell/module_table.hpp"
+#include "model/command_line.hpp"
+#include "model/module_table.hpp"
 
 TEST(ModuleTable, ModelCodeFromName)
 {

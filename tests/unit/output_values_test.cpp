@@ -5,7 +5,7 @@
 #include <string>
 
 #include "link/output_values.hpp"
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "link/display_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/strain_gauge_commands.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

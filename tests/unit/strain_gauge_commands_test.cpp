@@ -3,7 +3,7 @@
 #include "command_table.hpp"
 #include "link/line.hpp"
 #include "link/strain_gauge_commands.hpp"
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "shell/keycodes.hpp"
+#include "model/keycodes.hpp"
 #include "unit/pty_pair.hpp"
 
 using platform::Nanos;

@@ -18,7 +18,7 @@
 #include "platform/clock.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 #include "unit/modem_line_fake.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/timing.hpp"
+#include "model/timing.hpp"
 
 #include "platform/clock.hpp"
 

@@ -1,4 +1,4 @@
-#include "shell/command_line.hpp"
+#include "model/command_line.hpp"
 
 #include <getopt.h>
 

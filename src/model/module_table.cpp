@@ -1,4 +1,4 @@
-#include "shell/module_table.hpp"
+#include "model/module_table.hpp"
 
 #include <memory>
 #include <new>
