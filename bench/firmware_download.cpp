@@ -26,7 +26,7 @@
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
 #include "ser2net_server.hpp"
-#include "setup/firmware_download.hpp"
+#include "setup/base_unit/firmware_download.hpp"
 #include "model/timing.hpp"
 
 using platform::Nanos;

@@ -15,7 +15,7 @@
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
 #include "pty_network.hpp"
-#include "setup/logger_transfer.hpp"
+#include "setup/logger/logger_transfer.hpp"
 #include "model/timing.hpp"
 
 using platform::Nanos;

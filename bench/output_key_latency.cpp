@@ -19,7 +19,7 @@
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
 #include "pty_network.hpp"
-#include "setup/analog_output_setup.hpp"
+#include "setup/output/analog_output_setup.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"

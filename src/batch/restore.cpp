@@ -19,8 +19,8 @@
 #include "network/identify.hpp"
 #include "network/scan_mode.hpp"
 #include "platform/printable.hpp"
-#include "setup/config_write.hpp"
-#include "setup/setting_step.hpp"
+#include "setup/common/config_write.hpp"
+#include "setup/common/setting_step.hpp"
 #include "model/module_table.hpp"
 
 using nlohmann::ordered_json;

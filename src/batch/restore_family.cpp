@@ -7,12 +7,12 @@
 #include "batch/restore_output_channels.hpp"
 #include "link/base_unit_commands.hpp"
 #include "link/logger_commands.hpp"
-#include "setup/gauge_alarm_write.hpp"
-#include "setup/logger_store.hpp"
-#include "setup/scaling_write.hpp"
-#include "setup/slot_alarm_read.hpp"
-#include "setup/slot_alarm_write.hpp"
-#include "setup/slot_writes.hpp"
+#include "setup/strain_gauge/gauge_alarm_write.hpp"
+#include "setup/logger/logger_store.hpp"
+#include "setup/display/scaling_write.hpp"
+#include "setup/base_unit/slot_alarm_read.hpp"
+#include "setup/base_unit/slot_alarm_write.hpp"
+#include "setup/base_unit/slot_writes.hpp"
 #include "model/module_table.hpp"
 
 using nlohmann::ordered_json;

@@ -4,7 +4,7 @@
 
 #include "batch/restore_family.hpp"
 #include "link/code_tables.hpp"
-#include "setup/output_channel_write.hpp"
+#include "setup/output/output_channel_write.hpp"
 #include "model/module_table.hpp"
 
 using nlohmann::ordered_json;

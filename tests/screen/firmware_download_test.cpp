@@ -12,7 +12,7 @@
 #include "link/line.hpp"
 #include "network/link_settings.hpp"
 #include "screen/setup_fixture.hpp"
-#include "setup/firmware_download.hpp"
+#include "setup/base_unit/firmware_download.hpp"
 #include "model/keycodes.hpp"
 #include "unit/temp_dir.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "platform/clock.hpp"
 #include "screen/setup_fixture.hpp"
-#include "setup/logger_setup.hpp"
+#include "setup/logger/logger_setup.hpp"
 #include "model/keycodes.hpp"
 
 namespace {

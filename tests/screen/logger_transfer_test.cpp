@@ -8,7 +8,7 @@
 #include <string>
 
 #include "screen/setup_fixture.hpp"
-#include "setup/logger_transfer.hpp"
+#include "setup/logger/logger_transfer.hpp"
 #include "model/keycodes.hpp"
 #include "unit/temp_dir.hpp"
 

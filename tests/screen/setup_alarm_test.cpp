@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "screen/setup_fixture.hpp"
-#include "setup/alarm_setting.hpp"
-#include "setup/analog_input_setup.hpp"
-#include "setup/config_write.hpp"
+#include "setup/common/alarm_setting.hpp"
+#include "setup/analog_input/analog_input_setup.hpp"
+#include "setup/common/config_write.hpp"
 #include "model/keycodes.hpp"
 
 namespace {
@@ -43,7 +43,7 @@ protected:
 
 }  // namespace
 
-#include "setup/setting_panels.hpp"
+#include "setup/common/setting_panels.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "base_unit.hpp"
 #include "link/base_unit_commands.hpp"
 #include "screen/setup_fixture.hpp"
-#include "setup/base_slot_pages.hpp"
-#include "setup/base_unit_texts.hpp"
+#include "setup/base_unit/slot_pages.hpp"
+#include "setup/base_unit/texts.hpp"
 #include "model/keycodes.hpp"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "base_unit.hpp"
 #include "screen/setup_fixture.hpp"
-#include "setup/base_output_pages.hpp"
-#include "setup/base_setup.hpp"
-#include "setup/base_system_setting.hpp"
+#include "setup/base_unit/output_pages.hpp"
+#include "setup/base_unit/unit_setup.hpp"
+#include "setup/base_unit/system_setting.hpp"
 #include "model/keycodes.hpp"
 
 namespace {

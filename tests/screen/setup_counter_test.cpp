@@ -11,8 +11,8 @@
 #include "link/link_state.hpp"
 #include "platform/clock.hpp"
 #include "screen/setup_fixture.hpp"
-#include "setup/counter_settings.hpp"
-#include "setup/counter_setup.hpp"
+#include "setup/counter/counter_settings.hpp"
+#include "setup/counter/counter_setup.hpp"
 #include "model/keycodes.hpp"
 
 namespace {

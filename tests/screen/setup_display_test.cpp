@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "screen/setup_fixture.hpp"
-#include "setup/display_module_setup.hpp"
-#include "setup/display_scaling.hpp"
+#include "setup/display/display_module_setup.hpp"
+#include "setup/display/display_scaling.hpp"
 #include "setup/setup_entry.hpp"
 #include "model/keycodes.hpp"
 

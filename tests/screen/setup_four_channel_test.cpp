@@ -12,9 +12,9 @@
 #include "link/repeat.hpp"
 #include "network_file.hpp"
 #include "screen/setup_fixture.hpp"
-#include "setup/address_field.hpp"
-#include "setup/four_channel_output_setup.hpp"
-#include "setup/output_data_page.hpp"
+#include "setup/common/address_field.hpp"
+#include "setup/output/four_channel_output_setup.hpp"
+#include "setup/common/output_data_page.hpp"
 #include "shell/channel_choice.hpp"
 #include "model/keycodes.hpp"
 

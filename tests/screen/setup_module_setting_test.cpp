@@ -8,9 +8,9 @@
 #include "platform/clock.hpp"
 #include "platform/sim_port.hpp"
 #include "screen/setup_fixture.hpp"
-#include "setup/address_field.hpp"
-#include "setup/analog_input_setup.hpp"
-#include "setup/config_write.hpp"
+#include "setup/common/address_field.hpp"
+#include "setup/analog_input/analog_input_setup.hpp"
+#include "setup/common/config_write.hpp"
 #include "model/keycodes.hpp"
 #include "model/timing.hpp"
 

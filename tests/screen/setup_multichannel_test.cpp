@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "screen/setup_fixture.hpp"
-#include "setup/address_field.hpp"
-#include "setup/channel_setting.hpp"
-#include "setup/config_write.hpp"
-#include "setup/pick_lists.hpp"
+#include "setup/common/address_field.hpp"
+#include "setup/analog_input/channel_setting.hpp"
+#include "setup/common/config_write.hpp"
+#include "setup/common/pick_lists.hpp"
 #include "setup/setup_entry.hpp"
 #include "model/keycodes.hpp"
 

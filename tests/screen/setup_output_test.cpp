@@ -10,10 +10,10 @@
 #include "link/repeat.hpp"
 #include "network_file.hpp"
 #include "screen/setup_fixture.hpp"
-#include "setup/address_field.hpp"
-#include "setup/analog_output_setup.hpp"
-#include "setup/output_data_page.hpp"
-#include "setup/output_fields.hpp"
+#include "setup/common/address_field.hpp"
+#include "setup/output/analog_output_setup.hpp"
+#include "setup/common/output_data_page.hpp"
+#include "setup/output/output_fields.hpp"
 #include "model/keycodes.hpp"
 
 namespace {

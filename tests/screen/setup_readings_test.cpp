@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screen/setup_fixture.hpp"
-#include "setup/analog_input_setup.hpp"
+#include "setup/analog_input/analog_input_setup.hpp"
 #include "model/keycodes.hpp"
 
 namespace {

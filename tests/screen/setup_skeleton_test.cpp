@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "screen/setup_fixture.hpp"
-#include "setup/analog_input_setup.hpp"
-#include "setup/setup_helpers.hpp"
+#include "setup/analog_input/analog_input_setup.hpp"
+#include "setup/common/setup_helpers.hpp"
 #include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
 

@@ -10,11 +10,11 @@
 #include "base_unit.hpp"
 #include "link/base_unit_commands.hpp"
 #include "screen/setup_fixture.hpp"
-#include "setup/base_slot_pages.hpp"
-#include "setup/slot_alarm_editor.hpp"
-#include "setup/slot_alarm_read.hpp"
-#include "setup/slot_alarm_settings.hpp"
-#include "setup/slot_answer_wait.hpp"
+#include "setup/base_unit/slot_pages.hpp"
+#include "setup/base_unit/slot_alarm_editor.hpp"
+#include "setup/base_unit/slot_alarm_read.hpp"
+#include "setup/base_unit/slot_alarm_settings.hpp"
+#include "setup/base_unit/slot_answer_wait.hpp"
 #include "model/keycodes.hpp"
 
 namespace {

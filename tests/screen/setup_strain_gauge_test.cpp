@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "screen/setup_fixture.hpp"
-#include "setup/config_write.hpp"
+#include "setup/common/config_write.hpp"
 #include "setup/setup_entry.hpp"
-#include "setup/strain_gauge_pages.hpp"
-#include "setup/strain_gauge_panel.hpp"
+#include "setup/strain_gauge/strain_gauge_pages.hpp"
+#include "setup/strain_gauge/strain_gauge_panel.hpp"
 #include "model/keycodes.hpp"
 
 namespace {

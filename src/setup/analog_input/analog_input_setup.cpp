@@ -1,0 +1,186 @@
+#include "setup/analog_input/analog_input_setup.hpp"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "link/alarm_commands.hpp"
+#include "link/general_commands.hpp"
+#include "link/link_state.hpp"
+#include "platform/console.hpp"
+#include "setup/common/address_field.hpp"
+#include "setup/common/alarm_setting.hpp"
+#include "setup/common/config_write.hpp"
+#include "setup/common/input_readings.hpp"
+#include "setup/common/pick_lists.hpp"
+#include "setup/common/setting_panels.hpp"
+#include "setup/common/setup_helpers.hpp"
+#include "setup/common/setup_texts.hpp"
+#include "setup/common/two_output_page.hpp"
+#include "shell/editors.hpp"
+#include "shell/field_page.hpp"
+#include "model/keycodes.hpp"
+#include "shell/setup_skeleton.hpp"
+#include "model/timing.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+constexpr int kValueColumn = 18;
+
+bool thermocouple(int range_code) { return range_code > 0x0D; }
+
+void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
+void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
+void yellow(int x, int y, const char* text)
+{
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(x, y, text);
+}
+
+void draw_labels()
+{
+    const ModuleRecord& r = module_record(SelectedAddress);
+    yellow(3, 7, " Reading:");
+    if (thermocouple(r.range_code)) yellow(3, 8, " BurnOut:");
+    yellow(29, 7, "DI      :");
+    yellow(29, 8, "Counter :");
+    yellow(54, 7, "DO0:");
+    yellow(54, 8, "DO1:");
+    set_colours(Colour::LightGrey, Colour::Blue, 0);
+    put_at(3, 9, std::string(76, '\xC4').c_str());
+    show_setting_panel(SelectedAddress);
+    show_alarm_panel(SelectedAddress);
+}
+
+void reading_cycle(InputReadings& s)
+{
+    const int a = SelectedAddress;
+    ModuleRecord& r = module_record(a);
+    double value = 0;
+    int result = 0;
+    {
+        ScopedTimeout wait(5);
+        result = read_analog_input(a, r.data_format, value);
+        delay_units(10);
+        if (thermocouple(r.range_code)) {
+            bool burnt = false;
+            if (read_burnout_status(a, burnt) == 1) s.burnt_out = burnt;
+        }
+    }
+    white_on_blue();
+    put_at(13, 7, reading_text(result, value, r.data_format).c_str());
+    if (thermocouple(r.range_code)) {
+        if (s.burnt_out) white_on_red();
+        put_at(13, 8, s.burnt_out ? "Burn-Out" : "Normal  ");
+        white_on_blue();
+    }
+    {
+        ScopedTimeout wait(8);
+        read_alarm_status(a, s.di);
+        std::string text;
+        if (read_alarm_limit(a, text, LimitSide::high) == 1) s.high_text = text;
+        if (read_alarm_limit(a, text, LimitSide::low) == 1) s.low_text = text;
+        long count = 0;
+        if (read_event_counter(a, count) == 1) s.count = count;
+    }
+    show_inputs_and_outputs(s, r);
+}
+
+std::string title_of(const ModuleRecord& r)
+{
+    if (r.model_code == model::M6832) return "TAVO-6832 Setup Program";
+    return std::string("TAVO-") + r.name + " Setup Program";
+}
+
+void draw_value(int y, bool current, const char* text)
+{
+    if (current) white_on_red();
+    else white_on_blue();
+    put_at(kValueColumn, y, text);
+}
+
+FieldMove pick_move(int kind) { return field_move(pick_field_key(kind)); }
+
+}  // namespace
+
+void edit_input_module_setting()
+{
+    OldAddress = NewAddress = SelectedAddress;
+    show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
+    ModuleRecord& copy = SetupWorkingCopy;
+    std::array<Field, 5> fields{{
+        {[](bool current) {
+             char text[24];
+             std::snprintf(text, sizeof text, current ? "%3d(%02Xh)  " : "%3d(%02Xh)   ", NewAddress, NewAddress);
+             draw_value(11, current, text);
+         },
+         [] {
+             white_on_red();
+             switch (edit_address_field(NewAddress, kValueColumn, 11, 3)) {
+             case 0: return FieldMove::Next;
+             case 1: return FieldMove::Last;
+             default: return FieldMove::Leave;
+             }
+         }},
+        {[&copy](bool current) { draw_value(12, current, input_range_text(copy.range_code)); },
+         [] { return pick_move(pick::Range); }},
+        {[&copy](bool current) { draw_value(13, current, text_at(TextList(kFormatTexts).first(3), copy.data_format)); },
+         [] { return pick_move(pick::DataFormat); }},
+        {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
+         [] { return pick_move(pick::Baud); }},
+        {[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
+         [] { return pick_move(pick::Checksum); }},
+    }};
+    run_field_page(fields);
+    if (write_module_configuration() == 1) OldAddress = NewAddress;
+}
+
+void edit_digital_outputs()
+{
+    const int a = SelectedAddress;
+    ModuleRecord& r = module_record(a);
+    {
+        ScopedTimeout wait(8);
+        int di = 0;
+        if (!read_alarm_status(a, di)) {
+            white_on_blue();
+            put_at(38, 8, " comm error ");
+        }
+    }
+    if (SetupWorkingCopy.alarm_enabled) {
+        // The outputs belong to the alarm while it is on.
+        ring_bell(2);
+        return;
+    }
+    TwoOutputPage page;
+    page.address = a;
+    page.bits = r.do_status;
+    page.up_to_first = true;
+    r.do_status = std::int16_t(run_two_output_page(page));
+}
+
+SetupProgram analog_input_program()
+{
+    auto state = std::make_shared<InputReadings>();
+    SetupProgram program;
+    program.title = title_of(module_record(SelectedAddress));
+    program.firmware_version = firmware_reader();
+    program.draw_labels = draw_labels;
+    program.reading_cycle = [state] { reading_cycle(*state); };
+    program.tabs = {
+        {"Module setting", 2,
+         [] {
+             edit_input_module_setting();
+             SelectedAddress = OldAddress;
+             show_setting_panel(SelectedAddress);
+         }},
+        {"Output data", 20, edit_digital_outputs},
+        {"Alarm/Counter setting", 35, edit_alarm_setting},
+    };
+    program.data_entry = show_data_entry_screen;
+    return program;
+}
+
+void analog_input_setup() { run_setup_program(analog_input_program()); }

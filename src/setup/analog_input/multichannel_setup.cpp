@@ -1,0 +1,206 @@
+#include "setup/analog_input/multichannel_setup.hpp"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "link/general_commands.hpp"
+#include "link/link_state.hpp"
+#include "link/repeat.hpp"
+#include "platform/clock.hpp"
+#include "platform/keyboard.hpp"
+#include "setup/common/address_field.hpp"
+#include "setup/analog_input/channel_setting.hpp"
+#include "setup/common/config_write.hpp"
+#include "setup/logger/logger_setup.hpp"
+#include "setup/common/pick_lists.hpp"
+#include "setup/common/setting_panels.hpp"
+#include "setup/common/setup_helpers.hpp"
+#include "setup/common/setup_texts.hpp"
+#include "shell/editors.hpp"
+#include "shell/field_page.hpp"
+#include "shell/setup_skeleton.hpp"
+#include "model/timing.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+constexpr int kValueColumn = 22;
+constexpr int kMaskTries = 100;
+// With no channel enabled a pass reads nothing: it looks for a key this long instead of spinning.
+constexpr platform::Nanos kIdlePassWait = 100'000'000;
+
+// What differs between the 6837 and the 6838: its lists and its labels.
+struct ChannelModel {
+    int range_list, integration_list;
+    const char* const* labels;
+};
+
+const char* const k6837Labels[5] = {
+    "Address          : ", "Input range      : ", "Integration time : ", "Baudrate         : ", "Checksum         : "};
+const char* const k6838Labels[5] = {
+    "Address          :", "Input range      :", "Integration time :", "Baudrate         :", "Checksum         :"};
+
+ChannelModel model_of(const ModuleRecord& r)
+{
+    if (r.model_code == model::M6837) return {pick::Range6837, pick::Integration6837, k6837Labels};
+    return {pick::Range6838, pick::Integration6838, k6838Labels};
+}
+
+std::string title_of(const ModuleRecord& r)
+{
+    if (r.model_code == model::M6837) return "TAVO-6837 Setup Program";
+    return r.has_logger ? "TAVO-6838M Setup Program" : "TAVO-6838 Setup Program";
+}
+
+void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
+
+void draw_information(const ModuleRecord& r, int address)
+{
+    const ChannelModel m = model_of(r);
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(4, 7, "Reading:");
+    for (int i = 0; i < 5; ++i) put_at(4, 11 + i, m.labels[i]);
+    white_on_blue();
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d(%2Xh)", address & 0xFF, address & 0xFF);
+    put_at(kValueColumn, 11, text);
+    put_at(kValueColumn, 12, input_range_text(r.range_code));
+    put_at(kValueColumn, 13, text_at(TextList(kIntegrationTexts), r.integration_time));
+    put_at(kValueColumn, 14, text_at(TextList(kBaudTexts), r.baud_code - 3));
+    put_at(kValueColumn, 15, r.checksum == 1 ? "Enable " : "Disable");
+}
+
+void draw_labels()
+{
+    set_colours(Colour::LightGrey, Colour::Blue, 0);
+    put_at(3, 9, std::string(76, '\xC4').c_str());
+    draw_information(module_record(SelectedAddress), SelectedAddress);
+}
+
+std::string channel_text(int result, double value, int format)
+{
+    switch (result) {
+    case -1: return "comm error ";
+    case -2: return "under limit";
+    case -3: return "over limit ";
+    default: break;
+    }
+    if (format == 2) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04X      ", unsigned(std::uint16_t(int(value))));
+        return text;
+    }
+    return format_reading(value);
+}
+
+// One pass over the eight channels: every label, and the value of every enabled channel.
+void reading_cycle(int mask)
+{
+    const int address = SelectedAddress;
+    const int format = module_record(address).data_format;
+    cursor_off();
+    bool read = false;
+    for (int j = 0; j < 8; ++j) {
+        const int x = 13 + 16 * (j % 4), y = 7 + j / 4;
+        char label[8];
+        std::snprintf(label, sizeof label, "CH%1d:", j);
+        white_on_blue();
+        put_at(x, y, label);
+        if (!((mask >> j) & 1)) continue;
+        double value = 0;
+        int result = 0;
+        {
+            ScopedTimeout wait(5);
+            result = read_channel_input(address, format, value, j);
+            delay_units(10);
+        }
+        read = true;
+        white_on_blue();
+        put_at(x + 4, y, channel_text(result, value, format).c_str());
+    }
+    if (!read) platform::keyboard().wait_key(platform::clock().now() + kIdlePassWait);
+}
+
+// The readings need the mask: without it the program ends.
+bool read_mask(int& mask)
+{
+    RepeatPlan plan;
+    plan.tries = kMaskTries;
+    plan.box_x = 20;
+    plan.box_y = 15;
+    const int address = SelectedAddress;
+    return repeat_until_answer(plan, [&] { return read_channel_enable(address, mask) == 1; }) == RepeatResult::accepted;
+}
+
+void draw_value(int y, bool current, const char* text)
+{
+    if (current) set_colours(Colour::White, Colour::Red, 1);
+    else white_on_blue();
+    put_at(kValueColumn, y, text);
+}
+
+// "Module setting": address, range, integration time, baud rate and checksum, then the write.
+void edit_module_setting()
+{
+    OldAddress = NewAddress = SelectedAddress;
+    show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
+    ModuleRecord& copy = SetupWorkingCopy;
+    const ChannelModel m = model_of(copy);
+    std::array<Field, 5> fields{{
+        {[](bool current) {
+             char text[24];
+             std::snprintf(text, sizeof text, current ? "%3d(%02XH)  " : "%3d(%02XH)   ", NewAddress, NewAddress);
+             draw_value(11, current, text);
+         },
+         [] {
+             set_colours(Colour::White, Colour::Red, 1);
+             switch (edit_address_field(NewAddress, kValueColumn, 11, 3)) {
+             case 0: return FieldMove::Next;
+             case 1: return FieldMove::Last;
+             default: return FieldMove::Leave;
+             }
+         }},
+        {[&copy](bool current) { draw_value(12, current, input_range_text(copy.range_code)); },
+         [m] { return pick_field_move(m.range_list); }},
+        {[&copy](bool current) {
+             draw_value(13, current, text_at(TextList(kIntegrationTexts), copy.integration_time));
+         },
+         [m] { return pick_field_move(m.integration_list); }},
+        {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
+         [] { return pick_field_move(pick::Baud); }},
+        {[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
+         [] { return pick_field_move(pick::Checksum); }},
+    }};
+    run_field_page(fields);
+    if (write_module_configuration() == 1) OldAddress = NewAddress;
+}
+
+}  // namespace
+
+void multichannel_input_setup()
+{
+    int mask = 0;
+    const ModuleRecord& r = module_record(SelectedAddress);
+    SetupProgram program;
+    program.title = title_of(r);
+    program.firmware_version = firmware_reader(0);
+    program.draw_labels = draw_labels;
+    program.ready = [&mask] { return read_mask(mask); };
+    program.reading_cycle = [&mask] { reading_cycle(mask); };
+    program.help1 = "<RIGHT/LEFT> menu select       <ENTER> confirm";
+    program.tabs = {
+        {"Module setting", 2,
+         [] {
+             edit_module_setting();
+             SelectedAddress = OldAddress;
+         }},
+        {"Channel setting", 30, [&mask] { edit_channel_setting(mask); }},
+    };
+    // A 6838M's data logger has its own program behind the third entry.
+    if (r.model_code == model::M6838 && r.has_logger)
+        program.tabs.push_back({"Memory setting", 50, [] { memory_setup_program(); }});
+    program.data_entry = show_data_entry_screen;
+    run_setup_program(program);
+}

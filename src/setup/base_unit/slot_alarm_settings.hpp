@@ -1,0 +1,11 @@
+#pragma once
+// The table of the slot alarm settings (slot_alarm_settings in base_slot_pages.hpp).
+#include <string>
+
+#include "setup/base_unit/slot_alarm_read.hpp"
+
+// A channel's line of the table on one side: 70 characters, written from column 4.
+std::string channel_alarm_row(int channel, int side, const ChannelAlarm& alarm);
+
+// The side list opens on the high alarm again (tests).
+void reset_slot_alarm_state();

@@ -1,0 +1,62 @@
+#include "setup/common/address_field.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/console.hpp"
+#include "shell/editors.hpp"
+#include "model/keycodes.hpp"
+#include "shell/toolkit.hpp"
+
+int OldAddress = 0;
+int NewAddress = 0;
+
+namespace {
+
+constexpr int kShown = 6;
+
+void show(const std::string& text, int x, int y)
+{
+    std::string padded = text;
+    if (int(padded.size()) < kShown) padded.resize(kShown, ' ');
+    put_at(x, y, padded.c_str());
+}
+
+}  // namespace
+
+int edit_address_field(int value, int x, int y, int digits)
+{
+    put_at(x, y, "           ");
+    std::string text = std::to_string(value);
+    show(text, x, y);
+    cursor_on();
+    bool typed = false;
+    for (;;) {
+        platform::console().place_cursor(x + int(text.size()), y);
+        const KeyCode k = read_key();
+        if (k >= '0' && k <= '9') {
+            if (!typed) text.clear();
+            typed = true;
+            if (int(text.size()) < digits) text.push_back(char(k));
+            show(text, x, y);
+        } else if (k == key::Backspace) {
+            typed = true;
+            if (!text.empty()) text.pop_back();
+            show(text, x, y);
+        } else if (k == key::Enter) {
+            // An emptied field reads as 0, as a typed number does.
+            const long v = std::strtol(text.c_str(), nullptr, 10);
+            if (v >= 0 && v <= 255) NewAddress = int(v);
+            else ring_bell();
+            cursor_off();
+            return 0;
+        } else if (k == key::Down || k == key::Up) {
+            cursor_off();
+            return k == key::Down ? 0 : 1;
+        } else if (k == key::Esc) {
+            cursor_off();
+            return -1;
+        }
+    }
+}

@@ -1,0 +1,28 @@
+#include "setup/common/eeprom_question.hpp"
+
+#include "link/general_commands.hpp"
+#include "platform/console.hpp"
+#include "setup/common/config_write.hpp"
+#include "shell/editors.hpp"
+#include "shell/toolkit.hpp"
+
+bool ask_eeprom_write(int x, int y, const char* question)
+{
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(x, y, question);
+    for (;;) {
+        const int k = read_key();
+        if (k == 'y' || k == 'Y') return true;
+        if (k == 'n' || k == 'N') return false;
+        ring_bell();
+    }
+}
+
+void open_processing_box(ScreenBox& box, const BoxLook& look, int x, int y1, int y2, const char* line1)
+{
+    open_box(box, look);
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(x, y1, line1);
+    put_at(x, y2, "Please wait a moment.... ");
+    platform::console().flush();
+}

@@ -1,0 +1,54 @@
+#include "setup/common/setting_fields.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "setup/common/address_field.hpp"
+#include "setup/common/pick_lists.hpp"
+#include "setup/common/setup_texts.hpp"
+#include "shell/colours.hpp"
+#include "shell/setup_skeleton.hpp"
+#include "shell/toolkit.hpp"
+
+void draw_setting_value(int y, bool current, const char* text)
+{
+    if (current) set_colours(Colour::White, Colour::Red, 1);
+    else set_colours(Colour::White, Colour::Blue, 0);
+    put_at(kSettingColumn, y, text);
+}
+
+Field address_setting_field(int y, char unit, int current_blanks)
+{
+    return Field{[=](bool current) {
+                     char text[24];
+                     std::snprintf(text, sizeof text, "%3d(%02X%c)", NewAddress & 0xFF, NewAddress & 0xFF, unit);
+                     const std::string shown = text + std::string(std::size_t(current ? current_blanks : 3), ' ');
+                     draw_setting_value(y, current, shown.c_str());
+                 },
+                 [=] {
+                     set_colours(Colour::White, Colour::Red, 1);
+                     switch (edit_address_field(NewAddress, kSettingColumn, y, 3)) {
+                     case 0: return FieldMove::Next;
+                     case 1: return FieldMove::Last;
+                     default: return FieldMove::Leave;
+                     }
+                 }};
+}
+
+Field pick_setting_field(int y, int kind, const char* (*text)(const ModuleRecord&))
+{
+    return Field{[=](bool current) { draw_setting_value(y, current, text(SetupWorkingCopy)); },
+                 [=] { return pick_field_move(kind); }};
+}
+
+Field baud_setting_field(int y)
+{
+    return pick_setting_field(y, pick::Baud,
+                              [](const ModuleRecord& r) { return text_at(TextList(kBaudTexts), r.baud_code - 3); });
+}
+
+Field checksum_setting_field(int y)
+{
+    return pick_setting_field(y, pick::Checksum,
+                              [](const ModuleRecord& r) { return r.checksum == 1 ? "Enable " : "Disable"; });
+}

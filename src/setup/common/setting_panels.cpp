@@ -1,0 +1,156 @@
+#include "setup/common/setting_panels.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+#include "link/alarm_commands.hpp"
+#include "link/code_tables.hpp"
+#include "link/link_state.hpp"
+#include "link/value_fields.hpp"
+#include "setup/common/setup_texts.hpp"
+#include "model/module_table.hpp"
+#include "shell/setup_skeleton.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+// The number format of an engineering-unit reading by range; null where the range has none.
+const char* reading_format(int range_code)
+{
+    switch (range_code) {
+    case 0x00:
+    case 0x01:
+    case 0x06:
+    case 0x08:
+    case 0x0D:
+    case 0x30:
+    case 0x31:
+    case 0x32: return "%6.3f ";
+    case 0x02:
+    case 0x03:
+    case 0x0B:
+    case 0x0C:
+    case 0x0E:
+    case 0x10: return "%6.2f ";
+    case 0x04:
+    case 0x05:
+    case 0x09:
+    case 0x0A: return "%6.4f ";
+    case 0x0F:
+    case 0x11:
+    case 0x12:
+    case 0x13:
+    case 0x14: return "%6.1f ";
+    default: return range_code >= 0x20 && range_code <= 0x2B ? "%6.2f " : nullptr;
+    }
+}
+
+std::string printed(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string with_unit(const char* unit) { return std::string(unit) + "     "; }
+
+void yellow(int x, int y, const char* text)
+{
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(x, y, text);
+}
+
+void white(int x, int y, const char* text)
+{
+    set_colours(Colour::White, Colour::Blue, 0);
+    put_at(x, y, text);
+}
+
+}  // namespace
+
+std::string format_reading(double value)
+{
+    const ModuleRecord& r = SetupWorkingCopy;
+    switch (r.data_format) {
+    case 0:
+        if (const char* f = reading_format(r.range_code))
+            return printed(f, value) + with_unit(range_unit(r.range_code));
+        return "";
+    case 1: return printed("%+8.2f ", value) + with_unit("%");
+    case 3:
+        if (r.model_code == model::M6833)
+            return printed(r.range_code > 0x29 ? "%8.3f " : "%8.2f ", value) + with_unit("\xEA");
+        if (r.model_code == model::M6834D) return printed("%9.4f ", value) + "      ";
+        return "";
+    default: return "";
+    }
+}
+
+std::string format_limit(double value)
+{
+    const ModuleRecord& r = SetupWorkingCopy;
+    std::string field(15, ' ');
+    if (r.model_code == model::M6834D && r.data_format == 3) {
+        // The whole number, its last decimal included.
+        field.replace(0, 10, printed("%9.4f ", value).substr(0, 10));
+        return field;
+    }
+    const char* f = reading_format(r.range_code);
+    if (!f) return field;
+    const std::string number = printed(f, value);
+    field.replace(0, std::min<std::size_t>(number.size(), 11), number.substr(0, 11));
+    const std::string unit = range_unit(r.range_code);
+    field.replace(11, std::min<std::size_t>(unit.size(), 4), unit.substr(0, 4));
+    return field;
+}
+
+void show_setting_panel(int address)
+{
+    const ModuleRecord& r = module_record(address);
+    const char* labels[] = {"Address     : ", "Input range : ", "Data format : ", "Baudrate    : ", "Checksum    : "};
+    for (int i = 0; i < 5; ++i) yellow(4, 11 + i, labels[i]);
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d(%2Xh)", address & 0xFF, address & 0xFF);
+    white(18, 11, text);
+    const int rc = r.range_code;
+    if (r.model_code == model::M6831 || r.model_code == model::M6836)
+        white(18, 12, text_at(TextList(k6831Ranges), rc < 0x0E ? rc : rc - 7));
+    else if (r.model_code == model::M6832) white(18, 12, text_at(TextList(k6832Ranges), rc - 8));
+    white(18, 13, text_at(TextList(kFormatTexts).first(3), r.data_format));
+    white(18, 14, text_at(TextList(kBaudTexts), r.baud_code - 3));
+    white(18, 15, r.checksum == 1 ? "Enable " : "Disable");
+}
+
+void show_alarm_panel(int address)
+{
+    ModuleRecord& r = module_record(address);
+    ModuleRecord& copy = SetupWorkingCopy;
+    {
+        ScopedTimeout wait(8);
+        int di = 0, dout = 0, on = 0, latch = 0;
+        if (read_alarm_and_dio(address, di, dout, on, latch) == 1) {
+            for (ModuleRecord* m : {&r, &copy}) {
+                m->alarm_enabled = std::int16_t(on);
+                m->alarm_latch = std::int16_t(latch);
+                m->di_status = std::int16_t(di);
+                m->do_status = std::int16_t(dout);
+            }
+        }
+    }
+    {
+        ScopedTimeout wait(4);
+        std::string text;
+        if (read_alarm_limit(address, text, LimitSide::high) == 1)
+            r.high_alarm = copy.high_alarm = float(read_decimal_text(text.c_str()));
+        if (read_alarm_limit(address, text, LimitSide::low) == 1)
+            r.low_alarm = copy.low_alarm = float(read_decimal_text(text.c_str()));
+    }
+    const char* labels[] = {"Alarm setting       : ", "High alarm value    : ", "Low alarm value     : ",
+                            "Clear latch alarm   : ", "Clear event counter : "};
+    for (int i = 0; i < 5; ++i) yellow(40, 11 + i, labels[i]);
+    white(62, 11, copy.alarm_enabled == 0 ? "Disable" : copy.alarm_latch ? "Latch    " : "Momentary");
+    white(62, 12, format_limit(copy.high_alarm).c_str());
+    white(62, 13, format_limit(copy.low_alarm).c_str());
+    white(62, 14, "No");
+    white(62, 15, "No");
+}

@@ -1,0 +1,343 @@
+#include "setup/counter/counter_setup.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "link/alarm_commands.hpp"
+#include "link/counter_commands.hpp"
+#include "link/general_commands.hpp"
+#include "link/link_state.hpp"
+#include "link/transaction.hpp"
+#include "platform/console.hpp"
+#include "setup/common/address_field.hpp"
+#include "setup/analog_input/analog_input_setup.hpp"
+#include "setup/common/config_write.hpp"
+#include "setup/counter/counter_panels.hpp"
+#include "setup/counter/counter_settings.hpp"
+#include "setup/common/eeprom_question.hpp"
+#include "setup/common/pick_lists.hpp"
+#include "setup/common/setup_helpers.hpp"
+#include "setup/common/setup_texts.hpp"
+#include "shell/editors.hpp"
+#include "shell/field_page.hpp"
+#include "shell/setup_skeleton.hpp"
+#include "model/timing.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+constexpr BoxLook kConfirmBox{10,           8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
+
+void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
+void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
+void yellow(int x, int y, const char* text)
+{
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(x, y, text);
+}
+
+std::string counter_text(std::uint32_t v)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%010lu", static_cast<unsigned long>(v));
+    return text;
+}
+
+void draw_counter_labels()
+{
+    ModuleRecord& r = SetupWorkingCopy;
+    const int mode = r.range_code;
+    set_colours(Colour::LightGrey, Colour::Blue, 0);
+    put_at(3, 9, std::string(76, '\xC4').c_str());
+    put_at(3, 18, std::string(76, '\xC4').c_str());
+    if (mode == kCounterMode) {
+        yellow(3, 7, " Reading: CH0:");
+        yellow(3, 8, "          CH1:");
+        yellow(54, 7, "DO0 :");
+        yellow(54, 8, "DO1 :");
+        const bool d = counter_has_display();
+        yellow(4, 19, d ? "High alarm      :" : "CH0 preset value:");
+        yellow(4, 20, d ? "High_high alarm :" : "CH1 preset value:");
+    } else if (mode == kFrequencyMode) {
+        yellow(3, 7, " Reading: CH0:            Hz");
+        yellow(3, 8, "          CH1:            Hz");
+    } else {
+        yellow(3, 7, " Reading: CH0:            rpm");
+    }
+    yellow(50, 19, "Signal :");
+    show_counter_configuration_panel(r);
+    if (mode == kCounterMode || r.input_signal == 0) show_counter_filter_panel(r, 37, 11, mode == kCounterMode);
+    if (mode == kCounterMode) {
+        const int a = SelectedAddress;
+        for (int n = 0; n < 2; ++n) {
+            int state = r.counter_running[n];
+            {
+                ScopedTimeout wait(5);
+                if (read_counter_running(a, n, state) == 1) r.counter_running[n] = std::int16_t(state);
+            }
+            white_on_blue();
+            put_at(30, 7 + n, state == 1 ? "START" : "STOP ");
+        }
+    }
+}
+
+void show_signal(int digit, bool ok)
+{
+    white_on_blue();
+    put_at(60, 19, ok ? text_at(TextList(kInputSignalTexts), digit) : " comm error ");
+}
+
+void counter_reading_cycle()
+{
+    const int a = SelectedAddress;
+    ModuleRecord& r = SetupWorkingCopy;
+    cursor_off();
+    white_on_blue();
+    {
+        ScopedTimeout wait(5);
+        for (int n = 0; n < 2; ++n) {
+            std::uint32_t v = 0;
+            const bool ok = read_counter_value(a, n, v) == 1;
+            white_on_blue();
+            put_at(17, 7 + n, ok ? counter_text(v).c_str() : "comm error");
+        }
+    }
+    bool ok = false;
+    {
+        ScopedTimeout wait(40);
+        if (counter_has_display()) {
+            int di = 0, dout = 0, on = 0, latch = 0;
+            ok = read_alarm_and_dio(a, di, dout, on, latch) == 1;
+            if (ok) {
+                r.di_status = std::int16_t(di);
+                r.do_status = std::int16_t(dout);
+                r.alarm_enabled = std::int16_t(on);
+                r.alarm_latch = std::int16_t(latch);
+            }
+        } else {
+            int di = 0, dout = 0, state = 0;
+            ok = read_counter_alarm_and_dio(a, di, dout, state) == 1;
+            if (ok) {
+                r.di_status = std::int16_t(di);
+                r.do_status = std::int16_t(dout);
+                r.alarm_enabled = std::int16_t(state);
+            }
+        }
+    }
+    std::string limit0, limit1;
+    int signal = 0;
+    bool ok0, ok1, ok_signal;
+    {
+        ScopedTimeout wait(80);
+        ok0 = read_alarm_limit_0(a, limit0) == 1;
+    }
+    {
+        ScopedTimeout wait(40);
+        ok1 = read_alarm_limit_1(a, limit1) == 1;
+        ok_signal = read_input_signal(a, signal) == 1;
+    }
+    white_on_blue();
+    put_at(30, 19, ok0 ? (limit0 + "       ").c_str() : "comm error   ");
+    put_at(30, 20, ok1 ? (limit1 + "       ").c_str() : " comm error ");
+    show_signal(signal, ok_signal);
+
+    char text[8];
+    const int do0 = r.do_status & 1, do1 = (r.do_status >> 1) & 1;
+    std::snprintf(text, sizeof text, "%1d", do0);
+    put_at(59, 7, text);
+    std::snprintf(text, sizeof text, "%1d", do1);
+    put_at(59, 8, text);
+
+    if (!ok) {
+        put_at(41, 8, "comm error   ");
+        return;
+    }
+    if (counter_has_display()) {
+        if (!r.alarm_enabled) return;
+        if (do0) white_on_red();
+        put_at(41, 7, do0 ? "LOW       " : "          ");
+        white_on_blue();
+        if (do1) white_on_red();
+        put_at(41, 8, do1 ? "HIGH      " : "          ");
+        white_on_blue();
+        return;
+    }
+    for (int n = 0; n < 2; ++n) {
+        const bool alarm = (r.alarm_enabled >> n) & 1, dout = (r.do_status >> n) & 1;
+        if (alarm && dout) white_on_red();
+        put_at(41, 7 + n, alarm ? (dout ? "ON        " : "          ") : "         ");
+        white_on_blue();
+    }
+}
+
+void frequency_reading_cycle()
+{
+    const int a = SelectedAddress;
+    const ModuleRecord& r = SetupWorkingCopy;
+    cursor_off();
+    ScopedTimeout wait(5);
+    const int channels = r.range_code == kFrequencyMode ? 2 : 1;
+    for (int n = 0; n < channels; ++n) {
+        std::uint32_t v = 0;
+        const bool ok = read_counter_value(a, n, v) == 1;
+        white_on_blue();
+        put_at(17, 7 + n, ok ? counter_text(v).c_str() : "comm error");
+    }
+    if (channels == 2) delay_units(10);
+    int signal = 0;
+    const bool ok = read_input_signal(a, signal) == 1;
+    show_signal(signal, ok);
+}
+
+void after_module_setting()
+{
+    counter_module_setting();
+    SelectedAddress = OldAddress;
+}
+
+void counter_output_page()
+{
+    if (counter_has_display()) edit_digital_outputs();
+    else counter_output_data();
+}
+
+SetupProgram build_program()
+{
+    SetupProgram p;
+    const ModuleRecord& r = module_record(SelectedAddress);
+    const bool d = r.led_config != -1;
+    p.title = d ? "TAVO-6890D Setup Program" : "TAVO-6890 Setup Program";
+    p.firmware_version = firmware_reader();
+    p.draw_labels = draw_counter_labels;
+    if (r.range_code == kCounterMode) {
+        p.reading_cycle = counter_reading_cycle;
+        p.tabs = {{"Module setting", 2, after_module_setting},
+                  {"Output data", 19, counter_output_page},
+                  {"Filter setting", 33, counter_filter_setting},
+                  {"Counter setting", 50, [] { counter_settings_menu(SelectedAddress); }}};
+        if (d) p.tabs.push_back({"LED display", 68, counter_led_display});
+        p.data_entry = show_data_entry_screen;
+    } else {
+        p.reading_cycle = frequency_reading_cycle;
+        p.tabs = {{"Module setting", 2, after_module_setting},
+                  {"Threadhold setting", 19, counter_threshold_setting},
+                  {"Signal input", 40, counter_signal_input}};
+        // Rpm mode shows the display tab too, but has no display page behind it: Enter there does nothing.
+        if (d)
+            p.tabs.push_back(
+                {"LED display", 55, r.range_code == kRpmMode ? std::function<void()>([] {}) : counter_led_display});
+    }
+    return p;
+}
+
+void draw_value(int y, bool current, const char* text)
+{
+    if (current) white_on_red();
+    else white_on_blue();
+    put_at(21, y, text);
+}
+
+void draw_confirmation(const ModuleRecord& copy)
+{
+    const int mode = copy.range_code;
+    char address[16];
+    std::snprintf(address, sizeof address, "%3d(%02XH)", NewAddress & 0xFF, NewAddress & 0xFF);
+    const char* third = mode == kCounterMode     ? "Enable gate   :"
+                        : mode == kFrequencyMode ? "Frequency gate:"
+                                                 : "Max. count    :";
+    const char* labels[5] = {"Address       :", "Input signal  :", third, "Baudrate      :", "Checksum      :"};
+    const char* values[5] = {address, counter_mode_text(mode), mode == kRpmMode ? "65535 rpm" : counter_gate_text(copy),
+                             text_at(TextList(kBaudTexts), copy.baud_code - 3),
+                             copy.checksum == 1 ? "Enable" : "Disable"};
+    for (int i = 0; i < 5; ++i) {
+        yellow(12, 10 + i, labels[i]);
+        white_on_blue();
+        put_at(28, 10 + i, values[i]);
+    }
+}
+
+// No data format here: bit 2 is the frequency gate.
+int counter_format_byte(const ModuleRecord& copy)
+{
+    int format = 0;
+    if (copy.checksum == 1) format |= 0x40;
+    if (copy.integration_time == 1) format |= 0x80;
+    if (copy.range_code == kFrequencyMode && copy.frequency_gate == 1) format |= 0x04;
+    return format;
+}
+
+bool send_gate_level(int address, const ModuleRecord& copy)
+{
+    int ok;
+    {
+        // A module in its INIT* state talks without checksums whatever its new setting says.
+        ScopedChecksum sum(copy.answers_at_00 == 1 ? 0 : copy.checksum == 1);
+        ScopedTimeout wait(20);
+        ok = set_gate_level(address, copy.gate_level);
+    }
+    if (ok == 1) return true;
+    message_box(20, 15, "Counter gate setting is fail.", kPressAnyKey);
+    return false;
+}
+
+}  // namespace
+
+bool counter_has_display() { return SetupWorkingCopy.led_config != -1; }
+
+void counter_setup()
+{
+    int current = 0;
+    for (;;) {
+        const SetupProgram program = build_program();
+        if (run_setup_menu(program, current) == 0) return;
+    }
+}
+
+void counter_module_setting()
+{
+    OldAddress = NewAddress = SelectedAddress;
+    show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
+    ModuleRecord& copy = SetupWorkingCopy;
+    std::vector<Field> fields;
+    fields.push_back({[](bool current) {
+                          char text[24];
+                          std::snprintf(text, sizeof text, "%3d(%02XH)    ", NewAddress, NewAddress);
+                          draw_value(11, current, text);
+                      },
+                      [] {
+                          white_on_red();
+                          switch (edit_address_field(NewAddress, 21, 11, 3)) {
+                          case 0: return FieldMove::Next;
+                          case 1: return FieldMove::Last;
+                          default: return FieldMove::Leave;
+                          }
+                      }});
+    fields.push_back({[&copy](bool current) { draw_value(12, current, counter_mode_text(copy.range_code)); },
+                      [] { return pick_field_move(pick::Range); }});
+    if (copy.range_code != kRpmMode)
+        fields.push_back(
+            {[&copy](bool current) { draw_value(13, current, counter_gate_text(copy)); },
+             [&copy] { return pick_field_move(copy.range_code == kCounterMode ? pick::GateLevel : pick::GateTime); }});
+    fields.push_back(
+        {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
+         [] { return pick_field_move(pick::Baud); }});
+    fields.push_back({[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
+                      [] {
+                          const FieldMove m = pick_field_move(pick::Checksum);
+                          return m == FieldMove::Next ? FieldMove::Leave : m;  // the last field's exit ends the page
+                      }});
+    run_field_page(fields);
+    if (write_counter_configuration() == 1) OldAddress = NewAddress;
+}
+
+int write_counter_configuration()
+{
+    ConfigurationWrite write;
+    write.confirm_box = kConfirmBox;
+    write.draw_confirmation = draw_confirmation;
+    write.format_byte = counter_format_byte;
+    write.wait_units = [](int) { return 200; };
+    if (SetupWorkingCopy.range_code == kCounterMode) write.send_after = send_gate_level;
+    return write_configuration(write);
+}

@@ -1,0 +1,84 @@
+#include <array>
+#include <cstdio>
+
+#include "setup/common/address_field.hpp"
+#include "setup/common/config_write.hpp"
+#include "setup/digital/digital_setup.hpp"
+#include "setup/common/setting_fields.hpp"
+#include "setup/common/setup_texts.hpp"
+#include "shell/setup_skeleton.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+constexpr BoxLook kConfirmBox{10,           8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
+constexpr BoxLook kWaitBox{10,           3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Double, Colour::LightGrey,
+                           Colour::Black};
+
+void yellow(int x, int y, const char* text)
+{
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(x, y, text);
+}
+
+void white(int x, int y, const char* text)
+{
+    set_colours(Colour::White, Colour::Blue, 0);
+    put_at(x, y, text);
+}
+
+void draw_confirmation(const ModuleRecord& r)
+{
+    char address[16];
+    std::snprintf(address, sizeof address, "%3d(%02XH)", NewAddress & 0xFF, NewAddress & 0xFF);
+    yellow(12, 10, "Address   :");
+    yellow(12, 11, "Baudrate  :");
+    yellow(12, 12, "Checksum  :");
+    white(24, 10, address);
+    white(24, 11, text_at(TextList(kBaudTexts), r.baud_code - 3));
+    white(24, 12, r.checksum == 1 ? "Enable" : "Disable");
+}
+
+// A digital module's format code is 0 here; the module keeps its sub-type bits itself.
+int format_byte(const ModuleRecord& r) { return (r.data_format + (r.checksum == 1 ? 0x40 : 0)) & 0xFF; }
+
+}  // namespace
+
+void show_digital_setting_panel(int address)
+{
+    const ModuleRecord& r = module_record(address);
+    yellow(4, 11, "Address     : ");
+    yellow(4, 12, "Baudrate    : ");
+    yellow(4, 13, "Checksum    : ");
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d(%2Xh)", address & 0xFF, address & 0xFF);
+    white(kSettingColumn, 11, text);
+    white(kSettingColumn, 12, text_at(TextList(kBaudTexts), r.baud_code - 3));
+    white(kSettingColumn, 13, r.checksum == 1 ? "Enable " : "Disable");
+}
+
+int write_digital_configuration()
+{
+    ConfigurationWrite write;
+    write.confirm_box = kConfirmBox;
+    write.draw_confirmation = draw_confirmation;
+    write.duplicate_x = 20;
+    write.format_byte = format_byte;
+    write.wait_box = &kWaitBox;
+    write.wait_text = "Now Configure is processing";
+    return write_configuration(write);
+}
+
+void edit_digital_module_setting()
+{
+    OldAddress = NewAddress = SelectedAddress;
+    show_status_lines("<UP/DOWN> item select      <ENTER> confirm", "<ESC> exit");
+    std::array<Field, 3> fields{{
+        address_setting_field(11, 'H', 3),
+        baud_setting_field(12),
+        checksum_setting_field(13),
+    }};
+    run_field_page(fields);
+    if (write_digital_configuration() == 1) OldAddress = NewAddress;
+}

@@ -1,0 +1,57 @@
+#include "setup/digital/digital_setup.hpp"
+
+#include <string>
+
+#include "link/general_commands.hpp"
+#include "link/link_state.hpp"
+#include "setup/common/address_field.hpp"
+#include "setup/common/setup_helpers.hpp"
+#include "shell/setup_skeleton.hpp"
+#include "shell/toolkit.hpp"
+
+void read_digital_data(const DigitalMember& member, DigitalData& data, int timeout, void (*show)(const DigitalData&))
+{
+    int result = 0;
+    {
+        ScopedTimeout wait(timeout);
+        result = read_digital_io(SelectedAddress, data.bytes);
+    }
+    if (result == 1) {
+        show(data);
+        return;
+    }
+    // The bits of the last good read stay on the screen.
+    set_colours(Colour::White, Colour::Blue, 0);
+    put_at(member.error_x, member.error_y, "comm error");
+}
+
+void digital_module_setup()
+{
+    const ModuleRecord& record = module_record(SelectedAddress);
+    const DigitalMember* member = find_digital_member(record.model_code);
+    if (!member) return;
+    DigitalData data;
+    SetupProgram program;
+    program.title = member->title ? member->title : std::string("TAVO-") + record.name + " Setup Program";
+    program.firmware_version = firmware_reader();
+    program.draw_labels = [member] {
+        set_colours(Colour::Yellow, Colour::Blue, 0);
+        for (const ScreenLabel& l : member->labels) put_at(l.x, l.y, l.text);
+        set_colours(Colour::LightGrey, Colour::Blue, 0);
+        put_at(3, 9, std::string(76, '\xC4').c_str());
+        show_digital_setting_panel(SelectedAddress);
+    };
+    program.reading_cycle = [member, &data] {
+        read_digital_data(*member, data, member->reading_timeout, member->show);
+    };
+    program.tabs = {{"Module setting", 2, [] {
+                         edit_digital_module_setting();
+                         SelectedAddress = OldAddress;
+                         show_digital_setting_panel(SelectedAddress);
+                     }}};
+    if (member->outputs.count > 0)
+        program.tabs.push_back({"Output data", 20, [member, &data] { edit_digital_output_page(*member, data); }});
+    program.help1 = "<RIGHT/LEFT> menu select      <ENTER> confirm";
+    program.data_entry = show_data_entry_screen;
+    run_setup_program(program);
+}

@@ -1,0 +1,263 @@
+#include "setup/display/display_module_setup.hpp"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "link/alarm_commands.hpp"
+#include "link/display_commands.hpp"
+#include "link/general_commands.hpp"
+#include "link/link_state.hpp"
+#include "setup/common/address_field.hpp"
+#include "setup/common/alarm_setting.hpp"
+#include "setup/analog_input/analog_input_setup.hpp"
+#include "setup/common/config_write.hpp"
+#include "setup/display/display_scaling.hpp"
+#include "setup/common/input_readings.hpp"
+#include "setup/common/pick_lists.hpp"
+#include "setup/common/setting_fields.hpp"
+#include "setup/common/setting_panels.hpp"
+#include "setup/common/setup_helpers.hpp"
+#include "setup/common/setup_texts.hpp"
+#include "shell/editors.hpp"
+#include "shell/field_page.hpp"
+#include "model/keycodes.hpp"
+#include "shell/pick_list.hpp"
+#include "model/timing.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+constexpr int kValueColumn = 18;
+constexpr BoxLook kConfirmBox{10,           8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
+constexpr BoxLook kFormatBox{20,           14, 18, 5, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black,
+                             Colour::Black};
+
+void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
+void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
+void yellow(int x, int y, const char* text)
+{
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(x, y, text);
+}
+void white(int x, int y, const char* text)
+{
+    white_on_blue();
+    put_at(x, y, text);
+}
+
+void rule(int y)
+{
+    set_colours(Colour::LightGrey, Colour::Blue, 0);
+    put_at(3, y, std::string(76, '\xC4').c_str());
+}
+
+const char* range_text(const ModuleRecord& r) { return text_at(TextList(k6832Ranges), r.range_code - 8); }
+const char* format_text(const ModuleRecord& r) { return text_at(TextList(kDisplayFormatTexts), r.data_format); }
+
+void draw_labels()
+{
+    const int a = SelectedAddress;
+    yellow(3, 7, " Reading:");
+    yellow(29, 7, "DI      :");
+    yellow(29, 8, "Counter :");
+    yellow(54, 7, "DO0:");
+    yellow(54, 8, "DO1:");
+    rule(9);
+    rule(18);
+    show_display_setting_panel(a);
+    show_alarm_panel(a);
+    if (module_record(a).scaling_on == 1) show_scaling_summary(a);
+
+    // Where the tab menu starts: the summary once more, and both limits read (only a failure shows).
+    if (SetupWorkingCopy.scaling_on == 1) show_scaling_summary(a);
+    ScopedTimeout wait(20);
+    std::string text;
+    if (read_alarm_limit(a, text, LimitSide::high) != 1) white(62, 7, "comm error   ");
+    if (read_alarm_limit(a, text, LimitSide::low) != 1) white(62, 8, " comm error ");
+}
+
+// The reading field: "%.4f " while scaling is on; in the linear-mapping format without scaling the
+// module's value means nothing here, and the field is left alone (empty text).
+std::string display_reading(int result, double value, const ModuleRecord& r)
+{
+    if (result == 1 && r.scaling_on != 0) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.4f ", value);
+        return text;
+    }
+    if (result == 1 && r.data_format == 3) return "";
+    return reading_text(result, value, r.data_format);
+}
+
+void reading_cycle(InputReadings& s)
+{
+    const int a = SelectedAddress;
+    ModuleRecord& r = module_record(a);
+    cursor_off();
+    double value = 0;
+    int result = 0;
+    {
+        ScopedTimeout wait(5);
+        result = read_analog_input(a, r.data_format, value);
+        delay_units(10);
+    }
+    if (const std::string text = display_reading(result, value, r); !text.empty()) white(13, 7, text.c_str());
+    {
+        ScopedTimeout wait(8);
+        read_alarm_status(a, s.di);
+        long count = 0;
+        if (read_event_counter(a, count) == 1) s.count = count;
+    }
+    show_inputs_and_outputs(s, r);
+}
+
+void draw_value(int y, bool current, const char* text)
+{
+    if (current) white_on_red();
+    else white_on_blue();
+    put_at(kValueColumn, y, text);
+}
+
+// The format list: three formats, and the linear mapping as a fourth line only while it is the
+// module's format (it is set with the scaling, not chosen here).
+void open_format_list()
+{
+    ModuleRecord& copy = SetupWorkingCopy;
+    PickListLook look;
+    look.box = kFormatBox;
+    const std::size_t count = copy.data_format == 3 ? 4 : 3;
+    const int chosen = run_pick_list(look, TextList(kDisplayFormatTexts).first(count), copy.data_format);
+    if (chosen >= 0) copy.data_format = std::int16_t(chosen);
+}
+
+// The format field's key wait: Left and Right do nothing here.
+int format_field_key()
+{
+    cursor_on();
+    for (;;) {
+        const KeyCode k = read_key();
+        if (k == key::Enter) {
+            cursor_off();
+            open_format_list();
+            return 1;
+        }
+        if (k == key::Down || k == key::Up || k == key::Esc) {
+            cursor_off();
+            return k == key::Down ? 1 : k == key::Up ? 0 : -1;
+        }
+    }
+}
+
+void draw_confirmation(const ModuleRecord& r)
+{
+    char address[16];
+    std::snprintf(address, sizeof address, "%3d(%02XH)", NewAddress & 0xFF, NewAddress & 0xFF);
+    const char* labels[] = {"Address     :", "Input range :", "Data format :", "Baudrate    :", "Checksum    :"};
+    const char* values[] = {address, range_text(r), format_text(r), text_at(TextList(kBaudTexts), r.baud_code - 3),
+                            r.checksum == 1 ? "Enable" : "Disable"};
+    for (int i = 0; i < 5; ++i) {
+        set_colours(Colour::Yellow, Colour::Blue, 0);
+        put_at(12, 10 + i, labels[i]);
+        white(26, 10 + i, values[i]);
+    }
+}
+
+int display_wait_units(int range_code) { return range_code <= 0x14 ? 600 : 200; }
+
+void read_scaling_into(int address, ModuleRecord& copy) { display_read_record(address, copy); }
+
+}  // namespace
+
+void show_display_setting_panel(int address)
+{
+    const ModuleRecord& r = module_record(address);
+    const char* labels[] = {"Address     : ", "Input range : ", "Data format : ", "Baudrate    : ", "Checksum    : "};
+    for (int i = 0; i < 5; ++i) yellow(4, 11 + i, labels[i]);
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d(%02XH)", address & 0xFF, address & 0xFF);
+    white(18, 11, text);
+    white(18, 12, range_text(r));
+    white(18, 13, format_text(r));
+    white(18, 14, text_at(TextList(kBaudTexts), r.baud_code - 3));
+    white(18, 15, r.checksum == 1 ? "Enable " : "Disable");
+}
+
+void show_scaling_summary(int address)
+{
+    yellow(4, 19, "Module Input :");
+    yellow(4, 20, "Scaling Range:");
+    using Read = int (*)(int, float&, float&);
+    const Read reads[2] = {read_module_limits, read_scaling_range};
+    for (int row = 0; row < 2; ++row) {
+        float low = 0, high = 0;
+        const int y = 19 + row;
+        if (reads[row](address, low, high) == 1) {
+            char text[48];
+            std::snprintf(text, sizeof text, "%.4f", double(low));
+            white(19, y, text);
+            std::snprintf(text, sizeof text, "%.4f", double(high));
+            white(33, y, text);
+        } else {
+            white(19, y, "comm error");
+            white(33, y, "comm error");
+        }
+    }
+}
+
+int write_display_module_configuration()
+{
+    ConfigurationWrite write;
+    write.confirm_box = kConfirmBox;
+    write.draw_confirmation = draw_confirmation;
+    write.wait_units = display_wait_units;
+    write.after_read_back = read_scaling_into;
+    return write_configuration(write);
+}
+
+void edit_display_module_setting()
+{
+    OldAddress = NewAddress = SelectedAddress;
+    show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
+    ModuleRecord& copy = SetupWorkingCopy;
+    std::array<Field, 5> fields{{
+        address_setting_field(11, 'H', 3),
+        {[&copy](bool current) { draw_value(12, current, range_text(copy)); },
+         [] { return field_move(pick_field_key(pick::DisplayRange)); }},
+        {[&copy](bool current) { draw_value(13, current, format_text(copy)); },
+         [] { return field_move(format_field_key()); }},
+        {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
+         [] { return field_move(pick_field_key(pick::Baud)); }},
+        {[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
+         [] { return field_move(pick_field_key(pick::Checksum)); }},
+    }};
+    run_field_page(fields);
+    if (write_display_module_configuration() == 1) OldAddress = NewAddress;
+}
+
+SetupProgram display_module_program()
+{
+    auto state = std::make_shared<InputReadings>();
+    SetupProgram program;
+    program.title = "TAVO-6834D Setup Program";
+    program.firmware_version = firmware_reader();
+    program.draw_labels = draw_labels;
+    program.reading_cycle = [state] { reading_cycle(*state); };
+    program.tabs = {
+        {"Module setting", 2,
+         [] {
+             edit_display_module_setting();
+             SelectedAddress = OldAddress;
+         }},
+        {"Output data", 18, edit_digital_outputs},
+        {"Alarm setting", 31, edit_alarm_setting},
+        {"Linear Scaling", 46, [] { edit_linear_scaling(SelectedAddress); }},
+        {"LED display", 62, [] { edit_display_value(SelectedAddress); }},
+    };
+    program.data_entry = show_data_entry_screen;
+    return program;
+}
+
+void display_module_setup() { run_setup_program(display_module_program()); }

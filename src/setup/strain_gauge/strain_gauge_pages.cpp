@@ -1,0 +1,145 @@
+#include "setup/strain_gauge/strain_gauge_pages.hpp"
+
+#include <array>
+#include <cstdio>
+
+#include "link/link_state.hpp"
+#include "link/strain_gauge_commands.hpp"
+#include "link/value_fields.hpp"
+#include "platform/console.hpp"
+#include "setup/common/config_write.hpp"
+#include "setup/strain_gauge/gauge_alarm_write.hpp"
+#include "setup/common/pick_lists.hpp"
+#include "setup/common/setting_panels.hpp"
+#include "setup/strain_gauge/strain_gauge_panel.hpp"
+#include "shell/editors.hpp"
+#include "shell/field_page.hpp"
+#include "model/keycodes.hpp"
+#include "shell/setup_skeleton.hpp"
+#include "model/timing.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+constexpr BoxLook kConfirmBox{10,           7, 50, 14, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
+                              Colour::Black};
+
+// The status into the working copy; false, with the copy as it was, when the module did not answer.
+bool read_status()
+{
+    ModuleRecord& c = SetupWorkingCopy;
+    int dout = 0, on = 0, latch = 0;
+    ScopedTimeout wait(8);
+    if (gauge_read_status(SelectedAddress, dout, on, latch) != 1) return false;
+    c.do_status = std::int16_t(dout);
+    c.alarm_enabled = std::int16_t(on);
+    c.alarm_latch = std::int16_t(latch);
+    return true;
+}
+
+// A limit typed in place; the text is the new limit on every exit, Esc included (it is then unchanged).
+FieldMove edit_limit(float& limit, int y)
+{
+    char text[31];
+    std::snprintf(text, sizeof text, "%.4f", double(limit));
+    set_colours(Colour::White, Colour::Red, 1);
+    const int result = edit_number_text(text, 62, y, 13);
+    limit = float(read_decimal_text(text));
+    return result == 1 ? FieldMove::Next : result == 0 ? FieldMove::Previous : FieldMove::Leave;
+}
+
+bool confirmed()
+{
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(12, 19, "Write setting to EEPROM of the module (Y/N)?");
+    for (;;) {
+        const int k = read_key();
+        if (k == 'y' || k == 'Y') return true;
+        if (k == 'n' || k == 'N') return false;
+        ring_bell();
+    }
+}
+
+bool ask_to_write()
+{
+    const ModuleRecord& c = SetupWorkingCopy;
+    ScreenBox box;
+    open_box(box, kConfirmBox);
+    const char* labels[] = {"Alarm setting   : ", "High alarm value: ", "Low alarm value : ", "Clear latch alarm: "};
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    for (int i = 0; i < 4; ++i) put_at(12, 9 + i, labels[i]);
+    set_colours(Colour::White, Colour::Blue, 0);
+    put_at(34, 9, c.alarm_enabled == 0 ? "Disable" : c.alarm_latch ? "Latch   " : "Momentary");
+    put_at(34, 10, format_limit(c.high_alarm).c_str());
+    put_at(34, 11, format_limit(c.low_alarm).c_str());
+    put_at(34, 12, GaugeClearLatch ? "Yes" : "No ");
+    const bool yes = confirmed();
+    close_box(box);
+    return yes;
+}
+
+void write_alarm()
+{
+    const int a = SelectedAddress;
+    ModuleRecord& c = SetupWorkingCopy;
+    wait_box("Now alarm setting is processing", 20, 12, 1);
+    const GaugeAlarm alarm{c.alarm_enabled, c.alarm_latch, c.high_alarm,
+                           c.low_alarm,     c.range_code,  GaugeClearLatch != 0};
+    write_gauge_alarm(a, c.answers_at_00 == 1 ? 0 : a, alarm,
+                      [](const char* failure) { message_box(20, 15, failure, kPressAnyKey); });
+    delay_units(200);
+    wait_box("", 0, 0, 0);
+    message_box(20, 15, "Alarm setting is complete", kPressAnyKey);
+    module_record(a) = c;
+}
+
+}  // namespace
+
+void edit_gauge_outputs()
+{
+    const int a = SelectedAddress;
+    ModuleRecord& c = SetupWorkingCopy;
+    read_status();
+    show_status_lines("<UP/DOWN> channel select   <SPACE> change DO status", "<ESC> exit");
+    int bits = c.do_status & 0x0F;
+    int current = 0;
+    for (;;) {
+        draw_gauge_outputs(bits, current);
+        const KeyCode k = read_key();
+        if (k == key::Up) current = (current + 3) % 4;
+        else if (k == key::Down) current = (current + 1) % 4;
+        else if (k == key::Esc) {
+            c.do_status = std::int16_t(bits);
+            draw_gauge_outputs(bits, -1);
+            return;
+        } else if (k == ' ') {
+            if (current < 2) {
+                if (c.alarm_enabled) continue;  // DO0 and DO1 are the alarm's
+                bits ^= 1 << current;
+                ScopedTimeout wait(current == 0 ? 4 : 8);
+                gauge_set_digital_output(a, ((bits >> 1) & 1) * 2 + (bits & 1), 0);
+            } else {
+                bits ^= 1 << current;
+                ScopedTimeout wait(8);
+                gauge_set_digital_output(a, ((bits >> 3) & 1) * 2 + ((bits >> 2) & 1), 1);
+            }
+        }
+    }
+}
+
+void edit_gauge_alarm()
+{
+    ModuleRecord& c = SetupWorkingCopy;
+    show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
+    const PickContext request{&GaugeClearLatch};
+    std::array<Field, 4> fields{{
+        {[](bool current) { draw_gauge_alarm_item(0, current); }, [] { return pick_field_move(pick::AlarmMode); }},
+        {[](bool current) { draw_gauge_alarm_item(1, current); }, [&c] { return edit_limit(c.high_alarm, 12); }},
+        {[](bool current) { draw_gauge_alarm_item(2, current); }, [&c] { return edit_limit(c.low_alarm, 13); }},
+        {[](bool current) { draw_gauge_alarm_item(3, current); },
+         [&request] { return pick_field_move(pick::YesNo, request); }},
+    }};
+    run_field_page(fields);
+    if (ask_to_write()) write_alarm();
+    GaugeClearLatch = 0;
+}

@@ -1,0 +1,167 @@
+#include "setup/strain_gauge/strain_gauge_setup.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "link/general_commands.hpp"
+#include "link/link_state.hpp"
+#include "link/strain_gauge_commands.hpp"
+#include "link/value_fields.hpp"
+#include "setup/common/address_field.hpp"
+#include "setup/analog_input/analog_input_setup.hpp"
+#include "setup/common/config_write.hpp"
+#include "setup/common/setting_panels.hpp"
+#include "setup/common/setup_helpers.hpp"
+#include "setup/strain_gauge/strain_gauge_pages.hpp"
+#include "setup/strain_gauge/strain_gauge_panel.hpp"
+#include "shell/editors.hpp"
+#include "shell/setup_skeleton.hpp"
+#include "model/timing.hpp"
+#include "shell/toolkit.hpp"
+
+namespace {
+
+constexpr double kExcitationLimit = 10.0;  // volts either way
+
+void white(int x, int y, const char* text)
+{
+    set_colours(Colour::White, Colour::Blue, 0);
+    put_at(x, y, text);
+}
+
+void draw_labels()
+{
+    set_colours(Colour::LightGrey, Colour::Blue, 0);
+    put_at(3, 10, std::string(76, '\xC4').c_str());
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    put_at(3, 7, " Ch0    :");
+    put_at(3, 9, " Analog output :");
+    put_at(28, 7, "DO0:");
+    put_at(50, 7, "DO1:");
+    put_at(28, 8, "DO2:");
+    put_at(50, 8, "DO3:");
+    show_setting_panel(SelectedAddress);
+    draw_gauge_alarm_panel();
+}
+
+std::string input_text(int result, double value, int format)
+{
+    switch (result) {
+    case -2: return "under limit  ";
+    case -3: return "over limit   ";
+    case 1: break;
+    default: return "comm error   ";
+    }
+    if (format == 2) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%04X HEX     ", unsigned(std::uint16_t(int(value))));
+        return text;
+    }
+    return format_reading(value);
+}
+
+// A number text of the module into a field of the working copy; a text without a number leaves it.
+void store_number(const std::string& text, float& field)
+{
+    if (double v = 0; read_decimal_prefix(text.c_str(), v)) field = float(v);
+}
+
+void draw_alarm_outputs(int bits)
+{
+    const char* blank = "         ";
+    const bool alarm = module_record(SelectedAddress).alarm_enabled != 0;
+    const bool low = alarm && (bits & 1), high = alarm && (bits & 2);
+    if (low) set_colours(Colour::White, Colour::Red, 1);
+    else set_colours(Colour::White, Colour::Blue, 0);
+    put_at(37, 7, low ? "LO Alarm " : blank);
+    if (high) set_colours(Colour::White, Colour::Red, 1);
+    else set_colours(Colour::White, Colour::Blue, 0);
+    put_at(58, 7, high ? "HI Alarm " : blank);
+}
+
+void reading_cycle()
+{
+    const int a = SelectedAddress;
+    ModuleRecord& c = SetupWorkingCopy;
+    cursor_off();
+    float value = 0;
+    int result = 0;
+    {
+        ScopedTimeout wait(5);
+        result = gauge_read_input(a, value, c.data_format);
+        delay_units(10);
+    }
+    white(13, 7, input_text(result, value, c.data_format).c_str());
+    {
+        ScopedTimeout wait(8);
+        int dout = 0, on = 0, latch = 0;
+        if (gauge_read_status(a, dout, on, latch) == 1) {
+            c.do_status = std::int16_t(dout);
+            c.alarm_enabled = std::int16_t(on);
+            c.alarm_latch = std::int16_t(latch);
+        } else {
+            white(39, 8, "comm error   ");
+        }
+        std::string text;
+        if (gauge_read_alarm_limit(a, text, 1) == 1) store_number(text, c.high_alarm);
+        else white(62, 7, "comm error   ");
+        if (gauge_read_alarm_limit(a, text, 0) == 1) store_number(text, c.low_alarm);
+        else white(62, 8, " comm error ");
+        if (gauge_read_output(a, text) == 1) store_number(text, c.scaling_limits[3]);
+        else white(13, 9, "comm error ");
+    }
+    draw_gauge_outputs(c.do_status, -1);
+    draw_alarm_outputs(c.do_status);
+    char text[32];
+    std::snprintf(text, sizeof text, "%9.4f V", double(c.scaling_limits[3]));
+    white(20, 9, text);
+    for (int item = 0; item < 4; ++item) draw_gauge_alarm_item(item, false);
+}
+
+// "A/O setting": the excitation voltage typed in place, sent when it lies within +-10 V.
+void edit_excitation()
+{
+    const int a = SelectedAddress;
+    ModuleRecord& c = SetupWorkingCopy;
+    char text[31];
+    std::snprintf(text, sizeof text, "%.4f", double(c.scaling_limits[3]));
+    set_colours(Colour::White, Colour::Red, 1);
+    if (edit_number_text(text, 20, 9, 13) != 1) return;
+    const double volts = read_decimal_text(text);
+    if (volts < -kExcitationLimit || volts > kExcitationLimit) return;
+    int sent = 0;
+    {
+        ScopedTimeout wait(20);
+        sent = gauge_set_value(a, text, c.range_code, kGaugeOutput);
+    }
+    delay_units(100);
+    read_configuration_back(c.answers_at_00 == 1 ? 0 : a);
+    // The table takes the new output only when the module acknowledged it.
+    if (sent != 1) return;
+    c.scaling_limits[3] = float(volts);
+    module_record(a) = c;
+}
+
+}  // namespace
+
+void strain_gauge_setup()
+{
+    SetupProgram program;
+    program.title = "TAVO-6836 Setup Program";
+    program.firmware_version = firmware_reader(0);
+    program.draw_labels = draw_labels;
+    program.reading_cycle = reading_cycle;
+    program.tabs = {
+        {"Module setting", 2,
+         [] {
+             edit_input_module_setting();
+             SelectedAddress = OldAddress;
+         }},
+        {"Output data", 20, edit_gauge_outputs},
+        {"Alarm setting", 35, edit_gauge_alarm},
+        {"A/O setting", 50, edit_excitation},
+    };
+    program.data_entry = show_data_entry_screen;
+    run_setup_program(program);
+}
