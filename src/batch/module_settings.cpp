@@ -265,7 +265,7 @@ ordered_json read_module_settings(int address)
                                                                  : ordered_json(nullptr);
 
     // The configuration read takes the address as given: a module in its INIT* state is asked at 00.
-    const int wire = r.answers_at_00 == 1 ? 0 : address;
+    const int wire = wire_address(r, address);
     if (m == model::M7800) {
         int at = wire, baud = 0, format = 0;
         j["configuration"] = base_read_config(at, baud, format) == 1 ? ordered_json{{"baud", baud}, {"format", format}}

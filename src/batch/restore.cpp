@@ -16,12 +16,12 @@
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
 #include "link/transaction.hpp"
+#include "model/module_table.hpp"
 #include "network/identify.hpp"
 #include "network/scan_mode.hpp"
 #include "platform/printable.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/common/setting_step.hpp"
-#include "model/module_table.hpp"
 
 using nlohmann::ordered_json;
 
@@ -97,7 +97,7 @@ bool write_configuration_part(int address, const ordered_json& file, const order
 bool write_alarm_part(int address, const ordered_json& file, const std::vector<Difference>& diffs)
 {
     const ModuleRecord& r = module_record(address);
-    const int wire = r.answers_at_00 == 1 ? 0 : address;
+    const int wire = wire_address(r, address);
     const ordered_json& a = member(file, "alarm");
     bool ok = true;
     for (const Difference& d : diffs) {

@@ -7,13 +7,13 @@
 #include "batch/restore_output_channels.hpp"
 #include "link/base_unit_commands.hpp"
 #include "link/logger_commands.hpp"
-#include "setup/strain_gauge/gauge_alarm_write.hpp"
-#include "setup/logger/logger_store.hpp"
-#include "setup/display/scaling_write.hpp"
+#include "model/module_table.hpp"
 #include "setup/base_unit/slot_alarm_read.hpp"
 #include "setup/base_unit/slot_alarm_write.hpp"
 #include "setup/base_unit/slot_writes.hpp"
-#include "model/module_table.hpp"
+#include "setup/display/scaling_write.hpp"
+#include "setup/logger/logger_store.hpp"
+#include "setup/strain_gauge/gauge_alarm_write.hpp"
 
 using nlohmann::ordered_json;
 
@@ -243,7 +243,7 @@ void family_differences(std::vector<Difference>& out, const ordered_json& file, 
 
 bool write_family(int address, const ordered_json& file, const ordered_json& now, const std::vector<Difference>& diffs)
 {
-    const int wire = module_record(address).answers_at_00 == 1 ? 0 : address;
+    const int wire = wire_address(module_record(address), address);
     bool ok = true;
     if (differs_at(diffs, "display.")) ok = write_display(address, wire, file, now) && ok;
     if (differs_at(diffs, "gauge.")) ok = write_gauge(address, wire, file, now) && ok;

@@ -14,10 +14,10 @@
 #include "link/output_values.hpp"
 #include "link/repeat.hpp"
 #include "link/strain_gauge_commands.hpp"
-#include "platform/console.hpp"
-#include "shell/editors.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "platform/console.hpp"
+#include "shell/editors.hpp"
 #include "shell/pick_list.hpp"
 
 namespace {
@@ -195,7 +195,7 @@ void gauge_point_calibration(const ModuleRecord& r, int address, OutputPoint poi
         RepeatPlan plan;
         plan.tries = kSettlePolls;
         const ScopedTimeout wait(2);
-        const int at = r.answers_at_00 ? 0 : address;
+        const int at = wire_address(r, address);
         return repeat_until_answer(plan, [at] {
                    ModuleConfiguration c;
                    return read_configuration(at, c) == 1;

@@ -13,9 +13,9 @@
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
 #include "link/strain_gauge_commands.hpp"
-#include "shell/editors.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "shell/editors.hpp"
 
 namespace {
 
@@ -94,7 +94,7 @@ void run_input_calibration(const InputCalibration& c)
 
 std::function<bool()> module_poll(const ModuleRecord& r, int address)
 {
-    const int at = r.answers_at_00 ? 0 : address;
+    const int at = wire_address(r, address);
     return [at] {
         ModuleConfiguration c;
         return read_configuration(at, c) == 1;

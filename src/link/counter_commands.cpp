@@ -79,7 +79,7 @@ bool trigger_digits(float volts, char* two)
 // A module answering at 00 is read back there, like every other command to it.
 bool configuration_read_back(int address)
 {
-    const int at = module_record(address).answers_at_00 ? 0 : address;
+    const int at = wire_address(module_record(address), address);
     for (int i = 0; i < kTriggerReadbackTries; ++i) {
         ModuleConfiguration c;
         if (read_configuration(at, c) == 1) return true;

@@ -55,17 +55,13 @@ void transact(char* buffer)
     delay_units(1);
 }
 
-int module_checksum(int address)
-{
-    const ModuleRecord& r = module_record(address);
-    return r.answers_at_00 ? 0 : (r.checksum ? 1 : 0);
-}
+int module_checksum(int address) { return wire_checksum(module_record(address)) ? 1 : 0; }
 
 void select_module_checksum(int address) { Link.UseChecksum = module_checksum(address); }
 
 void address_digits(int address, char* out2)
 {
-    const int a = module_record(address).answers_at_00 ? 0 : (address & 0xFF);
+    const int a = wire_address(module_record(address), address & 0xFF);
     Link.CommStatus = CommOk;
     put_hex_pair(a, out2);
 }

@@ -50,6 +50,12 @@ struct ModuleRecord {
     const std::uint8_t* channel_config() const { return ao_config[0]; }
 };
 
+// A module in its INIT* state answers only at 00, at 9600 baud and without checksum, whatever its
+// own settings say: every command to it goes there.
+inline bool in_init_state(const ModuleRecord& r) { return r.answers_at_00 == 1; }
+inline int wire_address(const ModuleRecord& r, int address) { return in_init_state(r) ? 0 : address; }
+inline bool wire_checksum(const ModuleRecord& r) { return !in_init_state(r) && r.checksum == 1; }
+
 constexpr int kModuleAddresses = 256;
 // One record per address, indexed by the address.
 using ModuleTable = std::array<ModuleRecord, kModuleAddresses>;

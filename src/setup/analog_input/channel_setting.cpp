@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "link/general_commands.hpp"
+#include "model/keycodes.hpp"
 #include "setup/common/config_write.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -52,7 +52,7 @@ void edit_channel_setting(int& mask)
                 mask = remembered;
             }
             // The module writes its EEPROM whether or not the answer came through.
-            read_configuration_back(module_record(address).answers_at_00 == 1 ? 0 : address);
+            read_configuration_back(wire_address(module_record(address), address));
             return;
         }
     }

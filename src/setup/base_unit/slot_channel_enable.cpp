@@ -3,12 +3,12 @@
 
 #include "link/base_unit_commands.hpp"
 #include "link/link_state.hpp"
-#include "setup/base_unit/slot_pages.hpp"
-#include "setup/base_unit/texts.hpp"
-#include "setup/base_unit/slot_answer_wait.hpp"
-#include "setup/base_unit/slot_writes.hpp"
-#include "shell/editors.hpp"
 #include "model/keycodes.hpp"
+#include "setup/base_unit/slot_answer_wait.hpp"
+#include "setup/base_unit/slot_pages.hpp"
+#include "setup/base_unit/slot_writes.hpp"
+#include "setup/base_unit/texts.hpp"
+#include "shell/editors.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -91,7 +91,7 @@ void slot_channel_enable_page(int address, int slot)
 
     // The unit may have taken the mask though its answer was lost: the records follow what was sent
     // once the unit answers again.
-    const int at = copy.answers_at_00 == 1 ? 0 : address;
+    const int at = wire_address(copy, address);
     const SlotSend sent = send_slot_channel_enable(
         address, slot, mask, at, [] { message_box(20, 15, "Channel setting failure", kPressAnyKey); });
     if (sent == SlotSend::silent) return;

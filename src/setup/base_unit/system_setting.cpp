@@ -7,13 +7,13 @@
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
 #include "link/transaction.hpp"
+#include "model/timing.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_texts.hpp"
 #include "shell/field_page.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -60,7 +60,7 @@ void write_system_setting(int address)
 {
     ModuleRecord& copy = SetupWorkingCopy;
     if (!confirmed(address)) return;
-    const int to = copy.answers_at_00 == 1 ? 0 : address;
+    const int to = wire_address(copy, address);
     int sent = 0;
     {
         const ScopedTimeout wait(kWriteTimeout);

@@ -10,6 +10,7 @@
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
 #include "link/value_fields.hpp"
+#include "model/timing.hpp"
 #include "platform/console.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/common/eeprom_question.hpp"
@@ -20,7 +21,6 @@
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -90,7 +90,7 @@ enum class Step { done, failed, abandoned };
 // the command is refused or the module never answers again.
 Step run_step(const std::function<int()>& command, int pause_units, const char* failure)
 {
-    const int from = SetupWorkingCopy.answers_at_00 == 1 ? 0 : SelectedAddress;
+    const int from = wire_address(SetupWorkingCopy, SelectedAddress);
     switch (run_setting_step(command, pause_units, from, failure)) {
     case SettingStep::done: return Step::done;
     case SettingStep::abandoned: return Step::abandoned;

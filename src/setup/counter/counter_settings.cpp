@@ -10,17 +10,17 @@
 #include "link/alarm_commands.hpp"
 #include "link/counter_commands.hpp"
 #include "link/link_state.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 #include "platform/console.hpp"
 #include "setup/common/config_write.hpp"
-#include "setup/counter/counter_setup.hpp"
-#include "setup/counter/counter_writes.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/pick_lists.hpp"
+#include "setup/counter/counter_setup.hpp"
+#include "setup/counter/counter_writes.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 std::int16_t ClearCountRequest[2] = {0, 0};
@@ -416,7 +416,7 @@ int write_alarm_counter_settings()
              const ModuleRecord& now = SetupWorkingCopy;
              // Only a latched alarm can be cleared: anything else is reported, nothing sent.
              if (!(now.alarm_enabled && now.alarm_latch)) return 0;
-             read_configuration_back(now.answers_at_00 == 1 ? 0 : SelectedAddress);
+             read_configuration_back(wire_address(now, SelectedAddress));
              return clear_latched_alarm(SelectedAddress);
          },
          1000, false, "Alarm clear setting error"},

@@ -8,20 +8,20 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/transaction.hpp"
+#include "model/timing.hpp"
 #include "platform/console.hpp"
-#include "setup/common/address_field.hpp"
 #include "setup/analog_input/analog_input_setup.hpp"
+#include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
-#include "setup/counter/counter_panels.hpp"
-#include "setup/counter/counter_settings.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_helpers.hpp"
 #include "setup/common/setup_texts.hpp"
+#include "setup/counter/counter_panels.hpp"
+#include "setup/counter/counter_settings.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -272,7 +272,7 @@ bool send_gate_level(int address, const ModuleRecord& copy)
     int ok;
     {
         // A module in its INIT* state talks without checksums whatever its new setting says.
-        ScopedChecksum sum(copy.answers_at_00 == 1 ? 0 : copy.checksum == 1);
+        ScopedChecksum sum(wire_checksum(copy));
         ScopedTimeout wait(20);
         ok = set_gate_level(address, copy.gate_level);
     }

@@ -8,15 +8,15 @@
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
 #include "link/value_fields.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/common/eeprom_question.hpp"
-#include "setup/display/scaling_write.hpp"
 #include "setup/common/setup_helpers.hpp"
+#include "setup/display/scaling_write.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
-#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -122,7 +122,7 @@ int edit_linear_scaling(int address)
     set_colours(Colour::Yellow, Colour::Blue, 0);
     put_at(24, 9, "Now Configuration is processing");
     put_at(24, 11, "Please wait a moment.... ");
-    const int from = copy.answers_at_00 == 1 ? 0 : address;
+    const int from = wire_address(copy, address);
     const LinearScaling wanted{s.enable, s.limit[0], s.limit[1], s.limit[2], s.limit[3]};
     // On a failure the processing box stays until the program redraws its screen.
     const ScalingWrite done = write_linear_scaling(

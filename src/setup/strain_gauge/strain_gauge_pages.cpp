@@ -6,17 +6,17 @@
 #include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "link/value_fields.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 #include "platform/console.hpp"
 #include "setup/common/config_write.hpp"
-#include "setup/strain_gauge/gauge_alarm_write.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setting_panels.hpp"
+#include "setup/strain_gauge/gauge_alarm_write.hpp"
 #include "setup/strain_gauge/strain_gauge_panel.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
-#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -85,7 +85,7 @@ void write_alarm()
     wait_box("Now alarm setting is processing", 20, 12, 1);
     const GaugeAlarm alarm{c.alarm_enabled, c.alarm_latch, c.high_alarm,
                            c.low_alarm,     c.range_code,  GaugeClearLatch != 0};
-    write_gauge_alarm(a, c.answers_at_00 == 1 ? 0 : a, alarm,
+    write_gauge_alarm(a, wire_address(c, a), alarm,
                       [](const char* failure) { message_box(20, 15, failure, kPressAnyKey); });
     delay_units(200);
     wait_box("", 0, 0, 0);

@@ -8,8 +8,9 @@
 #include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "link/value_fields.hpp"
-#include "setup/common/address_field.hpp"
+#include "model/timing.hpp"
 #include "setup/analog_input/analog_input_setup.hpp"
+#include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/common/setting_panels.hpp"
 #include "setup/common/setup_helpers.hpp"
@@ -17,7 +18,6 @@
 #include "setup/strain_gauge/strain_gauge_panel.hpp"
 #include "shell/editors.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -136,7 +136,7 @@ void edit_excitation()
         sent = gauge_set_value(a, text, c.range_code, kGaugeOutput);
     }
     delay_units(100);
-    read_configuration_back(c.answers_at_00 == 1 ? 0 : a);
+    read_configuration_back(wire_address(c, a));
     // The table takes the new output only when the module acknowledged it.
     if (sent != 1) return;
     c.scaling_limits[3] = float(volts);
