@@ -28,9 +28,11 @@ bool multi_channel(const ModuleRecord& r) { return r.model_code == model::M6837 
 
 std::string module_heading(int address)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d(%02XH) %s", address, address, module_record(address).name);
-    return text;
+    // The name came from the line: any byte of it shown escaped.
+    const ModuleRecord& r = module_record(address);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d(%02XH) ", address, address);
+    return text + platform::printable(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
 }
 
 // Blanks at the ends dropped and runs of them made one: "   12.345   mV" is "12.345 mV".

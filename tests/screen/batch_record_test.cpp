@@ -156,6 +156,16 @@ TEST_F(RecordTest, FullDiskStopsKeepingCompleteRows)
     EXPECT_EQ(err_text(), "tavo-util: cannot write '" + path + "': File too large; recording stopped after 2 rows\n");
 }
 
+// A name is what the module answered: its control bytes go into the header escaped.
+TEST_F(RecordTest, ControlBytesOfANameAreEscapedInTheHeader)
+{
+    use_network(
+        "model=6832 address=0x05 range=0x08 value=1.25 name=6832\x1b\n"
+        "model=6831 address=0x09 range=0x05 format=0x01 value=2.5 name=6831\x07\n");
+    EXPECT_EQ(run_record_mode(cl, err, hooks(1)), 0);
+    EXPECT_EQ(file_text(path), "time,5(05H) 6832<1B>,9(09H) 6831<07>\n+0ms,1.250 V,100.00 %\n");
+}
+
 TEST_F(RecordTest, NoModuleIsExitOneAndNoFile)
 {
     use_network("");
