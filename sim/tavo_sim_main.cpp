@@ -20,6 +20,7 @@
 #include "default_network.hpp"
 #include "line_server.hpp"
 #include "network_file.hpp"
+#include "params.hpp"
 #include "platform/printable.hpp"
 
 namespace {
@@ -149,16 +150,25 @@ int main(int argc, char** argv)
             return argv[++i];
         };
         if (a == "--pty") pty = value();
-        else if (a == "--tcp") tcp_port = std::atoi(value().c_str());
-        else if (a == "--baud") baud = std::atol(value().c_str());
-        else if (a == "--network") network_file = value();
+        else if (a == "--tcp") {
+            // Read whole, never wrapped: a port past an int is no port, not some other one.
+            const std::string v = value();
+            const auto port = sim::parse_integer(v, 0, 65535);
+            if (!port) return usage(("bad port '" + v + "' (0 to 65535)").c_str());
+            tcp_port = int(*port);
+        } else if (a == "--baud") {
+            const std::string v = value();
+            const auto rate = sim::parse_integer(v, 1, 115200);
+            if (!rate || sim::baud_code_of(*rate) < 0)
+                return usage(("bad baud rate '" + v + "' (1200 to 115200)").c_str());
+            baud = *rate;
+        } else if (a == "--network") network_file = value();
         else if (a == "--list") list = true;
         else if (a == "--help") return std::fputs(kUsage, stdout) < 0 ? 1 : 0;
         else if (a == "--version") return std::printf("tavo-sim %s\n", kSimVersion) < 0 ? 1 : 0;
         else return usage(("unknown option " + a).c_str());
     }
     if (list + !pty.empty() + (tcp_port >= 0) != 1) return usage("give one of --pty, --tcp, --list");
-    if (tcp_port > 65535 || sim::baud_code_of(baud) < 0) return usage("bad port or baud rate");
 
     std::unique_ptr<sim::Network> net;
     if (network_file.empty()) {
@@ -172,7 +182,9 @@ int main(int argc, char** argv)
         }
     }
     if (list) {
-        for (std::size_t i = 0; i < net->size(); ++i) std::printf("%s\n", sim::module_line(net->module(i)).c_str());
+        // A name or firmware text may hold any byte: shown escaped, as every outside text.
+        for (std::size_t i = 0; i < net->size(); ++i)
+            std::printf("%s\n", platform::printable(sim::module_line(net->module(i))).c_str());
         return 0;
     }
     install_stop_handlers();

@@ -1,14 +1,15 @@
 #include "batch/live_record.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 
 #include "display/run_rules.hpp"
 #include "link/line.hpp"
@@ -28,9 +29,11 @@ bool multi_channel(const ModuleRecord& r) { return r.model_code == model::M6837 
 
 std::string module_heading(int address)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d(%02XH) %s", address, address, module_record(address).name);
-    return text;
+    // The name came from the line: any byte of it shown escaped.
+    const ModuleRecord& r = module_record(address);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d(%02XH) ", address, address);
+    return text + platform::printable(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
 }
 
 // Blanks at the ends dropped and runs of them made one: "   12.345   mV" is "12.345 mV".
@@ -61,42 +64,138 @@ struct RowImage {
     std::string span(int from, int to) const { return cells.substr(std::size_t(from - 1), std::size_t(to - from + 1)); }
 };
 
-// The written file's last header line, empty when it has none.
-std::string last_header(const std::string& path, bool& ends_in_newline)
+constexpr int kPollMs = 50;                      // how soon a stop is seen while the target blocks
+constexpr std::size_t kLongestHeader = 1 << 20;  // far above 256 modules' headings
+
+// Where the rows go. A regular file keeps its rows, is read for its last header and can take back a
+// part of a row; anything else (a FIFO, the pipe behind /dev/stdout, a device) is written as it is and
+// never read: reading one would block, or never end.
+struct Target {
+    int fd = -1;
+    bool regular = false;
+    off_t size = 0;
+    bool cut = false;  // a part of a row went out and cannot be taken back
+};
+
+enum class Put { done, failed, stopped };
+
+// The file's last header line ("time,...", with its line end) and whether its last byte ends a line,
+// read in pieces: a file of any size costs no more memory than its longest header.
+std::string last_header(int fd, bool& ends_in_newline, const StopCheck& stop)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string line, header;
-    ends_in_newline = true;
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!all.empty()) ends_in_newline = all.back() == '\n';
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find('\n', start);
-        if (end == std::string::npos) end = all.size();
-        line = all.substr(start, end - start);
-        if (line.rfind("time,", 0) == 0) header = line + "\n";
-        start = end + 1;
+    static const std::string kStart = "time,";
+    std::string header, line;
+    bool candidate = true;  // the line so far may still be a header
+    char last = '\n';
+    char buf[1 << 16];
+    for (;;) {
+        if (stop && stop()) break;
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buf[i];
+            if (c == '\n') {
+                if (candidate && line.size() >= kStart.size()) header = line + "\n";
+                line.clear();
+                candidate = true;
+                continue;
+            }
+            if (!candidate) continue;
+            line += c;
+            if (line.size() <= kStart.size() ? kStart.compare(0, line.size(), line) != 0
+                                             : line.size() > kLongestHeader) {
+                candidate = false;
+                line.clear();
+            }
+        }
+        last = buf[n - 1];
     }
+    if (candidate && line.size() >= kStart.size()) header = line + "\n";
+    ends_in_newline = last == '\n';
     return header;
 }
 
-// The whole text or nothing: a write cut short is taken back to where it started.
-bool append(int fd, off_t& size, const std::string& text, std::string& why)
+// Opened to append without blocking: a FIFO with no reader yet is waited for until one comes or a stop
+// is asked. 0: open; 2: it cannot be (said on err); -1: stopped while waiting.
+int open_target(const std::string& path, const std::string& shown, std::FILE* err, const StopCheck& stop, Target& t)
+{
+    bool told = false;
+    for (;;) {
+        t.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (t.fd >= 0) break;
+        const int e = errno;
+        struct stat st {};
+        const bool no_reader = e == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+        if (e != EINTR && !no_reader) {
+            std::fprintf(err, "tavo-util: cannot open '%s': %s\n", shown.c_str(), std::strerror(e));
+            return 2;
+        }
+        if (no_reader && !told) {
+            std::fprintf(err, "tavo-util: waiting for a reader of '%s'\n", shown.c_str());
+            told = true;
+        }
+        if (stop && stop()) return -1;
+        ::poll(nullptr, 0, kPollMs);
+    }
+    struct stat st {};
+    t.regular = ::fstat(t.fd, &st) == 0 && S_ISREG(st.st_mode);
+    t.size = t.regular ? st.st_size : 0;
+    return 0;
+}
+
+// The whole text or, in a regular file, nothing: a write cut short is taken back to where it started.
+// A pipe that has no room is waited on, but never past a stop.
+Put put(Target& t, const std::string& text, const StopCheck& stop, std::string& why)
 {
     std::size_t done = 0;
+    Put outcome = Put::done;
     while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            why = n < 0 ? std::strerror(errno) : "nothing written";
-            if (done > 0 && ::ftruncate(fd, size) != 0) why += " (a part of the row is left at the end)";
-            return false;
+        const ssize_t n = ::write(t.fd, text.data() + done, text.size() - done);
+        if (n > 0) {
+            done += std::size_t(n);
+            continue;
         }
-        done += std::size_t(n);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            if (stop && stop()) {
+                outcome = Put::stopped;
+                break;
+            }
+            pollfd p{t.fd, POLLOUT, 0};
+            ::poll(&p, 1, kPollMs);
+            continue;
+        }
+        why = n < 0 ? std::strerror(errno) : "nothing written";
+        outcome = Put::failed;
+        break;
     }
-    size += off_t(text.size());
-    return true;
+    if (outcome == Put::done) {
+        t.size += off_t(text.size());
+        return outcome;
+    }
+    if (done > 0 && !t.regular) t.cut = true;
+    if (done > 0 && t.regular && ::ftruncate(t.fd, t.size) != 0) why += " (a part of the row is left at the end)";
+    return outcome;
 }
+
+// While recording a reader that goes away is a failed write (EPIPE), said and counted, not the end of
+// the program.
+class PipeSignalIgnored {
+public:
+    PipeSignalIgnored()
+    {
+        struct sigaction sa {};
+        sa.sa_handler = SIG_IGN;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(SIGPIPE, &sa, &old_);
+    }
+    ~PipeSignalIgnored() { ::sigaction(SIGPIPE, &old_, nullptr); }
+    PipeSignalIgnored(const PipeSignalIgnored&) = delete;
+    PipeSignalIgnored& operator=(const PipeSignalIgnored&) = delete;
+
+private:
+    struct sigaction old_ {};
+};
 
 // Until the deadline, or false as soon as a stop is asked.
 bool wait_until(platform::Nanos deadline, const StopCheck& stop)
@@ -187,16 +286,27 @@ int run_record_mode(const CommandLine& cl, std::FILE* err, const RecordHooks& ho
     }
 
     // Rows are added to what the file holds; a header only where the columns begin or change.
-    bool ends_in_newline = true;
-    const std::string old_header = last_header(cl.record_file, ends_in_newline);
-    const int fd = ::open(cl.record_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        std::fprintf(err, "tavo-util: cannot open '%s': %s\n", shown.c_str(), std::strerror(errno));
+    PipeSignalIgnored no_pipe_signal;
+    Target target;
+    if (const int opened = open_target(cl.record_file, shown, err, hooks.stop, target); opened != 0) {
+        set_no_answer_reporter(nullptr);
         close_line();
-        return 2;
+        if (opened == 2) return 2;
+        std::fprintf(err, "tavo-util: stopped while waiting for a reader: nothing recorded\n");
+        return 0;
     }
-    struct stat st {};
-    off_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
+    bool ends_in_newline = true;
+    std::string old_header;
+    if (target.regular) {
+        // Read through a second descriptor, and only when it is the very file being appended to.
+        const int in = ::open(cl.record_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat a {};
+        struct stat b {};
+        if (in >= 0 && ::fstat(in, &a) == 0 && ::fstat(target.fd, &b) == 0 && a.st_dev == b.st_dev &&
+            a.st_ino == b.st_ino)
+            old_header = last_header(in, ends_in_newline, hooks.stop);
+        if (in >= 0) ::close(in);
+    }
     std::vector<std::string> header{"time"};
     for (auto& c : record_columns()) header.push_back(c);
     const std::string header_line = csv_line(header);
@@ -208,30 +318,32 @@ int run_record_mode(const CommandLine& cl, std::FILE* err, const RecordHooks& ho
     std::string why;
     int status = 0;
     long sweeps = 0;
-    if (!append(fd, size, start, why)) status = 3;
+    Put last = put(target, start, hooks.stop, why);
+    if (last == Put::failed) status = 3;
     auto& clk = platform::clock();
-    while (status == 0) {
+    while (last == Put::done) {
+        if (hooks.stop && hooks.stop()) break;  // also one that came while a long file was read
         const platform::Nanos began = clk.now();
         std::vector<std::string> cells{stamp()};
         std::vector<std::string> values;
         if (!sweep_cells(values, hooks.stop)) break;
         cells.insert(cells.end(), values.begin(), values.end());
-        if (!append(fd, size, csv_line(cells), why)) {
-            status = 3;
-            break;
-        }
+        last = put(target, csv_line(cells), hooks.stop, why);
+        if (last == Put::failed) status = 3;
+        if (last != Put::done) break;
         ++sweeps;
         if (hooks.after_sweep) hooks.after_sweep(sweeps);
         if (!wait_until(began + platform::Nanos(cl.interval_ms) * 1'000'000, hooks.stop)) break;
     }
-    ::close(fd);
+    ::close(target.fd);
     set_no_answer_reporter(nullptr);
     close_line();
+    const char* cut = target.cut ? ", the next one cut short" : "";
     if (status == 3) {
-        std::fprintf(err, "tavo-util: cannot write '%s': %s; recording stopped after %ld row%s\n", shown.c_str(),
-                     why.c_str(), sweeps, sweeps == 1 ? "" : "s");
+        std::fprintf(err, "tavo-util: cannot write '%s': %s; recording stopped after %ld row%s%s\n", shown.c_str(),
+                     why.c_str(), sweeps, sweeps == 1 ? "" : "s", cut);
         return 3;
     }
-    std::fprintf(err, "tavo-util: %ld row%s written to '%s'\n", sweeps, sweeps == 1 ? "" : "s", shown.c_str());
+    std::fprintf(err, "tavo-util: %ld row%s written to '%s'%s\n", sweeps, sweeps == 1 ? "" : "s", shown.c_str(), cut);
     return 0;
 }

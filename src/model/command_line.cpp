@@ -2,17 +2,25 @@
 
 #include <getopt.h>
 
-#include <cstdlib>
+#include <charconv>
 #include <string_view>
 
 namespace {
 
+// Decimal, or hexadecimal after "0x"; no sign, no blanks, and a value past a long refused rather than
+// held at its end. A leading zero is not octal: "010" is ten.
 bool parse_long(const char* s, long lo, long hi, long& out)
 {
-    if (!s || !*s) return false;
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 0);
-    if (*end != '\0' || v < lo || v > hi) return false;
+    std::string_view t(s ? s : "");
+    int base = 10;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        base = 16;
+        t.remove_prefix(2);
+    }
+    if (t.empty() || t[0] == '-') return false;
+    long v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, base);
+    if (ec != std::errc() || end != t.data() + t.size() || v < lo || v > hi) return false;
     out = v;
     return true;
 }
@@ -153,7 +161,14 @@ ParseResult parse_command_line(int argc, char** argv)
             break;
         case kSimulate: r.cl.com_paths[0] = optarg ? std::string("sim:") + optarg : std::string("sim"); break;
         case kMono: r.cl.mono = true; break;
-        case kTrace: r.cl.trace_file = optarg; break;
+        case kTrace:
+            if (!*optarg) {
+                r.ok = false;
+                r.error = "empty file name for --trace";
+                return r;
+            }
+            r.cl.trace_file = optarg;
+            break;
         case kBaud:
             if (!parse_long(optarg, 1, 115200, v) || !valid_baud(v)) {
                 r.ok = false;
@@ -194,7 +209,14 @@ ParseResult parse_command_line(int argc, char** argv)
             }
             encoding_given = true;
             break;
-        case kPrinter: r.cl.printer = optarg; break;
+        case kPrinter:
+            if (!*optarg) {
+                r.ok = false;
+                r.error = "empty queue name for --printer";
+                return r;
+            }
+            r.cl.printer = optarg;
+            break;
         case kHelp: r.cl.help = true; break;
         case kVersion: r.cl.version = true; break;
         case kAllRates: r.cl.all_rates = true; break;

@@ -52,8 +52,10 @@ std::string scan_line(int address)
     const ModuleRecord& r = module_record(address);
     const std::string range =
         r.range_code == 0x53 ? slot_summary_text(address) : std::string(range_name(r.range_code + r.io_subtype));
-    char text[160];
-    std::snprintf(text, sizeof text, "%3d(%02XH)  %-5.5s  %-20s  %-6s  %-16s  %-7s  %s", address, address, r.name,
+    // The name came from the line: any byte of it shown escaped, the column widened for it.
+    const std::string name = platform::printable(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
+    char text[200];
+    std::snprintf(text, sizeof text, "%3d(%02XH)  %-5s  %-20s  %-6s  %-16s  %-7s  %s", address, address, name.c_str(),
                   cp437_to_utf8(range).c_str(), baud_text(r.baud_code),
                   cp437_to_utf8(data_format_text(r.data_format)).c_str(), checksum_text(r.checksum),
                   r.answers_at_00 ? "INIT*" : "");

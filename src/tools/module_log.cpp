@@ -7,6 +7,7 @@
 #include "network/link_settings.hpp"
 #include "network/module_list.hpp"
 #include "platform/console.hpp"
+#include "platform/printable.hpp"
 #include "platform/printer.hpp"
 #include "platform/replacing_file.hpp"
 #include "shell/editors.hpp"
@@ -126,7 +127,6 @@ std::string module_log_line(int address)
     char text[16];
     std::snprintf(text, sizeof text, "%3d(%02XH)", address & 0xFF, address & 0xFF);
     place(line, 1, text);
-    place(line, 10, std::string(r.name, strnlen(r.name, sizeof r.name)));
     place(line, 16, unit_field(r));
     if (has_alarm_columns(r)) {
         place(line, 21, alarm_mode_text(r));
@@ -134,6 +134,11 @@ std::string module_log_line(int address)
         place(line, 41, format_list_value(address, r.low_alarm));
     }
     place(line, 51, range_name(r.range_code + r.io_subtype));
+    // The name came from the line: any byte of it shown escaped. An escape longer than the five
+    // columns pushes the rest of the line along rather than being cut.
+    const std::string name = platform::printable(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
+    if (name.size() <= 5) place(line, 10, name);
+    else line.replace(10, 5, name);
     return line;
 }
 

@@ -186,6 +186,27 @@ TEST_F(ModuleLogTest, LinesHoldEveryColumnAtItsPosition)
     }
 }
 
+// A name is what the module answered: a byte outside printable ASCII, and '<' itself, goes into the log
+// escaped (the log reaches terminals through --scan), the rest of that line pushed along by the escape.
+TEST_F(ModuleLogTest, NameBytesAreEscapedAndPushTheLineAlong)
+{
+    struct Case {
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"6837", "6837 "},     {"6837\x1b", "6837<1B>"}, {"6837\x07", "6837<07>"}, {"683\x1b", "683<1B>"},
+        {"6837<", "6837<3C>"}, {"6837\xF8", "6837<F8>"}, {"68\x1b]0", "68<1B>]0"},
+    };
+    for (const Case& c : cases) {
+        module_record(0x37) = record(c.name, 0x08);
+        module_record(0x37).model_code = model::M6837;  // an eight-channel input: no alarm columns
+        EXPECT_EQ(module_log_line(0x37),
+                  std::string("  55(37H) ") + c.shown + " V    " + k30 + "+/-10V              " + "     ")
+            << c.shown;
+    }
+}
+
 TEST_F(ModuleLogTest, EnterOnTheDefaultNameWritesTavoMapByteForByte)
 {
     press(key::Enter);

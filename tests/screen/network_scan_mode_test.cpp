@@ -53,6 +53,25 @@ TEST_F(ScanModeTest, OneLinePerModuleInScanOrder)
     EXPECT_EQ(contents(err), "");
 }
 
+// A name is what the module answered: ESC, BEL and '<' in it reach the terminal escaped, the columns
+// after it pushed along.
+TEST_F(ScanModeTest, ControlBytesOfANameAreEscaped)
+{
+    use_network(
+        "model=6831 address=0x05 range=0x0E name=6831\x1b\n"
+        "model=6832 address=0x06 range=0x08 name=6832\x1b]0;x\x07\n"
+        "model=6832 address=0x07 range=0x08 name=6832\x07\n"
+        "model=6832 address=0x08 range=0x08 name=6832<\n");
+    cl.highest = 8;
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(contents(out),
+              "  5(05H)  6831<1B>  T/C Type J            9600    Engineering unit  Disable\n"
+              "  6(06H)  6832<1B>  +/-10V                9600    Engineering unit  Disable\n"
+              "  7(07H)  6832<07>  +/-10V                9600    Engineering unit  Disable\n"
+              "  8(08H)  6832<3C>  +/-10V                9600    Engineering unit  Disable\n");
+    EXPECT_EQ(contents(err), "");
+}
+
 TEST_F(ScanModeTest, RateAndHighestAddressAreTaken)
 {
     use_network("model=6832 address=0xA5 range=0x09 baud=19200\nmodel=6831 address=0x05\n");

@@ -95,4 +95,61 @@ TEST(CommandLineModes, OptionWithItsModeIsTaken)
     EXPECT_TRUE(r.cl.checksum);
 }
 
+// A value that cannot be taken is refused with the text given, never read as some other number. main
+// prints the message and the usage and exits with status 2 for every one of them.
+TEST(CommandLineValues, BadValueIsRefusedWithTheTextGiven)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--scan", "--highest", "18446744073709551615"}, "bad highest address '18446744073709551615' (0 to 255)"},
+        {{"--scan", "--highest", "18446744073709551616"}, "bad highest address '18446744073709551616' (0 to 255)"},
+        {{"--scan", "--highest", "-1"}, "bad highest address '-1' (0 to 255)"},
+        {{"--scan", "--highest", "-0"}, "bad highest address '-0' (0 to 255)"},
+        {{"--scan", "--highest", "256"}, "bad highest address '256' (0 to 255)"},
+        {{"--scan", "--highest", " 5"}, "bad highest address ' 5' (0 to 255)"},
+        {{"--scan", "--highest", "+5"}, "bad highest address '+5' (0 to 255)"},
+        {{"--scan", "--highest", "5 "}, "bad highest address '5 ' (0 to 255)"},
+        {{"--scan", "--highest", "0x"}, "bad highest address '0x' (0 to 255)"},
+        {{"--scan", "--highest", "0x-5"}, "bad highest address '0x-5' (0 to 255)"},
+        {{"--scan", "--highest", ""}, "bad highest address '' (0 to 255)"},
+        {{"--record", "x.csv", "--interval", "18446744073709551615"},
+         "bad interval '18446744073709551615' (0 to 3600000 ms)"},
+        {{"--record", "x.csv", "--interval", "9223372036854775808"},
+         "bad interval '9223372036854775808' (0 to 3600000 ms)"},
+        {{"--baud", "18446744073709561216"},
+         "bad baud rate '18446744073709561216' (1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200)"},
+        {{"--baud", "9600.0"}, "bad baud rate '9600.0' (1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200)"},
+        {{"--trace", ""}, "empty file name for --trace"},
+        {{"--trace", "", "--scan"}, "empty file name for --trace"},
+        {{"--printer", ""}, "empty queue name for --printer"},
+        {{"--com2", ""}, "empty device for --com2"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = parse(c.args);
+        EXPECT_FALSE(r.ok) << c.args.back();
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+// Decimal with or without leading zeros (never octal), or hexadecimal after 0x.
+TEST(CommandLineValues, NumbersAreDecimalOrHexadecimal)
+{
+    struct Case {
+        const char* text;
+        int highest;
+    };
+    const Case cases[] = {{"0", 0}, {"010", 10}, {"0255", 255}, {"255", 255}, {"0x20", 32}, {"0XfF", 255}};
+    for (const Case& c : cases) {
+        const ParseResult r = parse({"--scan", "--highest", c.text});
+        ASSERT_TRUE(r.ok) << c.text << ": " << r.error;
+        EXPECT_EQ(r.cl.highest, c.highest) << c.text;
+    }
+    const ParseResult r = parse({"--record", "x.csv", "--interval", "03600000"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.cl.interval_ms, 3600000);
+}
+
 }  // namespace
