@@ -84,7 +84,7 @@ void draw_confirmation(const ModuleRecord& r)
 
 }  // namespace
 
-RepeatResult read_configuration_back(int from, const char* fail_line1, int x, int y)
+RepeatResult read_configuration_back(int from, const char* fail_line1, int x, int y, int timeout)
 {
     RepeatPlan plan;
     plan.tries = kReadBackTries;
@@ -93,7 +93,7 @@ RepeatResult read_configuration_back(int from, const char* fail_line1, int x, in
     plan.fail_line2 = kPressAnyKey;
     plan.box_x = x;
     plan.box_y = y;
-    ScopedTimeout wait(2);
+    ScopedTimeout wait(timeout);
     return repeat_until_answer(plan, [from] {
         ModuleConfiguration c;
         return read_configuration(from, c) == 1;

@@ -7,13 +7,15 @@
 #include "shell/toolkit.hpp"
 
 // The read-back after the mandated wait: a module that accepted the command but is still silent gets
-// about six seconds more (25 reads of TimeoutCount 2, 288 ms apart), then the write is reported failed.
+// 25 more reads, 240 ms apart (about six seconds at TimeoutCount 2), then the write is reported failed.
 constexpr int kReadBackTries = 25;
 constexpr int kReadBackPauseUnits = 200;
+constexpr int kReadBackTimeoutCount = 2;
 
-// The configuration read from `from` (TimeoutCount 2) until the module answers, within the bound above
-// and Esc. When the tries run out, fail_line1 / "Press any key to continue" is shown at (x, y).
-RepeatResult read_configuration_back(int from, const char* fail_line1 = kNoAnswerLine1, int x = 20, int y = 15);
+// The configuration read from `from` with TimeoutCount `timeout` until the module answers, within the
+// bound above and Esc. When the tries run out, fail_line1 / "Press any key to continue" is shown at (x, y).
+RepeatResult read_configuration_back(int from, const char* fail_line1 = kNoAnswerLine1, int x = 20, int y = 15,
+                                     int timeout = kReadBackTimeoutCount);
 
 // The module's busy time after the command: 6000 delay units for the input ranges up to 0x14, 2000
 // for every other range.
