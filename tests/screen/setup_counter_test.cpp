@@ -206,15 +206,18 @@ TEST_F(CounterTest, DisplayTabOfTheDisplayModelByMode)
     const Commands sent = take_commands();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "$2681"), 1);
 
-    // Rpm mode shows the tab, but Enter on it opens nothing and sends nothing: the menu stays, with the
-    // tab still highlighted and no display command on the wire.
+    // Rpm mode shows the tab, but Enter on it opens nothing and sends nothing: no display box, the
+    // screen drawn again on its first tab, and no display command on the wire.
     choose("model=6890D address=0x26 range=0x52 display=1\n", 0x26);
     take_commands();
+    backend.frames.clear();
     press({key::Left, key::Enter, key::Esc});
     counter_setup();
     const auto& f = backend.frames.back();
     expect_text(f, 55, 3, "LED display");
-    expect_colours(f, 55, 65, 3, 15, 4);  // highlighted: white on red
+    expect_colours(f, 55, 65, 3, 15, 3);
+    expect_colours(f, 2, 15, 3, 15, 4);  // highlighted: white on red
+    EXPECT_EQ(frame_with(33, 6, "Display channel:"), nullptr);
     const Commands rpm_sent = take_commands();
     EXPECT_EQ(std::count_if(rpm_sent.begin(), rpm_sent.end(),
                             [](const std::string& c) { return c.rfind("$268", 0) == 0 || c.rfind("$269", 0) == 0; }),
