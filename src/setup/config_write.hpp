@@ -33,9 +33,14 @@ enum class ConfigurationSend { accepted, refused, silent, abandoned };
 ConfigurationSend send_configuration(int from, int to, int range, int baud, int format, int wait_units, int back_at,
                                      const char* fail_line1, const std::function<void()>& before_wait = {});
 
+// Told when the module acknowledged the configuration command but its read-back never came.
+constexpr const char* kWrittenNotReadBack = "Written, but the read-back failed";
+
 // Confirms SetupWorkingCopy with the user and writes it to the module at OldAddress (00 for a module
 // in its INIT* state) as NewAddress. On success the module table takes the copy at NewAddress, the
 // old address is cleared when it changed, and the module list is rebuilt. 1 after a write, else 0.
+// A write acknowledged but never read back (bound or Esc) does the same with the record marked
+// configuration_unconfirmed and OldAddress set to NewAddress, and returns 0; nothing is sent after it.
 int write_module_configuration();
 
 // What a model's configuration write has of its own: the confirmation box and its lines, where the
