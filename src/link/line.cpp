@@ -107,6 +107,15 @@ void set_line_notice(LineNotice notice) { Notice = std::move(notice); }
 
 bool line_is_lost() { return Lost.lost; }
 
+int open_line_8n1_or_keep_trying(int port, long baud)
+{
+    if (open_line_8n1(port, baud)) return 1;
+    if (port < 0 || port > 3) return 0;
+    Lost = LostLine{true, port, baud, platform::clock().now() + kReopenInterval};
+    tell(LastOpenError);
+    return 0;
+}
+
 int open_line(int port, long baud, int parity, int data_bits, int stop_bits)
 {
     // An open asked for replaces the line that was lost.

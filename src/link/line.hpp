@@ -39,3 +39,6 @@ using LineNotice = std::function<void(int port, const std::string& why)>;
 void set_line_notice(LineNotice notice);
 // The line went and has not come back yet.
 bool line_is_lost();
+// An open that must not leave the line closed for good: when it fails, the line counts as lost at
+// that rate, as one that went away does (tried again before later commands, told to the notice).
+int open_line_8n1_or_keep_trying(int port, long baud);

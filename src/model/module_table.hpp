@@ -42,6 +42,9 @@ struct ModuleRecord {
     std::uint8_t slot_format[4] = {};
     std::uint8_t slot_type[4] = {};
     std::uint8_t slot_channel_mask[4] = {};
+    // 1 after a configuration write the module acknowledged but never answered afterwards: the codes
+    // here are what it was sent, not what it was heard to hold, so the list reads them again.
+    std::int16_t configuration_unconfirmed = 0;
 
     // The four-channel analog output module's view of the first slot row.
     std::uint8_t* channel_range() { return ao_range[0]; }

@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "link/code_tables.hpp"
+#include "link/general_commands.hpp"
+#include "link/link_state.hpp"
+#include "link/transaction.hpp"
+#include "network/identify.hpp"
 #include "shell/editors.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
@@ -14,6 +18,8 @@ namespace {
 
 constexpr int kFirstRow = 6;
 constexpr int kLineColumn = 3;
+// The search's count: a line drawn waits no longer for a module than a probe does.
+constexpr int kConfirmTimeoutCount = 4;
 
 void put_piece(std::string& line, std::size_t pos, const std::string& piece)
 {
@@ -42,6 +48,13 @@ std::string alarm_text(const ModuleRecord& r)
 }
 
 int entry_of_line(int i) { return list_address(kListPageSize * ListPage + i); }
+
+std::string line_of(int address)
+{
+    if (address < 0) return std::string(kModuleLineWidth, ' ');
+    confirm_configuration(address);
+    return module_line_text(address);
+}
 
 }  // namespace
 
@@ -107,21 +120,39 @@ std::string slot_summary_text(int address)
 std::string module_line_text(int address)
 {
     const ModuleRecord& r = module_record(address);
+    // The range and format here may not be the module's: neither its unit nor its range is shown.
+    const bool unconfirmed = r.configuration_unconfirmed == 1;
     std::string line(kModuleLineWidth, ' ');
     if (r.answers_at_00 == 1) line[0] = '*';
     char text[32];
     std::snprintf(text, sizeof text, "%3d(%02XH)", address, address);
     put_piece(line, 1, text);
     put_piece(line, 10, std::string(r.name, strnlen(r.name, sizeof r.name)));
-    if (r.scaling_on == 0) put_piece(line, 16, unit_text(r));
+    if (r.scaling_on == 0 && !unconfirmed) put_piece(line, 16, unit_text(r));
     if (has_single_alarm(r.model_code) || r.range_code == 0x50) put_piece(line, 21, alarm_text(r));
     if (has_single_alarm(r.model_code)) {
         put_piece(line, 31, format_range_value(address, r.high_alarm));
         put_piece(line, 41, format_range_value(address, r.low_alarm));
     }
     put_piece(line, 51,
-              r.range_code == 0x53 ? slot_summary_text(address) : std::string(range_name(r.range_code + r.io_subtype)));
+              unconfirmed            ? std::string("comm error")
+              : r.range_code == 0x53 ? slot_summary_text(address)
+                                     : std::string(range_name(r.range_code + r.io_subtype)));
     return line;
+}
+
+void confirm_configuration(int address)
+{
+    ModuleRecord& r = module_record(address);
+    if (r.configuration_unconfirmed != 1) return;
+    const ScopedChecksum sum(module_checksum(address));
+    const ScopedTimeout wait(kConfirmTimeoutCount);
+    ModuleConfiguration c;
+    if (read_configuration(r.answers_at_00 == 1 ? 0 : address, c) != 1) return;
+    const std::int16_t at_00 = r.answers_at_00;
+    store_configuration(address, c.range_code, c.baud_code, c.format);
+    r.answers_at_00 = at_00;
+    r.configuration_unconfirmed = 0;
 }
 
 void draw_list_headings()
@@ -151,18 +182,16 @@ void draw_module_line(int i, bool highlighted)
 {
     if (highlighted) set_colours(Colour::White, Colour::Red, 1);
     else set_colours(Colour::White, Colour::Blue, 0);
-    const int address = entry_of_line(i);
-    const std::string text = address < 0 ? std::string(kModuleLineWidth, ' ') : module_line_text(address);
+    const std::string text = line_of(entry_of_line(i));
     put_at(kLineColumn, kFirstRow + i, text.c_str());
 }
 
 void draw_list_page(int page)
 {
     for (int i = 0; i < kListPageSize; ++i) {
-        const int address = list_address(kListPageSize * page + i);
+        const std::string text = line_of(list_address(kListPageSize * page + i));
         set_colours(Colour::White, Colour::Blue, 0);
-        put_at(kLineColumn, kFirstRow + i,
-               (address < 0 ? std::string(kModuleLineWidth, ' ') : module_line_text(address)).c_str());
+        put_at(kLineColumn, kFirstRow + i, text.c_str());
     }
 }
 

@@ -111,6 +111,8 @@ void run_setup_program(const SetupProgram& program, int& current)
 
 void run_setup_program(const SetupProgram& program)
 {
-    int current = 0;
-    run_setup_program(program, current);
+    for (;;) {
+        int current = 0;  // each pass of the menu starts on the first tab again
+        if (run_setup_menu(program, current) == 0) return;
+    }
 }

@@ -45,8 +45,10 @@ void draw_setup_tabs(const SetupProgram& program, int current);
 // One pass of the tab menu: readings until a key, then the keys. 0 after Esc; 1 after a page or F10
 // (the caller redraws everything). `current` is the tab highlighted, kept between passes.
 int run_setup_menu(const SetupProgram& program, int& current);
-// Passes until Esc (or a tab that ends the program), from tab `current`, which keeps the last one.
+// Passes until Esc (or a tab that ends the program), from tab `current`, which keeps the last one
+// (the base unit's tab survives its pages and its runs).
 void run_setup_program(const SetupProgram& program, int& current);
+// Passes until Esc (or a tab that ends the program), each highlighting the first tab.
 void run_setup_program(const SetupProgram& program);
 
 // Forget the working copy and the selected address (tests).

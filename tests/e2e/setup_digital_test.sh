@@ -34,8 +34,7 @@ e2e_keys Escape
 # Back on the tab menu: the live reads show what the module now has.
 e2e_wait_text "<RIGHT/LEFT> menu select      <ENTER> confirm" 24
 e2e_wait_text " Outdata :   ON    ON    ON    OFF" 8
-e2e_keys Left
-sleep 0.3
+# The menu is on its first tab again after a page: Module setting.
 e2e_keys Enter
 e2e_wait_text "<UP/DOWN> item select      <ENTER> confirm" 24
 e2e_type "9"

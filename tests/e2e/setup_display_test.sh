@@ -38,9 +38,8 @@ e2e_wait_text "Scaling Range:" 20
 e2e_wait_text "250.0000" 7
 e2e_row 20 | grep -qF "0.0000        500.0000" || e2e_fail "scaling summary: $(e2e_row 20)"
 
-# Alarm setting: momentary, written.
-e2e_keys Left
-sleep 0.3
+# Alarm setting: momentary, written. After a page the menu is on its first tab again.
+for _ in 1 2; do e2e_keys Right; sleep 0.3; done
 e2e_keys Enter
 e2e_wait_text "<UP/DOWN> item select   <ENTER> confirm" 24
 e2e_keys Enter

@@ -40,9 +40,7 @@ e2e_wait_text "CH0: 2.500 V" 7
 sleep 0.5
 e2e_row 7 | grep -qF "CH1:            CH2:" || e2e_fail "channel 1 still reads: $(e2e_row 7)"
 
-# Module setting: +/-10V -> +/-5V, written.
-e2e_keys Left
-sleep 0.3
+# Module setting: +/-10V -> +/-5V, written. After a page the menu is on its first tab again.
 e2e_keys Enter
 e2e_wait_text "<UP/DOWN> item select   <ENTER> confirm" 24
 e2e_keys Down

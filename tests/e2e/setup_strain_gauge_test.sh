@@ -33,9 +33,8 @@ done
 e2e_keys Enter
 e2e_wait_text " Analog output :    7.5000 V" 9
 
-# Alarm setting: Disable -> Latch, written.
-e2e_keys Left
-sleep 0.3
+# Alarm setting: Disable -> Latch, written. After a page the menu is on its first tab again.
+for _ in 1 2; do e2e_keys Right; sleep 0.3; done
 e2e_keys Enter
 e2e_wait_text "<UP/DOWN> item select   <ENTER> confirm" 24
 e2e_keys Enter

@@ -10,15 +10,22 @@
 #include "base_unit.hpp"
 #include "link/firmware_loader.hpp"
 #include "link/line.hpp"
+#include "link/transaction.hpp"
+#include "network/line_notice.hpp"
 #include "network/link_settings.hpp"
+#include "platform/serial_port.hpp"
+#include "platform/sim_port.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/base_unit/firmware_download.hpp"
+#include "setup/base_unit/unit_setup.hpp"
 #include "model/keycodes.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+constexpr platform::Nanos kSecond = 1'000'000'000;
 
 Bytes pattern(std::size_t n, unsigned seed)
 {
@@ -129,6 +136,83 @@ TEST_F(FirmwareDownloadTest, BothImagesArriveWholeAndTheLineEndsAt9600)
     ASSERT_TRUE(line_is_open());
     EXPECT_EQ(Link.Port->baud(), 9600);
     EXPECT_EQ(CurrentLink.baud_index, 6);
+}
+
+// The far end killed during the transfer (a pty peer, a device server): the port hangs up, and nothing
+// can open it until the peer is back.
+class KilledPort final : public platform::SerialPort {
+public:
+    KilledPort(std::unique_ptr<platform::SerialPort> inner, platform::Nanos killed_at)
+        : inner_(std::move(inner)), killed_at_(killed_at)
+    {}
+    bool write_byte(std::uint8_t b, platform::Nanos d) override { return !gone() && inner_->write_byte(b, d); }
+    bool byte_waiting() override { return !gone() && inner_->byte_waiting(); }
+    int read_byte(platform::Nanos d) override
+    {
+        if (!gone()) return inner_->read_byte(d);
+        platform::clock().sleep_until(d);
+        return -1;
+    }
+    bool gone() const override { return platform::clock().now() >= killed_at_; }
+    std::string gone_reason() const override { return "line hung up: device gone or closed"; }
+    void set_rts(bool on) override { inner_->set_rts(on); }
+    bool drain(platform::Nanos d) override { return !gone() && inner_->drain(d); }
+    long baud() const override { return inner_->baud(); }
+    std::string describe() const override { return "killed"; }
+
+private:
+    std::unique_ptr<platform::SerialPort> inner_;
+    platform::Nanos killed_at_;
+};
+
+TEST_F(FirmwareDownloadTest, APeerKilledDuringTheTransferLeavesTheLineToComeBackAt9600)
+{
+    write_file("download.img", first);
+    write_file("rsrom.img", firmware);
+    loader_network();
+    install_line_notice();
+    const platform::Nanos killed_at = clock.now() + 2 * kSecond;  // within the first image
+    const platform::Nanos back_at = killed_at + 120 * kSecond;
+    platform::set_port_opener(
+        [&](const std::string&, long baud, std::string& why) -> std::unique_ptr<platform::SerialPort> {
+            const platform::Nanos now = clock.now();
+            if (now >= killed_at && now < back_at) {
+                why = "no such device";
+                return nullptr;
+            }
+            return std::make_unique<KilledPort>(platform::make_sim_port(tap, baud),
+                                                now < killed_at ? killed_at : platform::Nanos(1) << 62);
+        });
+    answer('4');
+    press_after(key::Enter, 60);  // the failure's message
+    firmware_download(0);
+    EXPECT_LT(clock.now(), back_at);
+    EXPECT_NE(frame_with(22, 18, "Block 59 is not acknowledged"), nullptr);
+    EXPECT_EQ(loader().completed, 0);
+
+    // The line counts as gone, the help line says so, and it is tried again at 9600.
+    EXPECT_FALSE(line_is_open());
+    ASSERT_TRUE(line_is_lost());  // a line closed for good: the screens below would poll it without end
+    expect_text(3, 25, "COM1 is gone (/dev/ttyS0: no such device): trying it again each second ..");
+    EXPECT_EQ(CurrentLink.baud_index, 6);
+
+    // The 7800 entered again while the peer is still away: its screen says why it hears nothing.
+    ModuleRecord& unit = module_record(0);
+    unit.present = 1;
+    unit.model_code = model::M7800;
+    unit.range_code = 0x53;
+    unit.slot_type[0] = 0x37;
+    unit.slot_channel_mask[0] = 0xFF;
+    keys.push_at(clock.now() + 3 * kSecond, key::Esc);
+    base_setup_program(0);
+    expect_text(last_frame(), 3, 25, "COM1 is gone (/dev/ttyS0: no such device): trying it again each second ..");
+
+    clock.sleep_until(back_at);
+    char buffer[kCommandBuffer] = "$002\r";
+    transact(buffer);  // the next command finds the peer back: the line opens first
+    ASSERT_TRUE(line_is_open());
+    EXPECT_FALSE(line_is_lost());
+    EXPECT_EQ(Link.Port->baud(), 9600);
 }
 
 TEST_F(FirmwareDownloadTest, TheQuestionsAndTheirTexts)

@@ -9,6 +9,7 @@
 
 #include "link/counter_commands.hpp"
 #include "link/link_state.hpp"
+#include "link/repeat.hpp"
 #include "platform/clock.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/counter/counter_settings.hpp"
@@ -83,6 +84,48 @@ TEST_F(CounterTest, PresetOfCounterOneIsWrittenStepByStepAndReadBack)
     EXPECT_EQ(preset_of(0x20, 1), "77");
     EXPECT_EQ(module_record(0x20).alarm_limit[1], 1234u);
     EXPECT_EQ(module_record(0x20).alarm_enabled & 2, 2);
+}
+
+// A line whose replies take 50 ms: longer than a wait of TimeoutCount 2, well within one of 20. Each
+// read-back goes with the count of the command before it, so none runs out; the one after the maximum
+// count is sent while the module still writes its EEPROM and is answered at its second try.
+TEST_F(CounterTest, ReadBacksWaitAsLongAsTheCommandBeforeThem)
+{
+    constexpr const char* kLatching = "model=6890D address=0x23 range=0x50 display=1 alarm=latch\n";
+    const struct {
+        const char* network;
+        int address;
+        std::vector<int> keys;  // the menu item, the form's keys, yes
+        const char* read_back;
+        int read_backs;
+        const char* completion;
+    } cases[] = {
+        {kCounters, 0x20, {key::Down, key::Enter, key::Esc, 'y'}, "$202", 6, "Counter setting is complete"},
+        {kCounters, 0x21, {key::Enter, key::Esc, 'y'}, "$212", 6, "Counter#0 setting is complete"},
+        {kCounters, 0x21, {key::Down, key::Enter, key::Esc, 'y'}, "$212", 2, "Counter#1 setting is complete"},
+        // "Clear latch alarm" on "Yes": one read-back more, before the clear.
+        {kLatching,
+         0x23,
+         {key::Enter, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Enter, key::Up, key::Enter,
+          key::Esc, 'y'},
+         "$232",
+         7,
+         "Counter#0 setting is complete"},
+    };
+    for (const auto& c : cases) {
+        choose(c.network, c.address);
+        net->turnaround = 50'000'000;
+        take_commands();
+        backend.frames.clear();
+        for (int k : c.keys) press(k);
+        press_later({' ', key::Esc});
+        counter_settings_menu(c.address);
+        const Commands sent = take_commands();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), c.read_back), c.read_backs) << c.completion;
+        EXPECT_EQ(frame_with(22, 17, kNoAnswerLine1), nullptr) << c.completion;
+        EXPECT_TRUE(frame_with(22, 17, c.completion)) << c.completion;
+        EXPECT_EQ(keys.remaining(), 0u) << c.completion;
+    }
 }
 
 TEST_F(CounterTest, AnsweringNoKeepsTheClearRequestForTheNextWrite)
@@ -168,15 +211,18 @@ TEST_F(CounterTest, DisplayTabOfTheDisplayModelByMode)
     const Commands sent = take_commands();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "$2681"), 1);
 
-    // Rpm mode shows the tab, but Enter on it opens nothing and sends nothing: the menu stays, with the
-    // tab still highlighted and no display command on the wire.
+    // Rpm mode shows the tab, but Enter on it opens nothing and sends nothing: no display box, the
+    // screen drawn again on its first tab, and no display command on the wire.
     choose("model=6890D address=0x26 range=0x52 display=1\n", 0x26);
     take_commands();
+    backend.frames.clear();
     press({key::Left, key::Enter, key::Esc});
     counter_setup();
     const auto& f = backend.frames.back();
     expect_text(f, 55, 3, "LED display");
-    expect_colours(f, 55, 65, 3, 15, 4);  // highlighted: white on red
+    expect_colours(f, 55, 65, 3, 15, 3);
+    expect_colours(f, 2, 15, 3, 15, 4);  // highlighted: white on red
+    EXPECT_EQ(frame_with(33, 6, "Display channel:"), nullptr);
     const Commands rpm_sent = take_commands();
     EXPECT_EQ(std::count_if(rpm_sent.begin(), rpm_sent.end(),
                             [](const std::string& c) { return c.rfind("$268", 0) == 0 || c.rfind("$269", 0) == 0; }),

@@ -373,10 +373,13 @@ TEST_F(SetupTest, DigitalModuleSilentAfterTheCommandEndsInTheReport)
     const Commands sent = take_commands();
     ASSERT_EQ(sent.size(), std::size_t(1 + kReadBackTries));
     EXPECT_EQ(sent[0], "%7209400600");
-    EXPECT_TRUE(frame_with(22, 17, "Configuration failure"));
-    EXPECT_EQ(module_record(0x72).present, 1);
-    EXPECT_EQ(module_record(0x09).present, 0);
-    EXPECT_EQ(OldAddress, 0x72);
+    // Acknowledged: the table follows the module to its new address, marked as not heard there yet.
+    EXPECT_TRUE(frame_with(22, 17, "Written, but the read-back failed"));
+    EXPECT_EQ(frame_with(22, 17, "Configuration failure"), nullptr);
+    EXPECT_EQ(module_record(0x72).present, 0);
+    EXPECT_EQ(module_record(0x09).present, 1);
+    EXPECT_EQ(module_record(0x09).configuration_unconfirmed, 1);
+    EXPECT_EQ(OldAddress, 0x09);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "network/module_list.hpp"
 #include "platform/clock.hpp"
 #include "platform/sim_port.hpp"
 #include "screen/setup_fixture.hpp"
@@ -280,9 +281,69 @@ TEST_F(SetupTest, SilentReadBackEndsInABoundedFailure)
     ASSERT_EQ(sent.size(), std::size_t(1 + kReadBackTries));
     EXPECT_EQ(sent[0], "%0A0A090600");
     for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_EQ(sent[i], "$0A2");
-    EXPECT_TRUE(frame_with(22, 17, "Configuration failure"));
-    EXPECT_EQ(module_record(0x0A).range_code, 0x08);
+    // The module took the command: the table holds what it was sent, marked as not heard back.
+    EXPECT_TRUE(frame_with(22, 17, "Written, but the read-back failed"));
+    EXPECT_EQ(frame_with(22, 17, "Configuration failure"), nullptr);
+    EXPECT_EQ(module_record(0x0A).range_code, 0x09);
+    EXPECT_EQ(module_record(0x0A).configuration_unconfirmed, 1);
     EXPECT_EQ(OldAddress, 0x0A);
+}
+
+// An acknowledged write that was never read back: the list reads the module again each time the line
+// is drawn, shows "comm error" and no unit while it stays silent, and the module's own codes once it
+// answers; from then on nothing more is read.
+TEST_F(SetupTest, UnconfirmedWriteIsReadAgainWhenItsLineIsDrawn)
+{
+    constexpr const char* kOpen = "model=6832 address=0x0A range=0x08 high=10 low=0 busy_ms=60000\n";
+    constexpr const char* kGrounded = "model=6832 address=0x0A range=0x08 high=10 low=0 busy_ms=60000 init=on\n";
+    const std::vector<int> range_keys = {key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y'};
+    const struct {
+        const char* module;
+        std::vector<int> keys;  // on the module-setting page, then leave and confirm
+        int address;            // where the module is afterwards
+        const char* read;       // the list's read of it
+        int row;                // of its list line
+        const char* silent;     // its line while the module is silent
+        const char* answered;   // and once it answered
+    } cases[] = {
+        {kOpen, range_keys, 0x0A, "$0A2", 7,
+         "  10(0AH) 6832       Disable   10.0000   0.0000    comm error               ",
+         "  10(0AH) 6832  V    Disable   10.0000   0.0000    +/-5V                    "},
+        {kOpen,
+         {'1', '1', key::Enter, key::Esc, 'y'},
+         0x0B,
+         "$0B2",
+         7,
+         "  11(0BH) 6832       Disable   10.000     0.000    comm error               ",
+         "  11(0BH) 6832  V    Disable   10.000     0.000    +/-10V                   "},
+        // In its INIT* state it is read at 00 and keeps its asterisk.
+        {kGrounded, range_keys, 0x0A, "$002", 6,
+         "* 10(0AH) 6832       Disable   10.0000   0.0000    comm error               ",
+         "* 10(0AH) 6832  V    Disable   10.0000   0.0000    +/-5V                    "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        choose(std::string(c.module) + "model=6831 address=0x05 range=0x04\n", 0x0A);
+        for (int k : c.keys) press(k);
+        keys.push_at(clock.now() + 30'000'000'000LL, ' ');  // the message's key, once the repeat gave up
+        edit_input_module_setting();
+        take_commands();
+
+        draw_list_page(0);  // the module still writes its EEPROM
+        EXPECT_EQ(take_commands(), Commands{c.read});
+        EXPECT_EQ(row_text(c.row, 3, 78), c.silent);
+        EXPECT_EQ(module_record(c.address).configuration_unconfirmed, 1);
+
+        clock.advance(40'000'000'000LL);
+        draw_list_page(0);
+        EXPECT_EQ(take_commands(), Commands{c.read});
+        EXPECT_EQ(row_text(c.row, 3, 78), c.answered);
+        EXPECT_EQ(module_record(c.address).configuration_unconfirmed, 0);
+        EXPECT_EQ(module_record(c.address).range_code, module_at(c.address).range);
+
+        draw_list_page(0);
+        EXPECT_EQ(take_commands(), Commands{});
+    }
 }
 
 TEST_F(SetupTest, EscDuringTheReadBackAbandonsIt)
@@ -294,7 +355,9 @@ TEST_F(SetupTest, EscDuringTheReadBackAbandonsIt)
     const Commands sent = take_commands();
     EXPECT_GT(sent.size(), 1u);
     EXPECT_LT(sent.size(), std::size_t(1 + kReadBackTries));
-    EXPECT_EQ(module_record(0x0A).range_code, 0x08);
+    EXPECT_EQ(frame_with(22, 17, "Written, but the read-back failed"), nullptr);  // the user stopped it
+    EXPECT_EQ(module_record(0x0A).range_code, 0x09);
+    EXPECT_EQ(module_record(0x0A).configuration_unconfirmed, 1);
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ TEST_F(SetupTest, LoggerModelsMemoryEntryOpensTheMemorySetup)
     const screen_test::Frame& f = last_frame();
     expect_text(f, 25, 1, "TAVO-6838M Setup Program");
     expect_text(f, 50, 3, "Memory setting");
-    expect_colours(f, 50, 63, 3, 15, 4);  // still the current entry after the redraw
+    expect_colours(f, 50, 63, 3, 15, 3);  // the redraw starts on the first entry again
+    expect_colours(f, 2, 15, 3, 15, 4);
     // The screen, the logger's configuration read of the memory setup, the screen again.
     EXPECT_EQ(take_commands(), (Commands{"$3AF", "$3A6", "@3AD", "$3AF", "$3A6"}));
     EXPECT_EQ(keys.remaining(), 0u);

@@ -37,11 +37,13 @@ void draw_progress(int step)
     platform::console().flush();
 }
 
-// The line at 9600 baud on the COMport panel's port, and the panel saying so.
+// The line at 9600 baud on the COMport panel's port, and the panel saying so. A port that went away
+// during the download is not given up: it is tried again at 9600 before later commands, with the
+// help line saying why, as any line that goes away is.
 bool line_at_9600()
 {
     const ScopedTimeout open_wait(kStartTimeoutCount);
-    const bool open = open_line_8n1(CurrentLink.com_port, 9600) == 1;
+    const bool open = open_line_8n1_or_keep_trying(CurrentLink.com_port, 9600) == 1;
     CurrentLink.baud_index = kBaseBaudIndex;
     return open;
 }

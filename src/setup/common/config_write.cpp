@@ -84,7 +84,7 @@ void draw_confirmation(const ModuleRecord& r)
 
 }  // namespace
 
-RepeatResult read_configuration_back(int from, const char* fail_line1, int x, int y)
+RepeatResult read_configuration_back(int from, const char* fail_line1, int x, int y, int timeout)
 {
     RepeatPlan plan;
     plan.tries = kReadBackTries;
@@ -93,7 +93,7 @@ RepeatResult read_configuration_back(int from, const char* fail_line1, int x, in
     plan.fail_line2 = kPressAnyKey;
     plan.box_x = x;
     plan.box_y = y;
-    ScopedTimeout wait(2);
+    ScopedTimeout wait(timeout);
     return repeat_until_answer(plan, [from] {
         ModuleConfiguration c;
         return read_configuration(from, c) == 1;
@@ -174,7 +174,7 @@ int write_configuration(const ConfigurationWrite& write)
     const bool at_00 = copy.answers_at_00 == 1;
     const ConfigurationSend sent =
         send_configuration(at_00 ? 0 : OldAddress, NewAddress, copy.range_code, copy.baud_code, write.format_byte(copy),
-                           write.wait_units(copy.range_code), at_00 ? 0 : NewAddress, "Configuration failure", [&] {
+                           write.wait_units(copy.range_code), at_00 ? 0 : NewAddress, kWrittenNotReadBack, [&] {
                                open_box(box, write.wait_box ? *write.wait_box : kProcessingBox);
                                set_colours(Colour::Yellow, Colour::Blue, 0);
                                put_at(12, 7, write.wait_text);
@@ -185,15 +185,28 @@ int write_configuration(const ConfigurationWrite& write)
         message_box(20, 15, "Configuration failure", kPressAnyKey);
         return 0;
     }
-    if (sent != ConfigurationSend::accepted || (write.send_after && !write.send_after(at_00 ? 0 : NewAddress, copy))) {
+    const auto take_copy = [&](bool confirmed) {
+        copy.configuration_unconfirmed = confirmed ? 0 : 1;
+        module_record(NewAddress) = copy;
+        if (NewAddress != OldAddress) module_record(OldAddress) = ModuleRecord{};
+        rebuild_module_list();
+        select_module_checksum(NewAddress);
+    };
+    if (sent != ConfigurationSend::accepted) {
+        // Acknowledged, then silent past the bound (told above) or until Esc: the module most likely
+        // holds what it was sent, so the table takes that, marked for the list to read it again, and
+        // the pages follow the module to its new address.
+        close_box(box);
+        take_copy(false);
+        OldAddress = NewAddress;
+        return 0;
+    }
+    if (write.send_after && !write.send_after(at_00 ? 0 : NewAddress, copy)) {
         close_box(box);
         return 0;
     }
 
-    module_record(NewAddress) = copy;
-    if (NewAddress != OldAddress) module_record(OldAddress) = ModuleRecord{};
-    rebuild_module_list();
-    select_module_checksum(NewAddress);
+    take_copy(true);
     if (write.after_read_back) {
         // Addressed through the new record, so a module in its INIT* state is still asked at 00.
         write.after_read_back(NewAddress, module_record(NewAddress));

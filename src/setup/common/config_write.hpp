@@ -7,13 +7,15 @@
 #include "shell/toolkit.hpp"
 
 // The read-back after the mandated wait: a module that accepted the command but is still silent gets
-// about six seconds more (25 reads of TimeoutCount 2, 288 ms apart), then the write is reported failed.
+// 25 more reads, 240 ms apart (about six seconds at TimeoutCount 2), then the write is reported failed.
 constexpr int kReadBackTries = 25;
 constexpr int kReadBackPauseUnits = 200;
+constexpr int kReadBackTimeoutCount = 2;
 
-// The configuration read from `from` (TimeoutCount 2) until the module answers, within the bound above
-// and Esc. When the tries run out, fail_line1 / "Press any key to continue" is shown at (x, y).
-RepeatResult read_configuration_back(int from, const char* fail_line1 = kNoAnswerLine1, int x = 20, int y = 15);
+// The configuration read from `from` with TimeoutCount `timeout` until the module answers, within the
+// bound above and Esc. When the tries run out, fail_line1 / "Press any key to continue" is shown at (x, y).
+RepeatResult read_configuration_back(int from, const char* fail_line1 = kNoAnswerLine1, int x = 20, int y = 15,
+                                     int timeout = kReadBackTimeoutCount);
 
 // The module's busy time after the command: 6000 delay units for the input ranges up to 0x14, 2000
 // for every other range.
@@ -31,9 +33,14 @@ enum class ConfigurationSend { accepted, refused, silent, abandoned };
 ConfigurationSend send_configuration(int from, int to, int range, int baud, int format, int wait_units, int back_at,
                                      const char* fail_line1, const std::function<void()>& before_wait = {});
 
+// Told when the module acknowledged the configuration command but its read-back never came.
+constexpr const char* kWrittenNotReadBack = "Written, but the read-back failed";
+
 // Confirms SetupWorkingCopy with the user and writes it to the module at OldAddress (00 for a module
 // in its INIT* state) as NewAddress. On success the module table takes the copy at NewAddress, the
 // old address is cleared when it changed, and the module list is rebuilt. 1 after a write, else 0.
+// A write acknowledged but never read back (bound or Esc) does the same with the record marked
+// configuration_unconfirmed and OldAddress set to NewAddress, and returns 0; nothing is sent after it.
 int write_module_configuration();
 
 // What a model's configuration write has of its own: the confirmation box and its lines, where the

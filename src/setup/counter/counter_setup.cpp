@@ -287,9 +287,10 @@ bool counter_has_display() { return SetupWorkingCopy.led_config != -1; }
 
 void counter_setup()
 {
-    int current = 0;
     for (;;) {
+        // Built afresh at each pass (a mode change changes the tabs), and on its first tab again.
         const SetupProgram program = build_program();
+        int current = 0;
         if (run_setup_menu(program, current) == 0) return;
     }
 }

@@ -25,7 +25,8 @@ CounterStep counter_alarm_state_step(int address, int counter, int flags);
 // The 6890D's alarm mode (kAlarmOff, kAlarmMomentary, kAlarmLatching).
 CounterStep counter_alarm_mode_step(int address, int mode);
 
-// The steps in turn, each read back at `from` (00 for a module in its INIT* state) where it asks;
+// The steps in turn, each read back at `from` (00 for a module in its INIT* state) with its own
+// TimeoutCount where it asks;
 // fail_line1 is told when a read-back runs out (null: nobody is told), `refused` each refusal's text.
 // True when every command sent was accepted and every read-back answered.
 bool run_counter_steps(const std::vector<CounterStep>& steps, int from, const char* fail_line1,
