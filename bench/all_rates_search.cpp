@@ -8,14 +8,14 @@
 #include "line_meter.hpp"
 #include "link/line.hpp"
 #include "link/link_state.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "network.hpp"
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
 #include "platform/clock.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
-#include "model/module_table.hpp"
-#include "model/timing.hpp"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "link/line.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "network.hpp"
 #include "network_file.hpp"
 #include "platform/clock.hpp"
@@ -14,9 +16,7 @@
 #include "platform/sim_port.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
-#include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 
 namespace {
 

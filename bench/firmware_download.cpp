@@ -19,6 +19,7 @@
 #include "child_process.hpp"
 #include "link/firmware_loader.hpp"
 #include "link/line.hpp"
+#include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
@@ -27,7 +28,6 @@
 #include "platform/termios_port.hpp"
 #include "ser2net_server.hpp"
 #include "setup/base_unit/firmware_download.hpp"
-#include "model/timing.hpp"
 
 using platform::Nanos;
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "link/link_state.hpp"
+#include "model/timing.hpp"
 #include "network.hpp"
 #include "platform/line_peer.hpp"
 #include "platform/sim_port.hpp"
-#include "model/timing.hpp"
 
 namespace bench {
 

@@ -12,11 +12,11 @@
 
 #include "child_process.hpp"
 #include "link/line.hpp"
+#include "model/timing.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
 #include "pty_network.hpp"
 #include "setup/logger/logger_transfer.hpp"
-#include "model/timing.hpp"
 
 using platform::Nanos;
 

@@ -14,16 +14,16 @@
 #include "child_process.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
 #include "pty_network.hpp"
 #include "setup/output/analog_output_setup.hpp"
-#include "model/keycodes.hpp"
-#include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 
 using platform::Nanos;
 

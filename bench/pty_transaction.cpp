@@ -11,10 +11,10 @@
 #include "child_process.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/timing.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
 #include "pty_network.hpp"
-#include "model/timing.hpp"
 
 using platform::Nanos;
 

@@ -12,11 +12,11 @@
 #include "child_process.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/timing.hpp"
 #include "platform/rfc2217_port.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/tcp_port.hpp"
 #include "ser2net_server.hpp"
-#include "model/timing.hpp"
 
 using platform::Nanos;
 

@@ -17,6 +17,8 @@
 #include "display/run_display.hpp"
 #include "line_meter.hpp"
 #include "link/line.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
 #include "network_file.hpp"
@@ -26,8 +28,6 @@
 #include "platform/sim_port.hpp"
 #include "platform/terminal_backend.hpp"
 #include "pty_counter.hpp"
-#include "model/module_table.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -20,6 +20,8 @@
 #include "line_meter.hpp"
 #include "line_server.hpp"
 #include "link/line.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "network.hpp"
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
@@ -28,8 +30,6 @@
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
 #include "platform/termios_port.hpp"
-#include "model/module_table.hpp"
-#include "model/timing.hpp"
 
 namespace {
 

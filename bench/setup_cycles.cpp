@@ -11,6 +11,8 @@
 #include "line_meter.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
 #include "network_file.hpp"
@@ -25,9 +27,7 @@
 #include "setup/base_unit/unit_setup.hpp"
 #include "setup/display/display_module_setup.hpp"
 #include "shell/editors.hpp"
-#include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/line_peer.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
-#include "model/timing.hpp"
 
 namespace {
 

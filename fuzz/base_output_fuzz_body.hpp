@@ -8,8 +8,8 @@
 #include "link/analog_output_commands.hpp"
 #include "link/base_unit_commands.hpp"
 #include "link/output_values.hpp"
-#include "replay_case.hpp"
 #include "model/keycodes.hpp"
+#include "replay_case.hpp"
 
 namespace basefuzz {
 

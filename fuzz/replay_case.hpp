@@ -8,12 +8,12 @@
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/line_peer.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
-#include "model/module_table.hpp"
-#include "model/timing.hpp"
 
 namespace linkfuzz {
 

@@ -1,10 +1,10 @@
 #include "app/hooks.hpp"
 
+#include "model/module_table.hpp"
 #include "network/comport_panel.hpp"
 #include "network/line_notice.hpp"
 #include "network/module_list.hpp"
 #include "network/search.hpp"
-#include "model/module_table.hpp"
 #include "shell/subsystems.hpp"
 
 void install_network_hooks()

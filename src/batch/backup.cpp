@@ -9,10 +9,10 @@
 #include "batch/module_settings.hpp"
 #include "link/line.hpp"
 #include "link/repeat.hpp"
+#include "model/module_table.hpp"
 #include "network/scan_mode.hpp"
 #include "platform/printable.hpp"
 #include "platform/replacing_file.hpp"
-#include "model/module_table.hpp"
 
 std::string utc_time_text()
 {

@@ -15,11 +15,11 @@
 #include "link/line.hpp"
 #include "link/repeat.hpp"
 #include "link/transaction.hpp"
+#include "model/module_table.hpp"
 #include "network/scan_mode.hpp"
 #include "network/search.hpp"
 #include "platform/clock.hpp"
 #include "platform/printable.hpp"
-#include "model/module_table.hpp"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "link/base_unit_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/transaction.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "network/module_list.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
-#include "model/module_table.hpp"
 #include "shell/pick_list.hpp"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "link/calibration_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
-#include "shell/editors.hpp"
 #include "model/keycodes.hpp"
 #include "model/timing.hpp"
+#include "shell/editors.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "link/output_values.hpp"
 #include "link/repeat.hpp"
 #include "link/strain_gauge_commands.hpp"
-#include "shell/editors.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
 #include "model/timing.hpp"
+#include "shell/editors.hpp"
 
 namespace {
 

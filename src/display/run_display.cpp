@@ -7,12 +7,12 @@
 #include "display/run_rules.hpp"
 #include "link/code_tables.hpp"
 #include "link/transaction.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "network/module_list.hpp"
 #include "platform/keyboard.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/main_menu.hpp"
-#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "link/line.hpp"
 #include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
-#include "platform/clock.hpp"
 #include "model/module_table.hpp"
+#include "platform/clock.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "link/command_helpers.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
-#include "platform/number_text.hpp"
 #include "model/module_table.hpp"
+#include "platform/number_text.hpp"
 
 namespace {
 

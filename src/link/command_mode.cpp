@@ -6,9 +6,9 @@
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/timing.hpp"
 #include "platform/printable.hpp"
 #include "platform/trace_port.hpp"
-#include "model/timing.hpp"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "model/timing.hpp"
 #include "platform/printable.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
 #include "platform/trace_port.hpp"
-#include "model/timing.hpp"
 
 namespace {
 const std::array<std::string, 4> kStartPaths{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};

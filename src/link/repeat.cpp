@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "platform/console.hpp"
-#include "platform/keyboard.hpp"
 #include "model/keycodes.hpp"
 #include "model/timing.hpp"
+#include "platform/console.hpp"
+#include "platform/keyboard.hpp"
 
 namespace {
 

@@ -7,15 +7,15 @@
 
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "platform/console.hpp"
 #include "platform/port_paths.hpp"
 #include "platform/trace_port.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
-#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

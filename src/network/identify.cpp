@@ -14,8 +14,8 @@
 #include "link/strain_gauge_commands.hpp"
 #include "link/transaction.hpp"
 #include "link/value_fields.hpp"
-#include "network/base_unit_reads.hpp"
 #include "model/module_table.hpp"
+#include "network/base_unit_reads.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/transaction.hpp"
-#include "network/identify.hpp"
-#include "shell/editors.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "network/identify.hpp"
+#include "shell/editors.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

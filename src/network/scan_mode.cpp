@@ -8,14 +8,14 @@
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
 #include "link/repeat.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "network/module_list.hpp"
 #include "network/search.hpp"
 #include "platform/cp437.hpp"
 #include "platform/printable.hpp"
 #include "platform/replacing_file.hpp"
-#include "model/module_table.hpp"
-#include "model/timing.hpp"
 
 namespace {
 

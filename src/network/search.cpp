@@ -4,11 +4,11 @@
 
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
+#include "model/module_table.hpp"
 #include "network/identify.hpp"
 #include "network/link_settings.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
-#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 int ScanStoppedAt = -1;

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.hpp"
-#include "platform/keyboard.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "platform/console.hpp"
+#include "platform/keyboard.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

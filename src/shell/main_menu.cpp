@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "platform/console.hpp"
-#include "shell/editors.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "platform/console.hpp"
+#include "shell/editors.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/subsystems.hpp"
 #include "shell/toolkit.hpp"

@@ -1,7 +1,7 @@
 #include "shell/pick_list.hpp"
 
-#include "shell/editors.hpp"
 #include "model/keycodes.hpp"
+#include "shell/editors.hpp"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "model/keycodes.hpp"
 #include "shell/colours.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/toolkit.hpp"
 
 int SelectedAddress = 0;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/colours.hpp"
 #include "model/module_table.hpp"
+#include "shell/colours.hpp"
 
 // The module being set up, and the copy of its record that the pages edit. The copy goes back into the
 // module table only after the module accepted a new configuration.

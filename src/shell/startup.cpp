@@ -1,13 +1,13 @@
 #include "shell/startup.hpp"
 
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
 #include "shell/editors.hpp"
 #include "shell/main_menu.hpp"
-#include "model/module_table.hpp"
 #include "shell/subsystems.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "shell/editors.hpp"
 #include "model/module_table.hpp"
+#include "shell/editors.hpp"
 
 ScreenBox SharedBox;
 ScreenBox WaitBox;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "link/code_tables.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "network/link_settings.hpp"
 #include "network/module_list.hpp"
 #include "platform/console.hpp"
@@ -11,8 +13,6 @@
 #include "platform/printer.hpp"
 #include "platform/replacing_file.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
-#include "model/module_table.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
 

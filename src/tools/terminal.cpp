@@ -5,8 +5,8 @@
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
-#include "shell/editors.hpp"
 #include "model/keycodes.hpp"
+#include "shell/editors.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
 #include "tools/terminal_detail.hpp"

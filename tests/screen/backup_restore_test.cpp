@@ -11,9 +11,9 @@
 #include "batch/backup.hpp"
 #include "batch/restore.hpp"
 #include "default_network.hpp"
+#include "model/command_line.hpp"
 #include "screen/stream_text.hpp"
 #include "screen/tools_fixture.hpp"
-#include "model/command_line.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "base_unit.hpp"
 #include "calibrate/cold_junction.hpp"
+#include "model/keycodes.hpp"
 #include "network/search.hpp"
 #include "screen/calibrate_fixture.hpp"
-#include "model/keycodes.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "link/transaction.hpp"
+#include "model/module_table.hpp"
 #include "network/search.hpp"
 #include "screen/tools_fixture.hpp"
-#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace calibrate_test {

@@ -4,8 +4,8 @@
 
 #include "app/hooks.hpp"
 #include "calibrate/calibration_menu.hpp"
-#include "screen/calibrate_fixture.hpp"
 #include "model/keycodes.hpp"
+#include "screen/calibrate_fixture.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/subsystems.hpp"
 

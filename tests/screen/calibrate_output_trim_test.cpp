@@ -7,8 +7,8 @@
 #include "calibrate/calibration_menu.hpp"
 #include "calibrate/output_trim.hpp"
 #include "link/repeat.hpp"
-#include "screen/calibrate_fixture.hpp"
 #include "model/keycodes.hpp"
+#include "screen/calibrate_fixture.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "analog_output.hpp"
 #include "base_unit.hpp"
 #include "calibrate/startup_value.hpp"
-#include "screen/calibrate_fixture.hpp"
 #include "model/keycodes.hpp"
+#include "screen/calibrate_fixture.hpp"
 
 namespace {
 

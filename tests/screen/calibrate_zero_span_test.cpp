@@ -7,9 +7,9 @@
 #include "base_unit.hpp"
 #include "calibrate/zero_span.hpp"
 #include "link/general_commands.hpp"
-#include "screen/calibrate_fixture.hpp"
 #include "model/keycodes.hpp"
 #include "model/timing.hpp"
+#include "screen/calibrate_fixture.hpp"
 
 namespace {
 

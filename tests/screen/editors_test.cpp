@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "model/keycodes.hpp"
 #include "screen/screen_fixture.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/toolkit.hpp"
 
 using platform::console;

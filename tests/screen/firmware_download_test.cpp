@@ -11,6 +11,7 @@
 #include "link/firmware_loader.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/keycodes.hpp"
 #include "network/line_notice.hpp"
 #include "network/link_settings.hpp"
 #include "platform/serial_port.hpp"
@@ -18,7 +19,6 @@
 #include "screen/setup_fixture.hpp"
 #include "setup/base_unit/firmware_download.hpp"
 #include "setup/base_unit/unit_setup.hpp"
-#include "model/keycodes.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

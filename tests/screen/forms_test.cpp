@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "model/keycodes.hpp"
 #include "screen/screen_fixture.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
-#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "model/keycodes.hpp"
 #include "platform/clock.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/logger/logger_setup.hpp"
-#include "model/keycodes.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
+#include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/logger/logger_transfer.hpp"
-#include "model/keycodes.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

@@ -1,13 +1,13 @@
 // The program's life on the headless console: splash, menu bar, dispatch, quit box, exit line.
 #include <gtest/gtest.h>
 
-#include "screen/screen_fixture.hpp"
 #include "model/keycodes.hpp"
-#include "shell/main_menu.hpp"
 #include "model/module_table.hpp"
+#include "model/timing.hpp"
+#include "screen/screen_fixture.hpp"
+#include "shell/main_menu.hpp"
 #include "shell/startup.hpp"
 #include "shell/subsystems.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "network/link_settings.hpp"
 #include "platform/printer.hpp"
 #include "screen/screen_fixture.hpp"
-#include "model/keycodes.hpp"
-#include "model/module_table.hpp"
 #include "tools/module_log.hpp"
 #include "unit/temp_dir.hpp"
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "link/line.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 #include "network/comport_panel.hpp"
 #include "network/link_settings.hpp"
 #include "platform/sim_port.hpp"
 #include "platform/trace_port.hpp"
 #include "screen/network_fixture.hpp"
-#include "model/keycodes.hpp"
-#include "model/timing.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "model/module_table.hpp"
 #include "network/search.hpp"
 #include "screen/network_fixture.hpp"
-#include "model/module_table.hpp"
 
 namespace {
 

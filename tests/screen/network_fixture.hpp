@@ -10,14 +10,14 @@
 #include "link/line.hpp"
 #include "link/repeat.hpp"
 #include "link/transaction.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "network.hpp"
 #include "network/search.hpp"
 #include "network_file.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
 #include "screen/screen_fixture.hpp"
-#include "model/module_table.hpp"
-#include "model/timing.hpp"
 
 namespace network_test {
 

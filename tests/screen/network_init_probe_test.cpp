@@ -8,9 +8,9 @@
 
 #include "link/init_probe.hpp"
 #include "link/line.hpp"
+#include "model/module_table.hpp"
 #include "network/identify.hpp"
 #include "screen/tools_fixture.hpp"
-#include "model/module_table.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "network/module_list.hpp"
-#include "screen/screen_fixture.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "network/module_list.hpp"
+#include "screen/screen_fixture.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/hooks.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "network/module_list.hpp"
 #include "screen/network_fixture.hpp"
-#include "model/keycodes.hpp"
 #include "shell/main_menu.hpp"
-#include "model/module_table.hpp"
 #include "shell/startup.hpp"
 #include "shell/subsystems.hpp"
 #include "shell/toolkit.hpp"

@@ -6,9 +6,9 @@
 
 #include "app/no_answer_box.hpp"
 #include "link/repeat.hpp"
-#include "screen/screen_fixture.hpp"
 #include "model/keycodes.hpp"
 #include "model/timing.hpp"
+#include "screen/screen_fixture.hpp"
 
 namespace {
 

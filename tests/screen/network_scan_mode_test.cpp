@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "model/command_line.hpp"
 #include "network/scan_mode.hpp"
 #include "screen/network_fixture.hpp"
 #include "screen/stream_text.hpp"
-#include "model/command_line.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "link/line.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "network/identify.hpp"
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
 #include "screen/network_fixture.hpp"
-#include "model/keycodes.hpp"
-#include "model/module_table.hpp"
 
 namespace {
 

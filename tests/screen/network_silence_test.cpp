@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "network/identify.hpp"
 #include "network/search.hpp"
 #include "screen/network_fixture.hpp"
-#include "model/keycodes.hpp"
-#include "model/module_table.hpp"
 
 namespace {
 

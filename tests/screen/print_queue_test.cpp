@@ -20,11 +20,11 @@
 
 #include <cups/cups.h>
 
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
 #include "network/link_settings.hpp"
 #include "platform/printer.hpp"
 #include "screen/screen_fixture.hpp"
-#include "model/keycodes.hpp"
-#include "model/module_table.hpp"
 #include "tools/module_log.hpp"
 
 extern char** environ;

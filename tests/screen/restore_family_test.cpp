@@ -19,12 +19,12 @@
 #include "link/link_state.hpp"
 #include "link/logger_commands.hpp"
 #include "link/strain_gauge_commands.hpp"
-#include "network/link_settings.hpp"
-#include "screen/stream_text.hpp"
-#include "screen/tools_fixture.hpp"
 #include "model/command_line.hpp"
 #include "model/module_table.hpp"
 #include "model/timing.hpp"
+#include "network/link_settings.hpp"
+#include "screen/stream_text.hpp"
+#include "screen/tools_fixture.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

@@ -25,9 +25,9 @@
 #include "batch/restore_file.hpp"
 #include "batch/scan_json.hpp"
 #include "default_network.hpp"
+#include "model/command_line.hpp"
 #include "screen/stream_text.hpp"
 #include "screen/tools_fixture.hpp"
-#include "model/command_line.hpp"
 
 namespace {
 

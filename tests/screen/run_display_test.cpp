@@ -12,10 +12,10 @@
 #include "display/run_rules.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
-#include "network/module_list.hpp"
-#include "screen/tools_fixture.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "network/module_list.hpp"
+#include "screen/tools_fixture.hpp"
 
 namespace {
 

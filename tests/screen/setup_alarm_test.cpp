@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "screen/setup_fixture.hpp"
-#include "setup/common/alarm_setting.hpp"
-#include "setup/analog_input/analog_input_setup.hpp"
-#include "setup/common/config_write.hpp"
 #include "model/keycodes.hpp"
+#include "screen/setup_fixture.hpp"
+#include "setup/analog_input/analog_input_setup.hpp"
+#include "setup/common/alarm_setting.hpp"
+#include "setup/common/config_write.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "base_unit.hpp"
 #include "link/base_unit_commands.hpp"
+#include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/base_unit/slot_pages.hpp"
 #include "setup/base_unit/texts.hpp"
-#include "model/keycodes.hpp"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "base_unit.hpp"
+#include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/base_unit/output_pages.hpp"
-#include "setup/base_unit/unit_setup.hpp"
 #include "setup/base_unit/system_setting.hpp"
-#include "model/keycodes.hpp"
+#include "setup/base_unit/unit_setup.hpp"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "link/display_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
+#include "model/keycodes.hpp"
 #include "platform/clock.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/counter/counter_settings.hpp"
 #include "setup/counter/counter_setup.hpp"
-#include "model/keycodes.hpp"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "link/counter_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
+#include "model/keycodes.hpp"
 #include "platform/clock.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/counter/counter_settings.hpp"
 #include "setup/counter/counter_setup.hpp"
-#include "model/keycodes.hpp"
 
 namespace {
 

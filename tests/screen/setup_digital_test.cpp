@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "link/repeat.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/digital/digital_setup.hpp"
 #include "setup/setup_entry.hpp"
-#include "model/keycodes.hpp"
-#include "model/timing.hpp"
 
 namespace {
 

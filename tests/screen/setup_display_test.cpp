@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/display/display_module_setup.hpp"
 #include "setup/display/display_scaling.hpp"
 #include "setup/setup_entry.hpp"
-#include "model/keycodes.hpp"
 
 namespace {
 

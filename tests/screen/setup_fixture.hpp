@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "link/transaction.hpp"
-#include "screen/tools_fixture.hpp"
 #include "model/module_table.hpp"
+#include "screen/tools_fixture.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 

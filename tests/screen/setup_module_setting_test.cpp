@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 #include "network/module_list.hpp"
 #include "platform/clock.hpp"
 #include "platform/sim_port.hpp"
 #include "screen/setup_fixture.hpp"
-#include "setup/common/address_field.hpp"
 #include "setup/analog_input/analog_input_setup.hpp"
+#include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
-#include "model/keycodes.hpp"
-#include "model/timing.hpp"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
-#include "setup/common/address_field.hpp"
 #include "setup/analog_input/channel_setting.hpp"
+#include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/setup_entry.hpp"
-#include "model/keycodes.hpp"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "analog_output.hpp"
 #include "link/repeat.hpp"
+#include "model/keycodes.hpp"
 #include "network_file.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/common/address_field.hpp"
-#include "setup/output/analog_output_setup.hpp"
 #include "setup/common/output_data_page.hpp"
+#include "setup/output/analog_output_setup.hpp"
 #include "setup/output/output_fields.hpp"
-#include "model/keycodes.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/analog_input/analog_input_setup.hpp"
-#include "model/keycodes.hpp"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.hpp"
-#include "screen/setup_fixture.hpp"
-#include "setup/common/address_field.hpp"
-#include "setup/common/config_write.hpp"
-#include "setup/analog_input/rtd_setup.hpp"
-#include "setup/setup_entry.hpp"
 #include "model/keycodes.hpp"
 #include "model/timing.hpp"
+#include "platform/clock.hpp"
+#include "screen/setup_fixture.hpp"
+#include "setup/analog_input/rtd_setup.hpp"
+#include "setup/common/address_field.hpp"
+#include "setup/common/config_write.hpp"
+#include "setup/setup_entry.hpp"
 
 namespace {
 

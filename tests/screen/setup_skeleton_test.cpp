@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/analog_input/analog_input_setup.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
 
 namespace {

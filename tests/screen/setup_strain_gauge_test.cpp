@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/setup_entry.hpp"
 #include "setup/strain_gauge/strain_gauge_pages.hpp"
 #include "setup/strain_gauge/strain_gauge_panel.hpp"
-#include "model/keycodes.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/base_unit/unit_setup.hpp"
 #include "setup/setup_entry.hpp"
-#include "model/keycodes.hpp"
 
 namespace {
 

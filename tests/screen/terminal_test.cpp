@@ -7,10 +7,10 @@
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
-#include "platform/console.hpp"
-#include "screen/tools_fixture.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "platform/console.hpp"
+#include "screen/tools_fixture.hpp"
 #include "tools/terminal.hpp"
 
 namespace {

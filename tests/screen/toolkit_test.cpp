@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "screen/screen_fixture.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "screen/screen_fixture.hpp"
 #include "shell/toolkit.hpp"
 
 using platform::console;

@@ -2,6 +2,8 @@
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
 #include "network_file.hpp"
@@ -9,8 +11,6 @@
 #include "platform/printer.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
-#include "model/module_table.hpp"
-#include "model/timing.hpp"
 #include "tools/terminal.hpp"
 
 namespace tools_test {

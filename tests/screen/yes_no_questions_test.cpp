@@ -12,13 +12,13 @@
 #include "batch/backup.hpp"
 #include "batch/restore.hpp"
 #include "calibrate/cold_junction.hpp"
+#include "model/command_line.hpp"
+#include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
 #include "screen/stream_text.hpp"
 #include "setup/analog_input/analog_input_setup.hpp"
 #include "setup/base_unit/firmware_download.hpp"
 #include "setup/strain_gauge/strain_gauge_pages.hpp"
-#include "model/command_line.hpp"
-#include "model/keycodes.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

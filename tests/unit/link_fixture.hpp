@@ -7,12 +7,12 @@
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/trace_port.hpp"
 #include "scripted_peer.hpp"
-#include "model/module_table.hpp"
-#include "model/timing.hpp"
 
 namespace linktest {
 

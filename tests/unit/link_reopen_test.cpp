@@ -19,9 +19,9 @@
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/termios_port.hpp"
-#include "model/timing.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {

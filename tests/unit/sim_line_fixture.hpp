@@ -8,13 +8,13 @@
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "network.hpp"
 #include "network_file.hpp"
 #include "platform/clock.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/sim_port.hpp"
-#include "model/module_table.hpp"
-#include "model/timing.hpp"
 
 namespace simline {
 

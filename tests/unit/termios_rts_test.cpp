@@ -15,10 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "link/line.hpp"
+#include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
-#include "model/timing.hpp"
 #include "unit/modem_line_fake.hpp"
 
 namespace {

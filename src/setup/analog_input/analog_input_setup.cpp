@@ -8,6 +8,8 @@
 #include "link/alarm_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 #include "platform/console.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/alarm_setting.hpp"
@@ -20,9 +22,7 @@
 #include "setup/common/two_output_page.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
-#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

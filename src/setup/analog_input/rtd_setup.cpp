@@ -5,6 +5,7 @@
 
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
+#include "model/timing.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/common/input_readings.hpp"
@@ -15,7 +16,6 @@
 #include "setup/common/setup_texts.hpp"
 #include "shell/editors.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

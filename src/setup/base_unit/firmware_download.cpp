@@ -7,10 +7,10 @@
 #include "link/line.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
-#include "network/link_settings.hpp"
-#include "shell/editors.hpp"
 #include "model/keycodes.hpp"
 #include "model/timing.hpp"
+#include "network/link_settings.hpp"
+#include "shell/editors.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -9,15 +9,15 @@
 #include "link/link_state.hpp"
 #include "link/output_values.hpp"
 #include "link/repeat.hpp"
+#include "model/keycodes.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "platform/console.hpp"
 #include "setup/base_unit/panes.hpp"
 #include "setup/base_unit/texts.hpp"
 #include "setup/common/output_data_page.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
-#include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "link/base_unit_commands.hpp"
 #include "link/link_state.hpp"
+#include "model/module_table.hpp"
 #include "setup/base_unit/output_pages.hpp"
 #include "setup/base_unit/texts.hpp"
 #include "setup/common/setup_texts.hpp"
-#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

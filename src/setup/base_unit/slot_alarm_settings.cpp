@@ -6,12 +6,12 @@
 #include <string>
 
 #include "link/base_unit_commands.hpp"
+#include "model/module_table.hpp"
+#include "setup/base_unit/slot_alarm_editor.hpp"
+#include "setup/base_unit/slot_alarm_settings.hpp"
 #include "setup/base_unit/slot_pages.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "setup/base_unit/slot_alarm_editor.hpp"
-#include "setup/base_unit/slot_alarm_settings.hpp"
-#include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -5,16 +5,16 @@
 #include "link/base_unit_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
+#include "model/timing.hpp"
 #include "setup/base_unit/slot_pages.hpp"
+#include "setup/base_unit/slot_writes.hpp"
 #include "setup/base_unit/texts.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_texts.hpp"
-#include "setup/base_unit/slot_writes.hpp"
 #include "shell/channel_choice.hpp"
 #include "shell/field_page.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

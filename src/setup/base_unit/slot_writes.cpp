@@ -3,8 +3,8 @@
 #include "link/base_unit_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
-#include "setup/base_unit/slot_answer_wait.hpp"
 #include "model/timing.hpp"
+#include "setup/base_unit/slot_answer_wait.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/keycodes.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/toolkit.hpp"
 
 int OldAddress = 0;

@@ -6,6 +6,7 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/transaction.hpp"
+#include "model/timing.hpp"
 #include "platform/console.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/eeprom_question.hpp"
@@ -13,7 +14,6 @@
 #include "setup/common/setup_texts.hpp"
 #include "shell/editors.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

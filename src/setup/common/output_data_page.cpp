@@ -6,9 +6,9 @@
 #include "link/output_values.hpp"
 #include "link/repeat.hpp"
 #include "link/value_fields.hpp"
+#include "model/keycodes.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <iterator>
 
 #include "link/base_unit_commands.hpp"
+#include "model/keycodes.hpp"
 #include "platform/console.hpp"
 #include "setup/base_unit/texts.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 // The fields of the module-setting pages, values at column 18: the address, and the pick-list fields
 // whose value text comes from the working copy.
-#include "shell/field_page.hpp"
 #include "model/module_table.hpp"
+#include "shell/field_page.hpp"
 
 constexpr int kSettingColumn = 18;
 

@@ -7,8 +7,8 @@
 #include "link/code_tables.hpp"
 #include "link/link_state.hpp"
 #include "link/value_fields.hpp"
-#include "setup/common/setup_texts.hpp"
 #include "model/module_table.hpp"
+#include "setup/common/setup_texts.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 

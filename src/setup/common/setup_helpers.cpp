@@ -3,10 +3,10 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/transaction.hpp"
+#include "model/keycodes.hpp"
 #include "platform/console.hpp"
 #include "shell/colours.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 

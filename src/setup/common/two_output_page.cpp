@@ -2,9 +2,9 @@
 
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
+#include "model/keycodes.hpp"
 #include "shell/colours.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/toolkit.hpp"
 
 int run_two_output_page(const TwoOutputPage& page)

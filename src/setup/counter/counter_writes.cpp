@@ -3,8 +3,8 @@
 #include "link/alarm_commands.hpp"
 #include "link/counter_commands.hpp"
 #include "link/link_state.hpp"
-#include "setup/common/config_write.hpp"
 #include "model/timing.hpp"
+#include "setup/common/config_write.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
-#include "setup/digital/digital_setup.hpp"
 #include "setup/common/setting_fields.hpp"
 #include "setup/common/setup_texts.hpp"
+#include "setup/digital/digital_setup.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 

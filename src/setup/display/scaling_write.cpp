@@ -2,9 +2,9 @@
 
 #include "link/display_commands.hpp"
 #include "link/link_state.hpp"
-#include "setup/common/config_write.hpp"
 #include "model/module_table.hpp"
 #include "model/timing.hpp"
+#include "setup/common/config_write.hpp"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "link/link_state.hpp"
+#include "model/keycodes.hpp"
 #include "platform/console.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

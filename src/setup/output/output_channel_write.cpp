@@ -4,8 +4,8 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
-#include "setup/common/config_write.hpp"
 #include "model/timing.hpp"
+#include "setup/common/config_write.hpp"
 
 namespace {
 

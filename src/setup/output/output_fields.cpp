@@ -1,7 +1,7 @@
 #include "setup/output/output_fields.hpp"
 
-#include "shell/editors.hpp"
 #include "model/keycodes.hpp"
+#include "shell/editors.hpp"
 
 namespace {
 

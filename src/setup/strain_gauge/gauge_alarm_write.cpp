@@ -4,8 +4,8 @@
 
 #include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
-#include "setup/common/config_write.hpp"
 #include "model/timing.hpp"
+#include "setup/common/config_write.hpp"
 
 namespace {
 
