@@ -3,7 +3,7 @@
 // its ranges, formats and output units.
 #include <cstdint>
 
-#include "setup/common/setup_texts.hpp"
+#include "model/codecs/all.hpp"
 
 // Slot s has its pane at (x0, y0): columns x0..x0 + 39, rows y0..y0 + 9, two panes a row.
 struct SlotPane {

@@ -6,14 +6,14 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/transaction.hpp"
+#include "model/codecs/all.hpp"
+#include "model/timing.hpp"
 #include "platform/console.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "setup/common/setup_texts.hpp"
 #include "shell/editors.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -30,13 +30,13 @@ const char* confirmed_range_text(const ModuleRecord& r)
 {
     const int rc = r.range_code;
     switch (r.model_code) {
-    case model::M6831: return text_at(TextList(k6831Ranges), rc < 0x0E ? rc : rc - 7);
+    case model::M6831: return codec::range_6831_panel_text(rc);
     case model::M6832:
-    case model::M6837: return text_at(TextList(k6832Ranges), rc - 8);
-    case model::M6833: return text_at(TextList(kRtdRanges), rc - 0x20);
+    case model::M6837: return codec::kRange6832.text_of(rc);
+    case model::M6833: return codec::kRangeRtd.text_of(rc);
     case model::M6841:
-    case model::M6844: return text_at(TextList(kOutputRanges), rc - 0x30);
-    case model::M6836: return text_at(TextList(k6831Ranges).first(7), rc);
+    case model::M6844: return codec::kOutputRange.text_of(rc);
+    case model::M6836: return codec::kRange6836Display.text_of(rc);
     default: return "";
     }
 }
@@ -64,22 +64,21 @@ void draw_confirmation(const ModuleRecord& r)
     value(26, 11, confirmed_range_text(r));
     if (r.model_code == model::M6837) {
         label(12, "Integration time :");
-        value(30, 12, text_at(TextList(kIntegrationTexts), r.integration_time));
+        value(30, 12, codec::kIntegration.text_of(r.integration_time));
     } else {
         label(12, "Data format :");
-        value(26, 12, text_at(TextList(kFormatTexts), r.data_format));
+        value(26, 12, codec::kFormat.text_of(r.data_format));
     }
     int y = 13;
     if (output) {
         label(y, "Slew rate   :");
-        value(26, y,
-              text_at(r.range_code == 0x32 ? TextList(kVoltageSlewRates) : TextList(kCurrentSlewRates), r.slew_code));
+        value(26, y, text_at(codec::slew_texts(r.range_code), r.slew_code));
         ++y;
     }
     label(y, "Baudrate    :");
-    value(26, y, text_at(TextList(kBaudTexts), r.baud_code - 3));
+    value(26, y, codec::kBaud.text_of(r.baud_code));
     label(y + 1, "Checksum    :");
-    value(26, y + 1, r.checksum == 1 ? "Enable" : "Disable");
+    value(26, y + 1, codec::checksum_confirmation_text(r.checksum));
 }
 
 }  // namespace

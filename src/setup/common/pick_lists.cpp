@@ -3,10 +3,10 @@
 #include <iterator>
 
 #include "link/base_unit_commands.hpp"
+#include "model/keycodes.hpp"
 #include "platform/console.hpp"
 #include "setup/base_unit/texts.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
@@ -33,8 +33,8 @@ constexpr TextList first(const char* const (&items)[N], std::size_t n)
 
 const char* const kSlotFormats[2] = {"Engineering unit", "Ohms (\xEA)        "};
 
-int baud_index(const ModuleRecord& r, const PickContext&) { return r.baud_code - 3; }
-void baud_store(ModuleRecord& r, int i, const PickContext&) { r.baud_code = std::int16_t(i + 3); }
+int baud_index(const ModuleRecord& r, const PickContext&) { return codec::kBaud.index_of(r.baud_code); }
+void baud_store(ModuleRecord& r, int i, const PickContext&) { r.baud_code = std::int16_t(codec::kBaud.code_at(i)); }
 int checksum_index(const ModuleRecord& r, const PickContext&) { return r.checksum; }
 void checksum_store(ModuleRecord& r, int i, const PickContext&) { r.checksum = std::int16_t(i); }
 int format_index(const ModuleRecord& r, const PickContext&) { return r.data_format; }
@@ -50,21 +50,31 @@ void slot_format_store(ModuleRecord& r, int i, const PickContext& c)
     f = std::uint8_t(i == 1 ? (f | 3) : (f & ~3));
 }
 
-// 6831: 0x00..0x07 as they are, the thermocouples 0x0E..0x14 at 7..13.
-int range_6831_index(const ModuleRecord& r, const PickContext&)
+int range_6831_index(const ModuleRecord& r, const PickContext&) { return codec::range_6831_list_start(r.range_code); }
+void range_6831_store(ModuleRecord& r, int i, const PickContext&)
 {
-    return r.range_code <= 7 ? r.range_code : r.range_code - 7;
+    r.range_code = std::int16_t(codec::kRange6831.code_at(i));
 }
-void range_6831_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i < 7 ? i : i + 7); }
-int range_6832_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 8; }
-void range_6832_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 8); }
-// 6836: its current range 0x06 sits at index 4.
-int range_6836_index(const ModuleRecord& r, const PickContext&) { return r.range_code == 6 ? 4 : r.range_code; }
-void range_6836_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i == 4 ? 6 : i); }
-int range_rtd_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 0x20; }
-void range_rtd_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 0x20); }
-int range_6890_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 0x50; }
-void range_6890_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 0x50); }
+int range_6832_index(const ModuleRecord& r, const PickContext&) { return codec::kRange6832.index_of(r.range_code); }
+void range_6832_store(ModuleRecord& r, int i, const PickContext&)
+{
+    r.range_code = std::int16_t(codec::kRange6832.code_at(i));
+}
+int range_6836_index(const ModuleRecord& r, const PickContext&) { return codec::range_6836_list_start(r.range_code); }
+void range_6836_store(ModuleRecord& r, int i, const PickContext&)
+{
+    r.range_code = std::int16_t(codec::kRange6836.code_at(i));
+}
+int range_rtd_index(const ModuleRecord& r, const PickContext&) { return codec::kRangeRtd.index_of(r.range_code); }
+void range_rtd_store(ModuleRecord& r, int i, const PickContext&)
+{
+    r.range_code = std::int16_t(codec::kRangeRtd.code_at(i));
+}
+int range_6890_index(const ModuleRecord& r, const PickContext&) { return codec::kCounterKind.index_of(r.range_code); }
+void range_6890_store(ModuleRecord& r, int i, const PickContext&)
+{
+    r.range_code = std::int16_t(codec::kCounterKind.code_at(i));
+}
 
 int integration_index(const ModuleRecord& r, const PickContext&) { return r.integration_time; }
 void integration_store(ModuleRecord& r, int i, const PickContext&) { r.integration_time = std::int16_t(i); }
@@ -117,7 +127,10 @@ BoxLook slot_range_box(const ModuleRecord& r, const PickContext& c)
     return box(0, 0, 0, 0);
 }
 
-int alarm_index(const ModuleRecord& r, const PickContext&) { return r.alarm_enabled ? 1 + r.alarm_latch : 0; }
+int alarm_index(const ModuleRecord& r, const PickContext&)
+{
+    return codec::alarm_mode_of_record(r.alarm_enabled, r.alarm_latch);
+}
 void alarm_store(ModuleRecord& r, int i, const PickContext&)
 {
     r.alarm_enabled = std::int16_t(i > 0);
@@ -141,16 +154,19 @@ void gate_time_store(ModuleRecord& r, int i, const PickContext&) { r.frequency_g
 int gate_level_index(const ModuleRecord& r, const PickContext&) { return r.gate_level; }
 void gate_level_store(ModuleRecord& r, int i, const PickContext&) { r.gate_level = std::int16_t(i); }
 
-bool output_range(int r) { return r >= 0x30 && r <= 0x32; }
-int output_range_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 0x30; }
-void output_range_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 0x30); }
+bool output_range(int r) { return codec::kOutputRange.valid(r); }
+int output_range_index(const ModuleRecord& r, const PickContext&) { return codec::kOutputRange.index_of(r.range_code); }
+void output_range_store(ModuleRecord& r, int i, const PickContext&)
+{
+    r.range_code = std::int16_t(codec::kOutputRange.code_at(i));
+}
 
 // The slew rates of an output: volts per second on 0 to 10 V, else milliamperes; none for a range
 // that is no output range.
 TextList slew_items(int range)
 {
     if (!output_range(range)) return {};
-    return range == 0x32 ? all(kVoltageSlewRates) : all(kCurrentSlewRates);
+    return codec::slew_texts(range);
 }
 // The slew code of a channel configuration byte is bits 2-5; the rest of the byte is kept.
 int slew_of(std::uint8_t config) { return (config >> 2) & 0x0F; }
@@ -183,17 +199,20 @@ void slew_7800_store(ModuleRecord& r, int i, const PickContext& c)
 using namespace model;
 
 const PickListRow kPickLists[] = {
-    {pick::Baud, kAnyModel, box(20, 14, 10, 7), first(kBaudTexts, 6), baud_index, baud_store, true},
+    {pick::Baud, kAnyModel, box(20, 14, 10, 7), first(kBaudTexts, codec::kModuleBaudItems), baud_index, baud_store,
+     true},
     {pick::BaseBaud, kAnyModel, box(40, 4, 10, 9), all(kBaudTexts), baud_index, baud_store, true},
     {pick::Checksum, M7800, box(55, 4, 15, 3), all(kChecksumTexts), checksum_index, checksum_store, true},
     {pick::Checksum, kAnyModel, box(23, 18, 15, 3), all(kChecksumTexts), checksum_index, checksum_store, true},
     {pick::DataFormat, M6833, box(20, 14, 18, 5), all(kFormatTexts), format_index, format_store},
     {pick::DataFormat, M6837, box(20, 14, 18, 4), first(kFormatTexts, 1), format_index, format_store},
     {pick::DataFormat, M6844, box(20, 14, 18, 4), TextList{}, format_index, format_store},
-    {pick::DataFormat, kAnyModel, box(20, 14, 18, 4), first(kFormatTexts, 3), format_index, format_store},
+    {pick::DataFormat, kAnyModel, box(20, 14, 18, 4), first(kFormatTexts, codec::kUsualFormatItems), format_index,
+     format_store},
     {pick::ChannelFormat, M6833, box(20, 14, 18, 5), all(kFormatTexts), format_index, format_store},
     {pick::ChannelFormat, M6837, box(20, 14, 18, 4), first(kFormatTexts, 1), format_index, format_store},
-    {pick::ChannelFormat, kAnyModel, box(20, 14, 18, 4), first(kFormatTexts, 3), format_index, format_store},
+    {pick::ChannelFormat, kAnyModel, box(20, 14, 18, 4), first(kFormatTexts, codec::kUsualFormatItems), format_index,
+     format_store},
     {pick::SlotRange, kAnyModel, box(0, 0, 0, 0), TextList{}, slot_range_index_of, slot_range_store, false,
      slot_range_items, nullptr, slot_range_box},
     {pick::SlotFormat, kAnyModel, box(20, 14, 18, 4), all(kSlotFormats), slot_format_index, slot_format_store},

@@ -1,9 +1,9 @@
 #pragma once
 // The pick-list fields of the setup pages: one table of lists by field kind and model (box, items, the
 // index a value shows at, the value an index stores), run by the one pick list of the shell.
-#include "setup/common/setup_texts.hpp"
-#include "shell/field_page.hpp"
+#include "model/codecs/all.hpp"
 #include "model/module_table.hpp"
+#include "shell/field_page.hpp"
 #include "shell/toolkit.hpp"
 
 // Field kinds of the lists held here; the family lists (RTD, output, eight-channel, display, logger)

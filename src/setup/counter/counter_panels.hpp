@@ -1,6 +1,6 @@
 #pragma once
 // The counter module's panels and texts: the configuration panel, the filter panel and the value texts.
-#include "setup/common/setup_texts.hpp"
+#include "model/codecs/all.hpp"
 #include "model/module_table.hpp"
 
 extern const char* const kInputSignalTexts[2];  // "TTL input  ", "Photo input"
