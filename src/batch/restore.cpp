@@ -20,8 +20,8 @@
 #include "network/identify.hpp"
 #include "network/scan_mode.hpp"
 #include "platform/printable.hpp"
-#include "setup/common/config_write.hpp"
-#include "setup/common/setting_step.hpp"
+#include "settings/common/configuration.hpp"
+#include "settings/common/setting_step.hpp"
 
 using nlohmann::ordered_json;
 

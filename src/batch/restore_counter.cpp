@@ -6,9 +6,8 @@
 #include "batch/restore_family.hpp"
 #include "link/counter_commands.hpp"
 #include "link/display_commands.hpp"
-#include "setup/common/setting_step.hpp"
-#include "setup/counter/counter_setup.hpp"
-#include "setup/counter/counter_writes.hpp"
+#include "settings/common/setting_step.hpp"
+#include "settings/counter/counter_writes.hpp"
 
 using nlohmann::ordered_json;
 

@@ -8,12 +8,12 @@
 #include "link/base_unit_commands.hpp"
 #include "link/logger_commands.hpp"
 #include "model/module_table.hpp"
-#include "setup/base_unit/slot_alarm_read.hpp"
-#include "setup/base_unit/slot_alarm_write.hpp"
-#include "setup/base_unit/slot_writes.hpp"
-#include "setup/display/scaling_write.hpp"
-#include "setup/logger/logger_store.hpp"
-#include "setup/strain_gauge/gauge_alarm_write.hpp"
+#include "settings/base_unit/slot_alarm_read.hpp"
+#include "settings/base_unit/slot_alarm_write.hpp"
+#include "settings/base_unit/slot_writes.hpp"
+#include "settings/display/scaling_write.hpp"
+#include "settings/logger/logger_store.hpp"
+#include "settings/strain_gauge/gauge_alarm_write.hpp"
 
 using nlohmann::ordered_json;
 

@@ -7,7 +7,7 @@
 #include "link/display_commands.hpp"
 #include "link/logger_commands.hpp"
 #include "link/strain_gauge_commands.hpp"
-#include "setup/base_unit/texts.hpp"
+#include "settings/base_unit/slot_ranges.hpp"
 
 using nlohmann::ordered_json;
 

@@ -11,14 +11,14 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
+#include "model/timing.hpp"
 #include "platform/number_text.hpp"
+#include "settings/base_unit/slot_answer_wait.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "setup/base_unit/slot_answer_wait.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

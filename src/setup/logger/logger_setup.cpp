@@ -9,15 +9,15 @@
 #include "link/link_state.hpp"
 #include "link/logger_commands.hpp"
 #include "link/repeat.hpp"
+#include "model/keycodes.hpp"
+#include "model/timing.hpp"
 #include "platform/console.hpp"
+#include "settings/logger/logger_store.hpp"
 #include "setup/common/eeprom_question.hpp"
-#include "setup/logger/logger_store.hpp"
 #include "setup/logger/logger_transfer.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
