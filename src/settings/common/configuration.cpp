@@ -4,9 +4,7 @@
 #include "link/link_state.hpp"
 #include "model/timing.hpp"
 
-namespace {
 bool output_module(ModelCode m) { return m == model::M6841 || m == model::M6844; }
-}  // namespace
 
 RepeatResult read_configuration_back(int from, const char* fail_line1, int x, int y)
 {

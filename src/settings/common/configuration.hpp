@@ -20,6 +20,9 @@ RepeatResult read_configuration_back(int from, const char* fail_line1 = kNoAnswe
 // for every other range.
 int configuration_wait_units(int range_code);
 
+// The analog output modules, whose configuration carries a slew rate and an output range.
+bool output_module(ModelCode model_code);
+
 // The format byte of the configuration command: the data format, 0x40 for the checksum, 0x80 for the
 // integration time, and the slew-rate code in bits 2-5 for the analog output modules.
 int configuration_format_byte(const ModuleRecord& copy);

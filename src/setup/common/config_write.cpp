@@ -23,8 +23,6 @@ constexpr BoxLook kConfirmBox{10,           8, 49, 12, Colour::Yellow, Colour::B
 constexpr BoxLook kProcessingBox{
     10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 
-bool output_module(ModelCode m) { return m == model::M6841 || m == model::M6844; }
-
 // The range text of the confirmation, by model; "" where the model has none here.
 const char* confirmed_range_text(const ModuleRecord& r)
 {

@@ -50,31 +50,20 @@ void slot_format_store(ModuleRecord& r, int i, const PickContext& c)
     f = std::uint8_t(i == 1 ? (f | 3) : (f & ~3));
 }
 
+// A range list over a field's codes: the list index of the record's range, and the code of an index.
+template <const FieldCodec& Field>
+int range_index(const ModuleRecord& r, const PickContext&)
+{
+    return Field.index_of(r.range_code);
+}
+template <const FieldCodec& Field>
+void range_store(ModuleRecord& r, int i, const PickContext&)
+{
+    r.range_code = std::int16_t(Field.code_at(i));
+}
+// The 6831 and 6836 lists also start somewhere for a code outside their field.
 int range_6831_index(const ModuleRecord& r, const PickContext&) { return codec::range_6831_list_start(r.range_code); }
-void range_6831_store(ModuleRecord& r, int i, const PickContext&)
-{
-    r.range_code = std::int16_t(codec::kRange6831.code_at(i));
-}
-int range_6832_index(const ModuleRecord& r, const PickContext&) { return codec::kRange6832.index_of(r.range_code); }
-void range_6832_store(ModuleRecord& r, int i, const PickContext&)
-{
-    r.range_code = std::int16_t(codec::kRange6832.code_at(i));
-}
 int range_6836_index(const ModuleRecord& r, const PickContext&) { return codec::range_6836_list_start(r.range_code); }
-void range_6836_store(ModuleRecord& r, int i, const PickContext&)
-{
-    r.range_code = std::int16_t(codec::kRange6836.code_at(i));
-}
-int range_rtd_index(const ModuleRecord& r, const PickContext&) { return codec::kRangeRtd.index_of(r.range_code); }
-void range_rtd_store(ModuleRecord& r, int i, const PickContext&)
-{
-    r.range_code = std::int16_t(codec::kRangeRtd.code_at(i));
-}
-int range_6890_index(const ModuleRecord& r, const PickContext&) { return codec::kCounterKind.index_of(r.range_code); }
-void range_6890_store(ModuleRecord& r, int i, const PickContext&)
-{
-    r.range_code = std::int16_t(codec::kCounterKind.code_at(i));
-}
 
 int integration_index(const ModuleRecord& r, const PickContext&) { return r.integration_time; }
 void integration_store(ModuleRecord& r, int i, const PickContext&) { r.integration_time = std::int16_t(i); }
@@ -155,11 +144,6 @@ int gate_level_index(const ModuleRecord& r, const PickContext&) { return r.gate_
 void gate_level_store(ModuleRecord& r, int i, const PickContext&) { r.gate_level = std::int16_t(i); }
 
 bool output_range(int r) { return codec::kOutputRange.valid(r); }
-int output_range_index(const ModuleRecord& r, const PickContext&) { return codec::kOutputRange.index_of(r.range_code); }
-void output_range_store(ModuleRecord& r, int i, const PickContext&)
-{
-    r.range_code = std::int16_t(codec::kOutputRange.code_at(i));
-}
 
 // The slew rates of an output: volts per second on 0 to 10 V, else milliamperes; none for a range
 // that is no output range.
@@ -216,14 +200,20 @@ const PickListRow kPickLists[] = {
     {pick::SlotRange, kAnyModel, box(0, 0, 0, 0), TextList{}, slot_range_index_of, slot_range_store, false,
      slot_range_items, nullptr, slot_range_box},
     {pick::SlotFormat, kAnyModel, box(20, 14, 18, 4), all(kSlotFormats), slot_format_index, slot_format_store},
-    {pick::Range, M6831, box(28, 5, 15, 15), all(k6831Ranges), range_6831_index, range_6831_store},
-    {pick::Range, M6832, box(21, 13, 10, 7), all(k6832Ranges), range_6832_index, range_6832_store},
-    {pick::Range, M6836, box(21, 13, 15, 6), all(k6836Ranges), range_6836_index, range_6836_store},
-    {pick::RtdRange, kAnyModel, box(28, 5, 25, 14), all(kRtdRanges), range_rtd_index, range_rtd_store},
-    {pick::Range, M6890, box(21, 13, 17, 3), all(kCounterKinds), range_6890_index, range_6890_store},
-    {pick::DisplayRange, kAnyModel, box(21, 13, 17, 7), all(k6832Ranges), range_6832_index, range_6832_store},
-    {pick::Range6837, kAnyModel, box(25, 13, 10, 7), all(k6832Ranges), range_6832_index, range_6832_store},
-    {pick::Range6838, kAnyModel, box(25, 9, 16, 15), all(k6831Ranges), range_6831_index, range_6831_store},
+    {pick::Range, M6831, box(28, 5, 15, 15), all(k6831Ranges), range_6831_index, range_store<codec::kRange6831>},
+    {pick::Range, M6832, box(21, 13, 10, 7), all(k6832Ranges), range_index<codec::kRange6832>,
+     range_store<codec::kRange6832>},
+    {pick::Range, M6836, box(21, 13, 15, 6), all(k6836Ranges), range_6836_index, range_store<codec::kRange6836>},
+    {pick::RtdRange, kAnyModel, box(28, 5, 25, 14), all(kRtdRanges), range_index<codec::kRangeRtd>,
+     range_store<codec::kRangeRtd>},
+    {pick::Range, M6890, box(21, 13, 17, 3), all(kCounterKinds), range_index<codec::kCounterKind>,
+     range_store<codec::kCounterKind>},
+    {pick::DisplayRange, kAnyModel, box(21, 13, 17, 7), all(k6832Ranges), range_index<codec::kRange6832>,
+     range_store<codec::kRange6832>},
+    {pick::Range6837, kAnyModel, box(25, 13, 10, 7), all(k6832Ranges), range_index<codec::kRange6832>,
+     range_store<codec::kRange6832>},
+    {pick::Range6838, kAnyModel, box(25, 9, 16, 15), all(k6831Ranges), range_6831_index,
+     range_store<codec::kRange6831>},
     {pick::Integration6837, kAnyModel, box(28, 17, 14, 3), all(kIntegrationTexts), integration_index,
      integration_store},
     {pick::Integration6838, kAnyModel, box(28, 17, 14, 3), all(kIntegrationTexts), integration_index,
@@ -236,7 +226,8 @@ const PickListRow kPickLists[] = {
     {pick::GateTime, kAnyModel, box(21, 13, 17, 3), all(kGateTimeTexts), gate_time_index, gate_time_store},
     {pick::GateLevel, kAnyModel, box(21, 13, 17, 4), all(kGateLevelTexts), gate_level_index, gate_level_store},
     {pick::CounterAlarm, kAnyModel, box(55, 12, 11, 4), all(kEnableTexts), bit_index, bit_store},
-    {pick::OutputRange, kAnyModel, box(25, 13, 12, 4), all(kOutputRanges), output_range_index, output_range_store},
+    {pick::OutputRange, kAnyModel, box(25, 13, 12, 4), all(kOutputRanges), range_index<codec::kOutputRange>,
+     range_store<codec::kOutputRange>},
     {pick::SlewRate, M6841, box(30, 5, 20, 13), TextList{}, slew_6841_index, slew_6841_store, false, slew_6841_items},
     {pick::SlewRate, M6844, box(30, 5, 20, 13), TextList{}, slew_6844_index, slew_6844_store, false, slew_6844_items},
     {pick::SlewRate, M7800, box(30, 5, 20, 13), TextList{}, slew_7800_index, slew_7800_store, false, slew_7800_items},
