@@ -55,7 +55,8 @@ ordered_json input_alarm(int address)
 {
     ordered_json a;
     int di = 0, dout = 0, on = 0, latch = 0;
-    if (read_alarm_and_dio(address, di, dout, on, latch) == 1) a["mode"] = alarm_mode_name(on == 0 ? 0 : latch ? 2 : 1);
+    if (read_alarm_and_dio(address, di, dout, on, latch) == 1)
+        a["mode"] = codec::alarm_mode_name(codec::alarm_mode_of_record(on, latch));
     else a["mode"] = nullptr;
     std::string text;
     a["high_limit"] = decimal(read_alarm_limit(address, text, LimitSide::high), text);
@@ -82,10 +83,9 @@ ordered_json gauge_block(int address)
 {
     ordered_json g;
     int dout = 0, on = 0, latch = 0;
-    g["alarm_mode"] = gauge_read_status(address, dout, on, latch) == 1 ? ordered_json(alarm_mode_name(on == 0 ? 0
-                                                                                                      : latch ? 2
-                                                                                                              : 1))
-                                                                       : ordered_json(nullptr);
+    g["alarm_mode"] = gauge_read_status(address, dout, on, latch) == 1
+                          ? ordered_json(codec::alarm_mode_name(codec::alarm_mode_of_record(on, latch)))
+                          : ordered_json(nullptr);
     std::string text;
     g["high_limit"] = decimal(gauge_read_alarm_limit(address, text, 1), text);
     g["low_limit"] = decimal(gauge_read_alarm_limit(address, text, 0), text);
@@ -132,7 +132,8 @@ ordered_json counter_block(int address, bool display)
     // The alarm enables: the 6890D's one alarm mode, the 6890's enable bit per counter.
     int di = 0, dout = 0, state = 0;
     const bool alarm = read_counter_alarm_and_dio(address, di, dout, state) == 1;
-    if (display) c["alarm_mode"] = alarm && state <= 2 ? ordered_json(alarm_mode_name(state)) : ordered_json(nullptr);
+    if (display)
+        c["alarm_mode"] = alarm && state <= 2 ? ordered_json(codec::alarm_mode_name(state)) : ordered_json(nullptr);
     else c["alarm_enable"] = alarm ? ordered_json(state) : ordered_json(nullptr);
     return c;
 }
@@ -185,8 +186,9 @@ ordered_json slot_alarm_side(int address, int slot, int channel, char h)
 {
     ordered_json side;
     int mode = 0;
-    side["mode"] = slot_read_alarm_mode(address, slot, channel, h, mode) == 1 ? ordered_json(alarm_mode_name(mode))
-                                                                              : ordered_json(nullptr);
+    side["mode"] = slot_read_alarm_mode(address, slot, channel, h, mode) == 1
+                       ? ordered_json(codec::alarm_mode_name(mode))
+                       : ordered_json(nullptr);
     std::string text;
     side["limit"] = decimal(slot_read_alarm_limit(address, slot, channel, h, text), text);
     return side;
@@ -235,16 +237,6 @@ ordered_json base_slots(int address)
 }
 
 }  // namespace
-
-const char* alarm_mode_name(int mode) { return mode == 1 ? "momentary" : mode == 2 ? "latching" : "off"; }
-
-int alarm_mode_of(const std::string& name)
-{
-    if (name == "off") return 0;
-    if (name == "momentary") return 1;
-    if (name == "latching") return 2;
-    return -1;
-}
 
 bool has_input_alarm(int m) { return m == model::M6831 || m == model::M6832 || m == model::M6834D; }
 bool has_channel_enable(int m) { return m == model::M6837 || m == model::M6838; }

@@ -3,14 +3,11 @@
 // module. A read that fails is null; a block the model does not have is absent.
 #include <nlohmann/json.hpp>
 
+#include "model/codecs/common.hpp"
+
 // The module at `address` (its record filled by the search): address, name, INIT* state, firmware
 // version, configuration and the blocks of its family.
 nlohmann::ordered_json read_module_settings(int address);
-
-// "off", "momentary", "latching" by alarm mode 0..2.
-const char* alarm_mode_name(int mode);
-// 0..2 for the names above, -1 for any other text.
-int alarm_mode_of(const std::string& name);
 
 // Models whose alarm is the single-channel input alarm (mode, high and low limit).
 bool has_input_alarm(int model);

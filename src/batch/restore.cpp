@@ -20,8 +20,8 @@
 #include "network/identify.hpp"
 #include "network/scan_mode.hpp"
 #include "platform/printable.hpp"
-#include "setup/common/config_write.hpp"
-#include "setup/common/setting_step.hpp"
+#include "settings/common/configuration.hpp"
+#include "settings/common/setting_step.hpp"
 
 using nlohmann::ordered_json;
 
@@ -103,7 +103,7 @@ bool write_alarm_part(int address, const ordered_json& file, const std::vector<D
     for (const Difference& d : diffs) {
         SettingStep s = SettingStep::done;
         if (d.place == "alarm.mode") {
-            const int mode = alarm_mode_of(a["mode"].get<std::string>());
+            const int mode = codec::alarm_mode_of(a["mode"].get<std::string>());
             s = run_setting_step([&] { return set_alarm_mode(address, mode); }, kAlarmModeUnits, wire, nullptr);
         } else if (d.place == "alarm.high_limit" || d.place == "alarm.low_limit") {
             const bool high = d.place == "alarm.high_limit";

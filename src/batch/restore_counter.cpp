@@ -6,9 +6,8 @@
 #include "batch/restore_family.hpp"
 #include "link/counter_commands.hpp"
 #include "link/display_commands.hpp"
-#include "setup/common/setting_step.hpp"
-#include "setup/counter/counter_setup.hpp"
-#include "setup/counter/counter_writes.hpp"
+#include "settings/common/setting_step.hpp"
+#include "settings/counter/counter_writes.hpp"
 
 using nlohmann::ordered_json;
 
@@ -111,7 +110,7 @@ bool write_counter(int address, int from, const ordered_json& file, const ordere
             steps.push_back(counter_preset_step(address, c, count_value(fc["preset"]), ""));
     }
     if (differs_at(diffs, "counter.alarm_mode"))
-        steps.push_back(counter_alarm_mode_step(address, alarm_mode_of(f["alarm_mode"].get<std::string>())));
+        steps.push_back(counter_alarm_mode_step(address, codec::alarm_mode_of(f["alarm_mode"].get<std::string>())));
     if (differs_at(diffs, "counter.alarm_enable")) {
         const int flags = f["alarm_enable"].get<int>();
         const ordered_json& had = json_at(n, "alarm_enable");

@@ -8,12 +8,12 @@
 #include "link/base_unit_commands.hpp"
 #include "link/logger_commands.hpp"
 #include "model/module_table.hpp"
-#include "setup/base_unit/slot_alarm_read.hpp"
-#include "setup/base_unit/slot_alarm_write.hpp"
-#include "setup/base_unit/slot_writes.hpp"
-#include "setup/display/scaling_write.hpp"
-#include "setup/logger/logger_store.hpp"
-#include "setup/strain_gauge/gauge_alarm_write.hpp"
+#include "settings/base_unit/slot_alarm_read.hpp"
+#include "settings/base_unit/slot_alarm_write.hpp"
+#include "settings/base_unit/slot_writes.hpp"
+#include "settings/display/scaling_write.hpp"
+#include "settings/logger/logger_store.hpp"
+#include "settings/strain_gauge/gauge_alarm_write.hpp"
 
 using nlohmann::ordered_json;
 
@@ -81,7 +81,7 @@ bool write_gauge(int address, int from, const ordered_json& file, const ordered_
     const ordered_json &mode = wanted(f, n, "alarm_mode"), &high = wanted(f, n, "high_limit"),
                        &low = wanted(f, n, "low_limit");
     if (!all_present({&mode, &high, &low})) return false;
-    const int m = alarm_mode_of(mode.get<std::string>());
+    const int m = codec::alarm_mode_of(mode.get<std::string>());
     const GaugeAlarm alarm{m != 0, m == 2, high.get<float>(), low.get<float>(), module_record(address).range_code,
                            false};
     return write_gauge_alarm(address, from, alarm, {});
@@ -131,7 +131,7 @@ bool write_slot_alarm_side(int address, int slot, int channel, int side, const o
     ChannelAlarm alarm;
     // The output the alarm drives is no part of the backup: it goes back as the unit has it.
     if (read_channel_alarm(address, slot, channel, alarm) != 1) return false;
-    alarm.state[side] = alarm_mode_of(mode.get<std::string>());
+    alarm.state[side] = codec::alarm_mode_of(mode.get<std::string>());
     char text[32];
     std::snprintf(text, sizeof text, "%+.4f", limit.get<double>());
     alarm.limit[side] = text;

@@ -7,7 +7,7 @@
 #include "link/display_commands.hpp"
 #include "link/logger_commands.hpp"
 #include "link/strain_gauge_commands.hpp"
-#include "setup/base_unit/texts.hpp"
+#include "settings/base_unit/slot_ranges.hpp"
 
 using nlohmann::ordered_json;
 
@@ -58,7 +58,7 @@ struct Check {
     bool mode(const ordered_json& j, const char* key, const std::string& place)
     {
         const ordered_json& v = at(j, key);
-        if (v.is_null() || (v.is_string() && alarm_mode_of(v.get<std::string>()) >= 0)) return true;
+        if (v.is_null() || (v.is_string() && codec::alarm_mode_of(v.get<std::string>()) >= 0)) return true;
         return fail(place + "." + key, "not one of \"off\", \"momentary\", \"latching\"");
     }
     bool boolean(const ordered_json& j, const char* key, const std::string& place)

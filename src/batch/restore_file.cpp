@@ -150,7 +150,7 @@ bool check_alarm(Checker& c, const ordered_json& m, const std::string& place)
     if (a.is_null()) return true;
     if (!a.is_object()) return c.fail(place, "not an object");
     const ordered_json& mode = at(a, "mode");
-    if (!mode.is_null() && (!mode.is_string() || alarm_mode_of(mode.get<std::string>()) < 0))
+    if (!mode.is_null() && (!mode.is_string() || codec::alarm_mode_of(mode.get<std::string>()) < 0))
         return c.fail(place + ".mode", "not one of \"off\", \"momentary\", \"latching\"");
     const ordered_json& range = at(at(m, "configuration"), "range");
     const ordered_json& scaling = at(at(m, "display"), "scaling");
@@ -223,7 +223,8 @@ bool check_module(Checker& c, const ordered_json& m, const std::string& place, s
     if (const ordered_json& cfg = at(m, "configuration"); !cfg.is_null()) {
         const std::string where = place + ".configuration";
         if (!cfg.is_object()) return c.fail(where, "not an object");
-        if (!c.integer(cfg, "range", where, 0, 0xFF, false) || !c.integer(cfg, "baud", where, 3, 10, true) ||
+        if (!c.integer(cfg, "range", where, 0, 0xFF, false) ||
+            !c.integer(cfg, "baud", where, codec::kBaud.lowest(), codec::kBaud.highest(), true) ||
             !c.integer(cfg, "format", where, 0, 0xFF, true))
             return false;
     }

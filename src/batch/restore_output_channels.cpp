@@ -5,7 +5,7 @@
 #include "batch/restore_family.hpp"
 #include "link/code_tables.hpp"
 #include "model/module_table.hpp"
-#include "setup/output/output_channel_write.hpp"
+#include "settings/output/output_channel_write.hpp"
 
 using nlohmann::ordered_json;
 

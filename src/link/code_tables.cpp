@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "model/codecs/common.hpp"
+
 namespace {
 
 struct RangeEntry {
@@ -79,11 +81,7 @@ constexpr std::array<RangeEntry, kRangeIndexes> make_ranges()
 constexpr auto kRanges = make_ranges();
 
 constexpr long kBaudRates[] = {0, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-constexpr const char* kBaudTexts[] = {"1200  ", "2400  ", "4800  ", "9600  ", "19200 ", "38400 ", "57600 ", "115200"};
-constexpr int kFirstOfferedBaud = 0x03;
-
-constexpr const char* kFormatTexts[] = {"Engineering unit", "% of FSR        ", "Twos complement ",
-                                        "Ohms (\xEA)        "};
+const int kFirstOfferedBaud = codec::kBaud.lowest();
 
 constexpr int kAlarmDecimals[] = {3, 3, 2, 2, 4, 4, 3, 0, 3, 4, 4, 2, 2, 3, 2, 1, 2, 1, 1, 1, 1};
 
@@ -99,11 +97,7 @@ const char* range_unit(int index)
     return index >= 0 && index < kRangeIndexes ? kRanges[std::size_t(index)].unit : "";
 }
 
-const char* baud_text(int code)
-{
-    const int i = code - kFirstOfferedBaud;
-    return i >= 0 && i < int(std::size(kBaudTexts)) ? kBaudTexts[i] : "";
-}
+const char* baud_text(int code) { return codec::kBaud.text_of(code); }
 
 long baud_rate_of_code(int code) { return code >= 0 && code < int(std::size(kBaudRates)) ? kBaudRates[code] : -1; }
 
@@ -116,7 +110,7 @@ int baud_code_of_rate(long rate)
 
 const char* data_format_text(int format) { return kFormatTexts[format & kFormatMask]; }
 
-const char* checksum_text(int on) { return on ? "Enable " : "Disable"; }
+const char* checksum_text(int on) { return kChecksumTexts[on ? 1 : 0]; }
 
 int alarm_decimals(int range_code)
 {

@@ -39,8 +39,8 @@ sim/module.cpp:2: sim includes "link/line.hpp" (link); sim may include only: sim
 sim/module.cpp:3: sim includes "missing.hpp": found neither beside it nor in sim/
 src/link/repeat.cpp:2: link includes "shell/toolkit.hpp" (shell); link may include only: link model platform 
 src/link/repeat.cpp:3: link includes "../shell/toolkit.hpp": a relative path hides the folder it reaches
-src/network/search.cpp:2: network includes "default_network.hpp" (sim); network may include only: network shell link model platform 
-src/tools/terminal.cpp:2: tools includes "setup/family/analog.hpp" (setup); tools may include only: tools network shell link model platform 
+src/network/search.cpp:2: network includes "default_network.hpp" (sim); network may include only: network shell settings link model platform 
+src/tools/terminal.cpp:2: tools includes "setup/family/analog.hpp" (setup); tools may include only: tools network shell settings link model platform 
 include_graph: 7 fault(s) in 20 includes
 EOF
 )

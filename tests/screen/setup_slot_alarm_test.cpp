@@ -11,10 +11,10 @@
 #include "link/base_unit_commands.hpp"
 #include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
+#include "settings/base_unit/slot_alarm_read.hpp"
+#include "settings/base_unit/slot_answer_wait.hpp"
 #include "setup/base_unit/slot_alarm_editor.hpp"
-#include "setup/base_unit/slot_alarm_read.hpp"
 #include "setup/base_unit/slot_alarm_settings.hpp"
-#include "setup/base_unit/slot_answer_wait.hpp"
 #include "setup/base_unit/slot_pages.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "link/alarm_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
+#include "model/codecs/all.hpp"
 #include "model/keycodes.hpp"
 #include "model/timing.hpp"
 #include "platform/console.hpp"
@@ -18,7 +19,6 @@
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setting_panels.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "setup/common/setup_texts.hpp"
 #include "setup/common/two_output_page.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
@@ -124,13 +124,15 @@ void edit_input_module_setting()
              default: return FieldMove::Leave;
              }
          }},
-        {[&copy](bool current) { draw_value(12, current, input_range_text(copy.range_code)); },
+        {[&copy](bool current) { draw_value(12, current, codec::input_range_text(copy.range_code)); },
          [] { return pick_move(pick::Range); }},
-        {[&copy](bool current) { draw_value(13, current, text_at(TextList(kFormatTexts).first(3), copy.data_format)); },
+        {[&copy](bool current) {
+             draw_value(13, current, codec::kFormat.first(codec::kUsualFormatItems).text_of(copy.data_format));
+         },
          [] { return pick_move(pick::DataFormat); }},
-        {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
+        {[&copy](bool current) { draw_value(14, current, codec::kBaud.text_of(copy.baud_code)); },
          [] { return pick_move(pick::Baud); }},
-        {[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
+        {[&copy](bool current) { draw_value(15, current, codec::checksum_text(copy.checksum)); },
          [] { return pick_move(pick::Checksum); }},
     }};
     run_field_page(fields);

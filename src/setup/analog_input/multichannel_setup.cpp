@@ -8,6 +8,7 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
+#include "model/codecs/all.hpp"
 #include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/keyboard.hpp"
@@ -17,7 +18,7 @@
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setting_panels.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "setup/common/setup_texts.hpp"
+
 #include "setup/logger/logger_setup.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
@@ -66,10 +67,10 @@ void draw_information(const ModuleRecord& r, int address)
     char text[16];
     std::snprintf(text, sizeof text, "%3d(%2Xh)", address & 0xFF, address & 0xFF);
     put_at(kValueColumn, 11, text);
-    put_at(kValueColumn, 12, input_range_text(r.range_code));
+    put_at(kValueColumn, 12, codec::input_range_text(r.range_code));
     put_at(kValueColumn, 13, text_at(TextList(kIntegrationTexts), r.integration_time));
-    put_at(kValueColumn, 14, text_at(TextList(kBaudTexts), r.baud_code - 3));
-    put_at(kValueColumn, 15, r.checksum == 1 ? "Enable " : "Disable");
+    put_at(kValueColumn, 14, codec::kBaud.text_of(r.baud_code));
+    put_at(kValueColumn, 15, codec::checksum_text(r.checksum));
 }
 
 void draw_labels()
@@ -162,15 +163,15 @@ void edit_module_setting()
              default: return FieldMove::Leave;
              }
          }},
-        {[&copy](bool current) { draw_value(12, current, input_range_text(copy.range_code)); },
+        {[&copy](bool current) { draw_value(12, current, codec::input_range_text(copy.range_code)); },
          [m] { return pick_field_move(m.range_list); }},
         {[&copy](bool current) {
              draw_value(13, current, text_at(TextList(kIntegrationTexts), copy.integration_time));
          },
          [m] { return pick_field_move(m.integration_list); }},
-        {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
+        {[&copy](bool current) { draw_value(14, current, codec::kBaud.text_of(copy.baud_code)); },
          [] { return pick_field_move(pick::Baud); }},
-        {[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
+        {[&copy](bool current) { draw_value(15, current, codec::checksum_text(copy.checksum)); },
          [] { return pick_field_move(pick::Checksum); }},
     }};
     run_field_page(fields);

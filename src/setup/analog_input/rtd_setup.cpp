@@ -5,6 +5,7 @@
 
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
+#include "model/codecs/all.hpp"
 #include "model/timing.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
@@ -13,7 +14,6 @@
 #include "setup/common/setting_fields.hpp"
 #include "setup/common/setting_panels.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "setup/common/setup_texts.hpp"
 #include "shell/editors.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
@@ -21,7 +21,7 @@
 namespace {
 
 const char* rtd_range_text(const ModuleRecord& r) { return text_at(TextList(kRtdRanges), r.range_code - 0x20); }
-const char* rtd_format_text(const ModuleRecord& r) { return text_at(TextList(kFormatTexts), r.data_format); }
+const char* rtd_format_text(const ModuleRecord& r) { return codec::kFormat.text_of(r.data_format); }
 
 void draw_labels()
 {

@@ -5,10 +5,10 @@
 
 #include "link/base_unit_commands.hpp"
 #include "link/link_state.hpp"
+#include "model/codecs/all.hpp"
 #include "model/module_table.hpp"
 #include "setup/base_unit/output_pages.hpp"
 #include "setup/base_unit/texts.hpp"
-#include "setup/common/setup_texts.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -74,7 +74,7 @@ void draw_input_pane(const SlotPane& p, int slot, const ModuleRecord& r)
     label(p.x0 + 2, p.y0 + 2, "Data format     :");
     label(p.x0 + 2, p.y0 + 3, "Integration time:");
     value(p.x0 + 19, p.y0 + 1, slot_range_name(type, r.slot_range[slot]));
-    label(p.x0 + 19, p.y0 + 2, text_at(TextList(kFormatTexts), r.slot_format[slot] & 3));
+    label(p.x0 + 19, p.y0 + 2, codec::kFormat.text_of(r.slot_format[slot] & 3));
     value(p.x0 + 19, p.y0 + 3, text_at(TextList(kIntegrationTexts), (r.slot_format[slot] >> 7) & 1));
     for (int i = 0; i < card_channel_count(type); ++i) {
         char text[16];

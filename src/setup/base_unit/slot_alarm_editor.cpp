@@ -13,7 +13,7 @@
 #include "link/repeat.hpp"
 #include "model/timing.hpp"
 #include "platform/number_text.hpp"
-#include "setup/base_unit/slot_answer_wait.hpp"
+#include "settings/base_unit/slot_answer_wait.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_helpers.hpp"

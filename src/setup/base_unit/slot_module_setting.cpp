@@ -5,13 +5,14 @@
 #include "link/base_unit_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
+#include "model/codecs/all.hpp"
 #include "model/timing.hpp"
+#include "settings/base_unit/slot_writes.hpp"
 #include "setup/base_unit/slot_pages.hpp"
-#include "setup/base_unit/slot_writes.hpp"
 #include "setup/base_unit/texts.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/pick_lists.hpp"
-#include "setup/common/setup_texts.hpp"
+
 #include "shell/channel_choice.hpp"
 #include "shell/field_page.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -34,7 +35,7 @@ void value_at(int x, int y, const char* text, bool current, Colour text_colour =
 }
 
 const char* input_range_text(const ModuleRecord& r, int s) { return slot_range_name(r.slot_type[s], r.slot_range[s]); }
-const char* format_text(const ModuleRecord& r, int s) { return text_at(TextList(kFormatTexts), r.slot_format[s] & 3); }
+const char* format_text(const ModuleRecord& r, int s) { return codec::kFormat.text_of(r.slot_format[s] & 3); }
 const char* integration_text(const ModuleRecord& r, int s)
 {
     return text_at(TextList(kIntegrationTexts), r.slot_format[s] >> 7);

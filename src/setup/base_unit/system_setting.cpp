@@ -7,11 +7,11 @@
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
 #include "link/transaction.hpp"
+#include "model/codecs/all.hpp"
 #include "model/timing.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/pick_lists.hpp"
-#include "setup/common/setup_texts.hpp"
 #include "shell/field_page.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
@@ -26,8 +26,8 @@ constexpr int kWriteTimeout = 80;
 constexpr int kReadBackTimeout = 4;
 constexpr int kWriteWaitUnits = 20;
 
-const char* baud_text(const ModuleRecord& r) { return text_at(TextList(kBaudTexts), r.baud_code - 3); }
-const char* checksum_text(const ModuleRecord& r) { return r.checksum == 1 ? "Enable " : "Disable"; }
+const char* baud_text(const ModuleRecord& r) { return codec::kBaud.text_of(r.baud_code); }
+const char* checksum_text(const ModuleRecord& r) { return codec::checksum_text(r.checksum); }
 
 void system_value(int x, bool current, const char* text)
 {

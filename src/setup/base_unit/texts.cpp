@@ -19,43 +19,7 @@ const char* slot_title_format(std::uint8_t type)
     return "Slot %1d         ";
 }
 
-TextList slot_range_list(std::uint8_t type)
-{
-    switch (type) {
-    case kCard7837: return TextList(k6832Ranges);
-    case kCard7838: return TextList(k6831Ranges);
-    case kCard7833: return TextList(kRtdRanges, 10);  // the card has no copper or T1 sensors
-    }
-    return TextList{};
-}
-
-int slot_range_index(std::uint8_t type, int code)
-{
-    int index = -1;
-    switch (type) {
-    case kCard7837: index = code - 0x08; break;
-    case kCard7838: index = code <= 0x06 ? code : code >= 0x0E ? code - 7 : -1; break;
-    case kCard7833: index = code - 0x20; break;
-    }
-    return index >= 0 && index < int(slot_range_list(type).size()) ? index : -1;
-}
-
-int slot_range_code(std::uint8_t type, int index)
-{
-    switch (type) {
-    case kCard7837: return index + 0x08;
-    case kCard7838: return index >= 7 ? index + 7 : index;
-    case kCard7833: return index + 0x20;
-    }
-    return 0;
-}
-
-const char* slot_range_name(std::uint8_t type, int range_code)
-{
-    return text_at(slot_range_list(type), slot_range_index(type, range_code));
-}
-
-const char* output_range_name(int range_byte) { return text_at(TextList(kOutputRanges), range_byte - '0'); }
+const char* output_range_name(int range_byte) { return codec::kOutputRange.text_of(0x30 + range_byte - '0'); }
 
 const char* output_range_unit(int range_byte)
 {
@@ -64,7 +28,4 @@ const char* output_range_unit(int range_byte)
     return "";
 }
 
-TextList slew_rate_list(int range_byte)
-{
-    return range_byte == '2' ? TextList(kVoltageSlewRates) : TextList(kCurrentSlewRates);
-}
+TextList slew_rate_list(int range_byte) { return codec::slew_texts(range_byte == '2' ? 0x32 : 0x30); }

@@ -3,7 +3,8 @@
 // its ranges, formats and output units.
 #include <cstdint>
 
-#include "setup/common/setup_texts.hpp"
+#include "model/codecs/all.hpp"
+#include "settings/base_unit/slot_ranges.hpp"
 
 // Slot s has its pane at (x0, y0): columns x0..x0 + 39, rows y0..y0 + 9, two panes a row.
 struct SlotPane {
@@ -14,14 +15,6 @@ constexpr SlotPane slot_pane(int slot) { return SlotPane{slot % 2 == 0 ? 1 : 41,
 
 // "Slot %1d TAVO-78xx" by slot type byte, "Slot %1d         " for an empty slot or an unknown card.
 const char* slot_title_format(std::uint8_t type);
-
-// The range names of an input card (7837 six, 7838 fourteen, 7833 ten); empty for any other card.
-TextList slot_range_list(std::uint8_t type);
-// The list index of a range code on that card (-1 when the card has no such code), and back.
-int slot_range_index(std::uint8_t type, int range_code);
-int slot_range_code(std::uint8_t type, int index);
-// The name of a range code on that card; "" when the card has no such code.
-const char* slot_range_name(std::uint8_t type, int range_code);
 
 // An output channel's range byte '0', '1', '2': its name ("0 to 20 mA " ...), unit ("mA", "V") and
 // slew-rate list (the voltage list for '2'). Other bytes: "", "" and the current list.

@@ -6,12 +6,12 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/transaction.hpp"
+#include "model/codecs/all.hpp"
 #include "model/timing.hpp"
 #include "platform/console.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "setup/common/setup_texts.hpp"
 #include "shell/editors.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
@@ -23,20 +23,18 @@ constexpr BoxLook kConfirmBox{10,           8, 49, 12, Colour::Yellow, Colour::B
 constexpr BoxLook kProcessingBox{
     10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 
-bool output_module(ModelCode m) { return m == model::M6841 || m == model::M6844; }
-
 // The range text of the confirmation, by model; "" where the model has none here.
 const char* confirmed_range_text(const ModuleRecord& r)
 {
     const int rc = r.range_code;
     switch (r.model_code) {
-    case model::M6831: return text_at(TextList(k6831Ranges), rc < 0x0E ? rc : rc - 7);
+    case model::M6831: return codec::range_6831_panel_text(rc);
     case model::M6832:
-    case model::M6837: return text_at(TextList(k6832Ranges), rc - 8);
-    case model::M6833: return text_at(TextList(kRtdRanges), rc - 0x20);
+    case model::M6837: return codec::kRange6832.text_of(rc);
+    case model::M6833: return codec::kRangeRtd.text_of(rc);
     case model::M6841:
-    case model::M6844: return text_at(TextList(kOutputRanges), rc - 0x30);
-    case model::M6836: return text_at(TextList(k6831Ranges).first(7), rc);
+    case model::M6844: return codec::kOutputRange.text_of(rc);
+    case model::M6836: return codec::kRange6836Display.text_of(rc);
     default: return "";
     }
 }
@@ -64,52 +62,24 @@ void draw_confirmation(const ModuleRecord& r)
     value(26, 11, confirmed_range_text(r));
     if (r.model_code == model::M6837) {
         label(12, "Integration time :");
-        value(30, 12, text_at(TextList(kIntegrationTexts), r.integration_time));
+        value(30, 12, codec::kIntegration.text_of(r.integration_time));
     } else {
         label(12, "Data format :");
-        value(26, 12, text_at(TextList(kFormatTexts), r.data_format));
+        value(26, 12, codec::kFormat.text_of(r.data_format));
     }
     int y = 13;
     if (output) {
         label(y, "Slew rate   :");
-        value(26, y,
-              text_at(r.range_code == 0x32 ? TextList(kVoltageSlewRates) : TextList(kCurrentSlewRates), r.slew_code));
+        value(26, y, text_at(codec::slew_texts(r.range_code), r.slew_code));
         ++y;
     }
     label(y, "Baudrate    :");
-    value(26, y, text_at(TextList(kBaudTexts), r.baud_code - 3));
+    value(26, y, codec::kBaud.text_of(r.baud_code));
     label(y + 1, "Checksum    :");
-    value(26, y + 1, r.checksum == 1 ? "Enable" : "Disable");
+    value(26, y + 1, codec::checksum_confirmation_text(r.checksum));
 }
 
 }  // namespace
-
-RepeatResult read_configuration_back(int from, const char* fail_line1, int x, int y, int timeout)
-{
-    RepeatPlan plan;
-    plan.tries = kReadBackTries;
-    plan.pause_units = kReadBackPauseUnits;
-    plan.fail_line1 = fail_line1;
-    plan.fail_line2 = kPressAnyKey;
-    plan.box_x = x;
-    plan.box_y = y;
-    ScopedTimeout wait(timeout);
-    return repeat_until_answer(plan, [from] {
-        ModuleConfiguration c;
-        return read_configuration(from, c) == 1;
-    });
-}
-
-int configuration_wait_units(int range_code) { return range_code <= 0x14 ? 6000 : 2000; }
-
-int configuration_format_byte(const ModuleRecord& r)
-{
-    int format = r.data_format & 0x3F;
-    if (r.checksum == 1) format += 0x40;
-    if (r.integration_time == 1) format += 0x80;
-    if (output_module(r.model_code)) format += (r.slew_code & 0x0F) << 2;
-    return format & 0xFF;
-}
 
 void rebuild_module_list()
 {
@@ -125,26 +95,6 @@ void rebuild_module_list()
         if (module_record(a).present == 1 && module_record(a).answers_at_00 != 1) add(a);
     ModuleCount = count;
     if (ListPage >= list_page_count()) ListPage = list_page_count() > 0 ? list_page_count() - 1 : 0;
-}
-
-ConfigurationSend send_configuration(int from, int to, int range, int baud, int format, int wait_units, int back_at,
-                                     const char* fail_line1, const std::function<void()>& before_wait)
-{
-    int sent = 0;
-    {
-        ScopedTimeout wait(80);
-        sent = set_configuration(from, to, range, baud, format);
-    }
-    if (sent != 1) return ConfigurationSend::refused;
-    if (before_wait) before_wait();
-    delay_units(wait_units);
-    // The module is silent while it writes its EEPROM; it must answer at its new place before anyone
-    // believes the new configuration.
-    switch (read_configuration_back(back_at, fail_line1)) {
-    case RepeatResult::accepted: return ConfigurationSend::accepted;
-    case RepeatResult::abandoned: return ConfigurationSend::abandoned;
-    default: return ConfigurationSend::silent;
-    }
 }
 
 int write_module_configuration()

@@ -33,8 +33,8 @@ constexpr TextList first(const char* const (&items)[N], std::size_t n)
 
 const char* const kSlotFormats[2] = {"Engineering unit", "Ohms (\xEA)        "};
 
-int baud_index(const ModuleRecord& r, const PickContext&) { return r.baud_code - 3; }
-void baud_store(ModuleRecord& r, int i, const PickContext&) { r.baud_code = std::int16_t(i + 3); }
+int baud_index(const ModuleRecord& r, const PickContext&) { return codec::kBaud.index_of(r.baud_code); }
+void baud_store(ModuleRecord& r, int i, const PickContext&) { r.baud_code = std::int16_t(codec::kBaud.code_at(i)); }
 int checksum_index(const ModuleRecord& r, const PickContext&) { return r.checksum; }
 void checksum_store(ModuleRecord& r, int i, const PickContext&) { r.checksum = std::int16_t(i); }
 int format_index(const ModuleRecord& r, const PickContext&) { return r.data_format; }
@@ -50,21 +50,20 @@ void slot_format_store(ModuleRecord& r, int i, const PickContext& c)
     f = std::uint8_t(i == 1 ? (f | 3) : (f & ~3));
 }
 
-// 6831: 0x00..0x07 as they are, the thermocouples 0x0E..0x14 at 7..13.
-int range_6831_index(const ModuleRecord& r, const PickContext&)
+// A range list over a field's codes: the list index of the record's range, and the code of an index.
+template <const FieldCodec& Field>
+int range_index(const ModuleRecord& r, const PickContext&)
 {
-    return r.range_code <= 7 ? r.range_code : r.range_code - 7;
+    return Field.index_of(r.range_code);
 }
-void range_6831_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i < 7 ? i : i + 7); }
-int range_6832_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 8; }
-void range_6832_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 8); }
-// 6836: its current range 0x06 sits at index 4.
-int range_6836_index(const ModuleRecord& r, const PickContext&) { return r.range_code == 6 ? 4 : r.range_code; }
-void range_6836_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i == 4 ? 6 : i); }
-int range_rtd_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 0x20; }
-void range_rtd_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 0x20); }
-int range_6890_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 0x50; }
-void range_6890_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 0x50); }
+template <const FieldCodec& Field>
+void range_store(ModuleRecord& r, int i, const PickContext&)
+{
+    r.range_code = std::int16_t(Field.code_at(i));
+}
+// The 6831 and 6836 lists also start somewhere for a code outside their field.
+int range_6831_index(const ModuleRecord& r, const PickContext&) { return codec::range_6831_list_start(r.range_code); }
+int range_6836_index(const ModuleRecord& r, const PickContext&) { return codec::range_6836_list_start(r.range_code); }
 
 int integration_index(const ModuleRecord& r, const PickContext&) { return r.integration_time; }
 void integration_store(ModuleRecord& r, int i, const PickContext&) { r.integration_time = std::int16_t(i); }
@@ -117,7 +116,10 @@ BoxLook slot_range_box(const ModuleRecord& r, const PickContext& c)
     return box(0, 0, 0, 0);
 }
 
-int alarm_index(const ModuleRecord& r, const PickContext&) { return r.alarm_enabled ? 1 + r.alarm_latch : 0; }
+int alarm_index(const ModuleRecord& r, const PickContext&)
+{
+    return codec::alarm_mode_of_record(r.alarm_enabled, r.alarm_latch);
+}
 void alarm_store(ModuleRecord& r, int i, const PickContext&)
 {
     r.alarm_enabled = std::int16_t(i > 0);
@@ -141,16 +143,14 @@ void gate_time_store(ModuleRecord& r, int i, const PickContext&) { r.frequency_g
 int gate_level_index(const ModuleRecord& r, const PickContext&) { return r.gate_level; }
 void gate_level_store(ModuleRecord& r, int i, const PickContext&) { r.gate_level = std::int16_t(i); }
 
-bool output_range(int r) { return r >= 0x30 && r <= 0x32; }
-int output_range_index(const ModuleRecord& r, const PickContext&) { return r.range_code - 0x30; }
-void output_range_store(ModuleRecord& r, int i, const PickContext&) { r.range_code = std::int16_t(i + 0x30); }
+bool output_range(int r) { return codec::kOutputRange.valid(r); }
 
 // The slew rates of an output: volts per second on 0 to 10 V, else milliamperes; none for a range
 // that is no output range.
 TextList slew_items(int range)
 {
     if (!output_range(range)) return {};
-    return range == 0x32 ? all(kVoltageSlewRates) : all(kCurrentSlewRates);
+    return codec::slew_texts(range);
 }
 // The slew code of a channel configuration byte is bits 2-5; the rest of the byte is kept.
 int slew_of(std::uint8_t config) { return (config >> 2) & 0x0F; }
@@ -183,28 +183,37 @@ void slew_7800_store(ModuleRecord& r, int i, const PickContext& c)
 using namespace model;
 
 const PickListRow kPickLists[] = {
-    {pick::Baud, kAnyModel, box(20, 14, 10, 7), first(kBaudTexts, 6), baud_index, baud_store, true},
+    {pick::Baud, kAnyModel, box(20, 14, 10, 7), first(kBaudTexts, codec::kModuleBaudItems), baud_index, baud_store,
+     true},
     {pick::BaseBaud, kAnyModel, box(40, 4, 10, 9), all(kBaudTexts), baud_index, baud_store, true},
     {pick::Checksum, M7800, box(55, 4, 15, 3), all(kChecksumTexts), checksum_index, checksum_store, true},
     {pick::Checksum, kAnyModel, box(23, 18, 15, 3), all(kChecksumTexts), checksum_index, checksum_store, true},
     {pick::DataFormat, M6833, box(20, 14, 18, 5), all(kFormatTexts), format_index, format_store},
     {pick::DataFormat, M6837, box(20, 14, 18, 4), first(kFormatTexts, 1), format_index, format_store},
     {pick::DataFormat, M6844, box(20, 14, 18, 4), TextList{}, format_index, format_store},
-    {pick::DataFormat, kAnyModel, box(20, 14, 18, 4), first(kFormatTexts, 3), format_index, format_store},
+    {pick::DataFormat, kAnyModel, box(20, 14, 18, 4), first(kFormatTexts, codec::kUsualFormatItems), format_index,
+     format_store},
     {pick::ChannelFormat, M6833, box(20, 14, 18, 5), all(kFormatTexts), format_index, format_store},
     {pick::ChannelFormat, M6837, box(20, 14, 18, 4), first(kFormatTexts, 1), format_index, format_store},
-    {pick::ChannelFormat, kAnyModel, box(20, 14, 18, 4), first(kFormatTexts, 3), format_index, format_store},
+    {pick::ChannelFormat, kAnyModel, box(20, 14, 18, 4), first(kFormatTexts, codec::kUsualFormatItems), format_index,
+     format_store},
     {pick::SlotRange, kAnyModel, box(0, 0, 0, 0), TextList{}, slot_range_index_of, slot_range_store, false,
      slot_range_items, nullptr, slot_range_box},
     {pick::SlotFormat, kAnyModel, box(20, 14, 18, 4), all(kSlotFormats), slot_format_index, slot_format_store},
-    {pick::Range, M6831, box(28, 5, 15, 15), all(k6831Ranges), range_6831_index, range_6831_store},
-    {pick::Range, M6832, box(21, 13, 10, 7), all(k6832Ranges), range_6832_index, range_6832_store},
-    {pick::Range, M6836, box(21, 13, 15, 6), all(k6836Ranges), range_6836_index, range_6836_store},
-    {pick::RtdRange, kAnyModel, box(28, 5, 25, 14), all(kRtdRanges), range_rtd_index, range_rtd_store},
-    {pick::Range, M6890, box(21, 13, 17, 3), all(kCounterKinds), range_6890_index, range_6890_store},
-    {pick::DisplayRange, kAnyModel, box(21, 13, 17, 7), all(k6832Ranges), range_6832_index, range_6832_store},
-    {pick::Range6837, kAnyModel, box(25, 13, 10, 7), all(k6832Ranges), range_6832_index, range_6832_store},
-    {pick::Range6838, kAnyModel, box(25, 9, 16, 15), all(k6831Ranges), range_6831_index, range_6831_store},
+    {pick::Range, M6831, box(28, 5, 15, 15), all(k6831Ranges), range_6831_index, range_store<codec::kRange6831>},
+    {pick::Range, M6832, box(21, 13, 10, 7), all(k6832Ranges), range_index<codec::kRange6832>,
+     range_store<codec::kRange6832>},
+    {pick::Range, M6836, box(21, 13, 15, 6), all(k6836Ranges), range_6836_index, range_store<codec::kRange6836>},
+    {pick::RtdRange, kAnyModel, box(28, 5, 25, 14), all(kRtdRanges), range_index<codec::kRangeRtd>,
+     range_store<codec::kRangeRtd>},
+    {pick::Range, M6890, box(21, 13, 17, 3), all(kCounterKinds), range_index<codec::kCounterKind>,
+     range_store<codec::kCounterKind>},
+    {pick::DisplayRange, kAnyModel, box(21, 13, 17, 7), all(k6832Ranges), range_index<codec::kRange6832>,
+     range_store<codec::kRange6832>},
+    {pick::Range6837, kAnyModel, box(25, 13, 10, 7), all(k6832Ranges), range_index<codec::kRange6832>,
+     range_store<codec::kRange6832>},
+    {pick::Range6838, kAnyModel, box(25, 9, 16, 15), all(k6831Ranges), range_6831_index,
+     range_store<codec::kRange6831>},
     {pick::Integration6837, kAnyModel, box(28, 17, 14, 3), all(kIntegrationTexts), integration_index,
      integration_store},
     {pick::Integration6838, kAnyModel, box(28, 17, 14, 3), all(kIntegrationTexts), integration_index,
@@ -217,7 +226,8 @@ const PickListRow kPickLists[] = {
     {pick::GateTime, kAnyModel, box(21, 13, 17, 3), all(kGateTimeTexts), gate_time_index, gate_time_store},
     {pick::GateLevel, kAnyModel, box(21, 13, 17, 4), all(kGateLevelTexts), gate_level_index, gate_level_store},
     {pick::CounterAlarm, kAnyModel, box(55, 12, 11, 4), all(kEnableTexts), bit_index, bit_store},
-    {pick::OutputRange, kAnyModel, box(25, 13, 12, 4), all(kOutputRanges), output_range_index, output_range_store},
+    {pick::OutputRange, kAnyModel, box(25, 13, 12, 4), all(kOutputRanges), range_index<codec::kOutputRange>,
+     range_store<codec::kOutputRange>},
     {pick::SlewRate, M6841, box(30, 5, 20, 13), TextList{}, slew_6841_index, slew_6841_store, false, slew_6841_items},
     {pick::SlewRate, M6844, box(30, 5, 20, 13), TextList{}, slew_6844_index, slew_6844_store, false, slew_6844_items},
     {pick::SlewRate, M7800, box(30, 5, 20, 13), TextList{}, slew_7800_index, slew_7800_store, false, slew_7800_items},

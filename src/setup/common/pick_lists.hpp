@@ -1,8 +1,8 @@
 #pragma once
 // The pick-list fields of the setup pages: one table of lists by field kind and model (box, items, the
 // index a value shows at, the value an index stores), run by the one pick list of the shell.
+#include "model/codecs/all.hpp"
 #include "model/module_table.hpp"
-#include "setup/common/setup_texts.hpp"
 #include "shell/field_page.hpp"
 #include "shell/toolkit.hpp"
 

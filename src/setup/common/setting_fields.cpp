@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "model/codecs/all.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/pick_lists.hpp"
-#include "setup/common/setup_texts.hpp"
 #include "shell/colours.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
@@ -43,12 +43,11 @@ Field pick_setting_field(int y, int kind, const char* (*text)(const ModuleRecord
 
 Field baud_setting_field(int y)
 {
-    return pick_setting_field(y, pick::Baud,
-                              [](const ModuleRecord& r) { return text_at(TextList(kBaudTexts), r.baud_code - 3); });
+    return pick_setting_field(y, pick::Baud, [](const ModuleRecord& r) { return codec::kBaud.text_of(r.baud_code); });
 }
 
 Field checksum_setting_field(int y)
 {
     return pick_setting_field(y, pick::Checksum,
-                              [](const ModuleRecord& r) { return r.checksum == 1 ? "Enable " : "Disable"; });
+                              [](const ModuleRecord& r) { return codec::checksum_text(r.checksum); });
 }

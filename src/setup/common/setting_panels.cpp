@@ -7,8 +7,9 @@
 #include "link/code_tables.hpp"
 #include "link/link_state.hpp"
 #include "link/value_fields.hpp"
+#include "model/codecs/all.hpp"
 #include "model/module_table.hpp"
-#include "setup/common/setup_texts.hpp"
+
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -113,12 +114,11 @@ void show_setting_panel(int address)
     std::snprintf(text, sizeof text, "%3d(%2Xh)", address & 0xFF, address & 0xFF);
     white(18, 11, text);
     const int rc = r.range_code;
-    if (r.model_code == model::M6831 || r.model_code == model::M6836)
-        white(18, 12, text_at(TextList(k6831Ranges), rc < 0x0E ? rc : rc - 7));
-    else if (r.model_code == model::M6832) white(18, 12, text_at(TextList(k6832Ranges), rc - 8));
-    white(18, 13, text_at(TextList(kFormatTexts).first(3), r.data_format));
-    white(18, 14, text_at(TextList(kBaudTexts), r.baud_code - 3));
-    white(18, 15, r.checksum == 1 ? "Enable " : "Disable");
+    if (r.model_code == model::M6831 || r.model_code == model::M6836) white(18, 12, codec::range_6831_panel_text(rc));
+    else if (r.model_code == model::M6832) white(18, 12, codec::kRange6832.text_of(rc));
+    white(18, 13, codec::kFormat.first(codec::kUsualFormatItems).text_of(r.data_format));
+    white(18, 14, codec::kBaud.text_of(r.baud_code));
+    white(18, 15, codec::checksum_text(r.checksum));
 }
 
 void show_alarm_panel(int address)

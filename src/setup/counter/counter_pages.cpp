@@ -12,6 +12,7 @@
 #include "model/keycodes.hpp"
 #include "model/timing.hpp"
 #include "platform/console.hpp"
+#include "settings/counter/counter_writes.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/pick_lists.hpp"
@@ -19,7 +20,7 @@
 #include "setup/common/two_output_page.hpp"
 #include "setup/counter/counter_panels.hpp"
 #include "setup/counter/counter_setup.hpp"
-#include "setup/counter/counter_writes.hpp"
+
 #include "shell/editors.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/setup_skeleton.hpp"

@@ -57,8 +57,8 @@ void show_counter_configuration_panel(const ModuleRecord& r)
     value(21, 12, counter_mode_text(mode));
     if (mode == 0x52) label(21, 13, "65535 rpm  ");
     else value(21, 13, counter_gate_text(r));
-    value(21, 14, text_at(TextList(kBaudTexts), r.baud_code - 3));
-    value(21, 15, r.checksum == 1 ? "Enable " : "Disable");
+    value(21, 14, codec::kBaud.text_of(r.baud_code));
+    value(21, 15, codec::checksum_text(r.checksum));
 }
 
 void show_counter_filter_panel(const ModuleRecord& r, int x, int y, bool counter_mode)

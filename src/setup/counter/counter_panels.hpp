@@ -1,7 +1,7 @@
 #pragma once
 // The counter module's panels and texts: the configuration panel, the filter panel and the value texts.
+#include "model/codecs/all.hpp"
 #include "model/module_table.hpp"
-#include "setup/common/setup_texts.hpp"
 
 extern const char* const kInputSignalTexts[2];  // "TTL input  ", "Photo input"
 extern const char* const kCounterModeTexts[3];  // RangeCode 0x50..0x52

@@ -8,6 +8,7 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/transaction.hpp"
+#include "model/codecs/all.hpp"
 #include "model/timing.hpp"
 #include "platform/console.hpp"
 #include "setup/analog_input/analog_input_setup.hpp"
@@ -16,7 +17,6 @@
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "setup/common/setup_texts.hpp"
 #include "setup/counter/counter_panels.hpp"
 #include "setup/counter/counter_settings.hpp"
 #include "shell/editors.hpp"
@@ -248,8 +248,7 @@ void draw_confirmation(const ModuleRecord& copy)
                                                  : "Max. count    :";
     const char* labels[5] = {"Address       :", "Input signal  :", third, "Baudrate      :", "Checksum      :"};
     const char* values[5] = {address, counter_mode_text(mode), mode == kRpmMode ? "65535 rpm" : counter_gate_text(copy),
-                             text_at(TextList(kBaudTexts), copy.baud_code - 3),
-                             copy.checksum == 1 ? "Enable" : "Disable"};
+                             codec::kBaud.text_of(copy.baud_code), codec::checksum_confirmation_text(copy.checksum)};
     for (int i = 0; i < 5; ++i) {
         yellow(12, 10 + i, labels[i]);
         white_on_blue();
@@ -320,10 +319,9 @@ void counter_module_setting()
         fields.push_back(
             {[&copy](bool current) { draw_value(13, current, counter_gate_text(copy)); },
              [&copy] { return pick_field_move(copy.range_code == kCounterMode ? pick::GateLevel : pick::GateTime); }});
-    fields.push_back(
-        {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
-         [] { return pick_field_move(pick::Baud); }});
-    fields.push_back({[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
+    fields.push_back({[&copy](bool current) { draw_value(14, current, codec::kBaud.text_of(copy.baud_code)); },
+                      [] { return pick_field_move(pick::Baud); }});
+    fields.push_back({[&copy](bool current) { draw_value(15, current, codec::checksum_text(copy.checksum)); },
                       [] {
                           const FieldMove m = pick_field_move(pick::Checksum);
                           return m == FieldMove::Next ? FieldMove::Leave : m;  // the last field's exit ends the page

@@ -2,9 +2,7 @@
 // The setup program of the counter/frequency modules 6890 and 6890D, in counter (0x50), frequency
 // (0x51) and rpm (0x52) mode. A 6890D is told by led_config: -1 means no display.
 
-constexpr int kCounterMode = 0x50;
-constexpr int kFrequencyMode = 0x51;
-constexpr int kRpmMode = 0x52;
+#include "settings/counter/counter_writes.hpp"
 
 // Runs the program for the module at SelectedAddress until Esc in its menu.
 void counter_setup();

@@ -1,10 +1,11 @@
 #include <array>
 #include <cstdio>
 
+#include "model/codecs/all.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/common/setting_fields.hpp"
-#include "setup/common/setup_texts.hpp"
+
 #include "setup/digital/digital_setup.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
@@ -36,8 +37,8 @@ void draw_confirmation(const ModuleRecord& r)
     yellow(12, 11, "Baudrate  :");
     yellow(12, 12, "Checksum  :");
     white(24, 10, address);
-    white(24, 11, text_at(TextList(kBaudTexts), r.baud_code - 3));
-    white(24, 12, r.checksum == 1 ? "Enable" : "Disable");
+    white(24, 11, codec::kBaud.text_of(r.baud_code));
+    white(24, 12, codec::checksum_confirmation_text(r.checksum));
 }
 
 // A digital module's format code is 0 here; the module keeps its sub-type bits itself.
@@ -54,8 +55,8 @@ void show_digital_setting_panel(int address)
     char text[16];
     std::snprintf(text, sizeof text, "%3d(%2Xh)", address & 0xFF, address & 0xFF);
     white(kSettingColumn, 11, text);
-    white(kSettingColumn, 12, text_at(TextList(kBaudTexts), r.baud_code - 3));
-    white(kSettingColumn, 13, r.checksum == 1 ? "Enable " : "Disable");
+    white(kSettingColumn, 12, codec::kBaud.text_of(r.baud_code));
+    white(kSettingColumn, 13, codec::checksum_text(r.checksum));
 }
 
 int write_digital_configuration()

@@ -9,6 +9,7 @@
 #include "link/display_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
+#include "model/codecs/all.hpp"
 #include "model/keycodes.hpp"
 #include "model/timing.hpp"
 #include "setup/analog_input/analog_input_setup.hpp"
@@ -20,7 +21,7 @@
 #include "setup/common/setting_fields.hpp"
 #include "setup/common/setting_panels.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "setup/common/setup_texts.hpp"
+
 #include "setup/display/display_scaling.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
@@ -54,7 +55,7 @@ void rule(int y)
     put_at(3, y, std::string(76, '\xC4').c_str());
 }
 
-const char* range_text(const ModuleRecord& r) { return text_at(TextList(k6832Ranges), r.range_code - 8); }
+const char* range_text(const ModuleRecord& r) { return codec::kRange6832.text_of(r.range_code); }
 const char* format_text(const ModuleRecord& r) { return text_at(TextList(kDisplayFormatTexts), r.data_format); }
 
 void draw_labels()
@@ -156,8 +157,8 @@ void draw_confirmation(const ModuleRecord& r)
     char address[16];
     std::snprintf(address, sizeof address, "%3d(%02XH)", NewAddress & 0xFF, NewAddress & 0xFF);
     const char* labels[] = {"Address     :", "Input range :", "Data format :", "Baudrate    :", "Checksum    :"};
-    const char* values[] = {address, range_text(r), format_text(r), text_at(TextList(kBaudTexts), r.baud_code - 3),
-                            r.checksum == 1 ? "Enable" : "Disable"};
+    const char* values[] = {address, range_text(r), format_text(r), codec::kBaud.text_of(r.baud_code),
+                            codec::checksum_confirmation_text(r.checksum)};
     for (int i = 0; i < 5; ++i) {
         set_colours(Colour::Yellow, Colour::Blue, 0);
         put_at(12, 10 + i, labels[i]);
@@ -181,8 +182,8 @@ void show_display_setting_panel(int address)
     white(18, 11, text);
     white(18, 12, range_text(r));
     white(18, 13, format_text(r));
-    white(18, 14, text_at(TextList(kBaudTexts), r.baud_code - 3));
-    white(18, 15, r.checksum == 1 ? "Enable " : "Disable");
+    white(18, 14, codec::kBaud.text_of(r.baud_code));
+    white(18, 15, codec::checksum_text(r.checksum));
 }
 
 void show_scaling_summary(int address)
@@ -228,9 +229,9 @@ void edit_display_module_setting()
          [] { return field_move(pick_field_key(pick::DisplayRange)); }},
         {[&copy](bool current) { draw_value(13, current, format_text(copy)); },
          [] { return field_move(format_field_key()); }},
-        {[&copy](bool current) { draw_value(14, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
+        {[&copy](bool current) { draw_value(14, current, codec::kBaud.text_of(copy.baud_code)); },
          [] { return field_move(pick_field_key(pick::Baud)); }},
-        {[&copy](bool current) { draw_value(15, current, copy.checksum == 1 ? "Enable " : "Disable"); },
+        {[&copy](bool current) { draw_value(15, current, codec::checksum_text(copy.checksum)); },
          [] { return field_move(pick_field_key(pick::Checksum)); }},
     }};
     run_field_page(fields);

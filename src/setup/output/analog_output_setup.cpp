@@ -9,6 +9,7 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/output_values.hpp"
+#include "model/codecs/all.hpp"
 #include "model/timing.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
@@ -16,7 +17,7 @@
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setting_fields.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "setup/common/setup_texts.hpp"
+
 #include "setup/output/output_fields.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
@@ -53,10 +54,10 @@ void draw_setting_panel()
     white_on_blue();
     put_at(kValueColumn, 11, address);
     put_at(kValueColumn, 12, text_at(TextList(kOutputRanges), r.range_code - 0x30));
-    put_at(kValueColumn, 13, text_at(TextList(kFormatTexts).first(3), r.data_format));
+    put_at(kValueColumn, 13, codec::kFormat.first(codec::kUsualFormatItems).text_of(r.data_format));
     put_at(kValueColumn, 14, slew_text(r));
-    put_at(kValueColumn, 15, text_at(TextList(kBaudTexts), r.baud_code - 3));
-    put_at(kValueColumn, 16, r.checksum == 1 ? "Enable " : "Disable");
+    put_at(kValueColumn, 15, codec::kBaud.text_of(r.baud_code));
+    put_at(kValueColumn, 16, codec::checksum_text(r.checksum));
 }
 
 void draw_labels()
@@ -137,13 +138,15 @@ void edit_output_module_setting()
         address_setting_field(11, 'H', 3),
         {[&copy](bool current) { draw_value(12, current, text_at(TextList(kOutputRanges), copy.range_code - 0x30)); },
          [] { return pick_move(output_range_field()); }},
-        {[&copy](bool current) { draw_value(13, current, text_at(TextList(kFormatTexts).first(3), copy.data_format)); },
+        {[&copy](bool current) {
+             draw_value(13, current, codec::kFormat.first(codec::kUsualFormatItems).text_of(copy.data_format));
+         },
          [] { return pick_move(pick_field_key(pick::DataFormat)); }},
         {[&copy](bool current) { draw_value(14, current, slew_text(copy)); },
          [] { return pick_move(slew_rate_field()); }},
-        {[&copy](bool current) { draw_value(15, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
+        {[&copy](bool current) { draw_value(15, current, codec::kBaud.text_of(copy.baud_code)); },
          [] { return pick_move(pick_field_key(pick::Baud)); }},
-        {[&copy](bool current) { draw_value(16, current, copy.checksum == 1 ? "Enable " : "Disable"); },
+        {[&copy](bool current) { draw_value(16, current, codec::checksum_text(copy.checksum)); },
          [] { return pick_move(pick_field_key(pick::Checksum)); }},
     }};
     run_field_page(fields);

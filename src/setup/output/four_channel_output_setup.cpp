@@ -10,15 +10,16 @@
 #include "link/output_values.hpp"
 #include "link/repeat.hpp"
 #include "link/transaction.hpp"
+#include "model/codecs/all.hpp"
 #include "model/timing.hpp"
 #include "platform/console.hpp"
+#include "settings/output/output_channel_write.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/common/output_data_page.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "setup/common/setup_texts.hpp"
-#include "setup/output/output_channel_write.hpp"
+
 #include "setup/output/output_fields.hpp"
 #include "shell/channel_choice.hpp"
 #include "shell/editors.hpp"
@@ -87,8 +88,8 @@ void draw_labels()
     yellow(4, 8, "Checksum=");
     white_on_blue();
     put_at(14, 7, address_text(SelectedAddress).c_str());
-    put_at(45, 7, text_at(TextList(kBaudTexts), r.baud_code - 3));
-    put_at(14, 8, r.checksum == 1 ? "Enable " : "Disable");
+    put_at(45, 7, codec::kBaud.text_of(r.baud_code));
+    put_at(14, 8, codec::checksum_text(r.checksum));
 }
 
 FieldMove pick_move(int result)
@@ -213,9 +214,9 @@ void edit_four_channel_module_setting()
     std::array<Field, 3> fields{{
         {[](bool current) { draw_at(14, 7, current, address_text(NewAddress).c_str()); },
          [] { return FieldMove::Next; }},  // shown only
-        {[&copy](bool current) { draw_at(45, 7, current, text_at(TextList(kBaudTexts), copy.baud_code - 3)); },
+        {[&copy](bool current) { draw_at(45, 7, current, codec::kBaud.text_of(copy.baud_code)); },
          [] { return pick_move(pick_field_key(pick::Baud)); }},
-        {[&copy](bool current) { draw_at(14, 8, current, copy.checksum == 1 ? "Enable " : "Disable"); },
+        {[&copy](bool current) { draw_at(14, 8, current, codec::checksum_text(copy.checksum)); },
          [] { return pick_move(pick_field_key(pick::Checksum)); }},
     }};
     run_field_page(fields);

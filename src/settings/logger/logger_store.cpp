@@ -1,4 +1,4 @@
-#include "setup/logger/logger_store.hpp"
+#include "settings/logger/logger_store.hpp"
 
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"

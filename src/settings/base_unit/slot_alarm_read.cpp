@@ -1,4 +1,4 @@
-#include "setup/base_unit/slot_alarm_read.hpp"
+#include "settings/base_unit/slot_alarm_read.hpp"
 
 #include "link/base_unit_commands.hpp"
 #include "link/link_state.hpp"

@@ -1,10 +1,10 @@
-#include "setup/base_unit/slot_writes.hpp"
+#include "settings/base_unit/slot_writes.hpp"
 
 #include "link/base_unit_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "model/timing.hpp"
-#include "setup/base_unit/slot_answer_wait.hpp"
+#include "settings/base_unit/slot_answer_wait.hpp"
 
 namespace {
 

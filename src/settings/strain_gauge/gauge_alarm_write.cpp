@@ -1,11 +1,11 @@
-#include "setup/strain_gauge/gauge_alarm_write.hpp"
+#include "settings/strain_gauge/gauge_alarm_write.hpp"
 
 #include <cstdio>
 
 #include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "model/timing.hpp"
-#include "setup/common/config_write.hpp"
+#include "settings/common/configuration.hpp"
 
 namespace {
 

@@ -5,6 +5,11 @@
 #include <functional>
 #include <vector>
 
+// The module's modes by RangeCode.
+constexpr int kCounterMode = 0x50;
+constexpr int kFrequencyMode = 0x51;
+constexpr int kRpmMode = 0x52;
+
 // One command of a counter form's write: its TimeoutCount, the command (1 accepted, 0 refused, -1
 // nothing sent and nothing to report), the busy time after it, whether the configuration is read back
 // after it, and the text a refusal is reported with.

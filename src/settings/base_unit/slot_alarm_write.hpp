@@ -3,7 +3,7 @@
 // editor and a restore of a backup both write through it.
 #include <functional>
 
-#include "setup/base_unit/slot_alarm_read.hpp"
+#include "settings/base_unit/slot_alarm_read.hpp"
 
 enum class AlarmWrite { Complete, Stopped };
 

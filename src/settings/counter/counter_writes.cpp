@@ -1,10 +1,10 @@
-#include "setup/counter/counter_writes.hpp"
+#include "settings/counter/counter_writes.hpp"
 
 #include "link/alarm_commands.hpp"
 #include "link/counter_commands.hpp"
 #include "link/link_state.hpp"
 #include "model/timing.hpp"
-#include "setup/common/config_write.hpp"
+#include "settings/common/configuration.hpp"
 
 namespace {
 

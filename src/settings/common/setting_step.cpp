@@ -1,8 +1,8 @@
-#include "setup/common/setting_step.hpp"
+#include "settings/common/setting_step.hpp"
 
 #include "link/link_state.hpp"
 #include "model/timing.hpp"
-#include "setup/common/config_write.hpp"
+#include "settings/common/configuration.hpp"
 
 SettingStep run_setting_step(const std::function<int()>& command, int pause_units, int from, const char* fail_line1)
 {

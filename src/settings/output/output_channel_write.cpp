@@ -1,11 +1,11 @@
-#include "setup/output/output_channel_write.hpp"
+#include "settings/output/output_channel_write.hpp"
 
 #include "link/analog_output_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
 #include "model/timing.hpp"
-#include "setup/common/config_write.hpp"
+#include "settings/common/configuration.hpp"
 
 namespace {
 

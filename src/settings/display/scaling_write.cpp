@@ -1,10 +1,10 @@
-#include "setup/display/scaling_write.hpp"
+#include "settings/display/scaling_write.hpp"
 
 #include "link/display_commands.hpp"
 #include "link/link_state.hpp"
 #include "model/module_table.hpp"
 #include "model/timing.hpp"
-#include "setup/common/config_write.hpp"
+#include "settings/common/configuration.hpp"
 
 namespace {
 

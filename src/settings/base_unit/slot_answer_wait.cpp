@@ -1,7 +1,6 @@
-#include "setup/base_unit/slot_answer_wait.hpp"
+#include "settings/base_unit/slot_answer_wait.hpp"
 
 #include "link/link_state.hpp"
-#include "shell/toolkit.hpp"
 
 RepeatResult wait_for_slot_unit(const std::function<bool()>& read, const char* fail_line1)
 {
@@ -9,7 +8,7 @@ RepeatResult wait_for_slot_unit(const std::function<bool()>& read, const char* f
     plan.tries = kSlotAnswerTries;
     plan.pause_units = kSlotAnswerPauseUnits;
     plan.fail_line1 = fail_line1;
-    plan.fail_line2 = kPressAnyKey;
+    plan.fail_line2 = kNoAnswerLine2;
     plan.box_x = 20;
     plan.box_y = 15;
     ScopedTimeout wait(kSlotAnswerTimeout);

@@ -1,11 +1,11 @@
-#include "setup/base_unit/slot_alarm_write.hpp"
+#include "settings/base_unit/slot_alarm_write.hpp"
 
 #include "link/base_unit_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
 #include "model/timing.hpp"
-#include "setup/base_unit/slot_answer_wait.hpp"
+#include "settings/base_unit/slot_answer_wait.hpp"
 
 namespace {
 
