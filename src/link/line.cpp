@@ -1,6 +1,7 @@
 #include "link/line.hpp"
 
 #include <memory>
+#include <string_view>
 
 #include "platform/printable.hpp"
 #include "platform/serial_port.hpp"
@@ -274,6 +275,35 @@ int receive_line(char* buffer)
     }
 }
 
+namespace {
+
+bool send_all(std::string_view bytes)
+{
+    for (char ch : bytes)
+        if (!send_byte(std::uint8_t(ch))) return false;
+    return true;
+}
+
+// The pre-defined characters and the bytes with RTS raised around them, the transmitter drained
+// before RTS drops. Every way out lowers RTS: a byte that fails must not hold a half-duplex bus
+// for every other station.
+int send_with_rts(std::string_view pre, std::string_view bytes)
+{
+    Link.Port->set_rts(true);
+    const CommandFlowPhase flow;
+    bool sent = send_all(pre) && send_all(bytes);
+    if (sent) {
+        const long count = long(pre.size() + bytes.size());
+        const platform::Nanos bound = platform::wire_time(count, Link.Port->baud()) + kDrainMargin;
+        sent = Link.Port->drain(platform::clock().now() + bound);
+    }
+    Link.Port->set_rts(false);
+    if (!sent) Link.LinkTimedOut = 1;
+    return sent ? 1 : 0;
+}
+
+}  // namespace
+
 int send_command(const char* text)
 {
     if (!line_ready()) {
@@ -283,26 +313,11 @@ int send_command(const char* text)
         Link.LinkTimedOut = 1;
         return 0;
     }
-    Link.Port->set_rts(true);
-    const CommandFlowPhase flow;
-    long sent = 0;
-    for (char ch : Link.PreChars) {
-        if (!send_byte(std::uint8_t(ch))) return 0;
-        ++sent;
-    }
-    for (const char* p = text; *p; ++p) {
-        if (!send_byte(std::uint8_t(*p))) return 0;
-        ++sent;
-        if (*p == '\r') break;
-    }
-    const platform::Nanos bound = platform::wire_time(sent, Link.Port->baud()) + kDrainMargin;
-    if (!Link.Port->drain(platform::clock().now() + bound)) {
-        Link.Port->set_rts(false);  // never leave the bus held by a transmitter that will not finish
-        Link.LinkTimedOut = 1;
-        return 0;
-    }
-    Link.Port->set_rts(false);
-    return 1;
+    // Up to and including the first CR; what follows it is not sent.
+    std::size_t n = 0;
+    while (text[n] != '\0' && text[n] != '\r') ++n;
+    if (text[n] == '\r') ++n;
+    return send_with_rts(Link.PreChars, std::string_view(text, n));
 }
 
 int send_raw_bytes(const std::uint8_t* bytes, std::size_t count)
@@ -311,13 +326,5 @@ int send_raw_bytes(const std::uint8_t* bytes, std::size_t count)
         Link.LinkTimedOut = 1;
         return 0;
     }
-    Link.Port->set_rts(true);
-    const CommandFlowPhase flow;
-    for (std::size_t i = 0; i < count; ++i)
-        if (!send_byte(bytes[i])) return 0;
-    const platform::Nanos bound = platform::wire_time(long(count), Link.Port->baud()) + kDrainMargin;
-    const bool drained = Link.Port->drain(platform::clock().now() + bound);
-    Link.Port->set_rts(false);
-    if (!drained) Link.LinkTimedOut = 1;
-    return drained ? 1 : 0;
+    return send_with_rts({}, std::string_view(reinterpret_cast<const char*>(bytes), count));
 }

@@ -2,6 +2,8 @@
 // replies, time-outs and RTS, all on the virtual clock.
 #include "link_fixture.hpp"
 
+#include <functional>
+
 using namespace linktest;
 
 namespace {
@@ -264,6 +266,35 @@ TEST_F(LineTest, PreCharsGoFirstWithRtsRaisedAndRtsDropsAfterTheLastBit)
     EXPECT_EQ(peer.rts_events.back().first, peer.command_end[0]);
 }
 
+// A byte held by XOFF until the time-out fails the send; the bus is let go all the same.
+TEST_F(LineTest, SendHeldByXoffLowersRts)
+{
+    const std::uint8_t block[] = {'&', '0', '0', 'D', '\r'};
+    const struct Case {
+        const char* what;
+        std::function<int()> send;
+    } cases[] = {
+        {"command", [] { return send_command("$0BM\r"); }},
+        {"raw bytes", [&] { return send_raw_bytes(block, sizeof block); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        open();
+        Answer a = reply("!0A");
+        a.push_back({0, "\x13"});  // and never an XON
+        peer.answers.push_back(a);
+        ASSERT_EQ(run("$0AM\r"), "!0A");
+        clock.advance(10 * kMs);
+        peer.rts_events.clear();
+        EXPECT_EQ(c.send(), 0);
+        EXPECT_EQ(Link.LinkTimedOut, 1);
+        ASSERT_FALSE(peer.rts_events.empty());
+        EXPECT_FALSE(peer.rts_events.back().second);
+        EXPECT_FALSE(peer.rts);
+    }
+}
+
 TEST_F(LineTest, WithoutALineEveryOperationFails)
 {
     EXPECT_EQ(send_byte('x'), 0);
@@ -301,6 +332,53 @@ public:
     long baud() const override { return 9600; }
     std::string describe() const override { return "stuck"; }
 };
+
+// A port whose transmitter takes no byte.
+class RefusingPort final : public platform::SerialPort {
+public:
+    std::vector<bool> rts;
+    bool write_byte(std::uint8_t, platform::Nanos deadline) override
+    {
+        platform::clock().sleep_until(deadline);
+        return false;
+    }
+    bool byte_waiting() override { return false; }
+    int read_byte(platform::Nanos deadline) override
+    {
+        platform::clock().sleep_until(deadline);
+        return -1;
+    }
+    void set_rts(bool on) override { rts.push_back(on); }
+    bool drain(platform::Nanos) override { return true; }
+    long baud() const override { return 9600; }
+    std::string describe() const override { return "refusing"; }
+};
+
+TEST_F(LineTest, ByteThatCannotBeSentLowersRts)
+{
+    RefusingPort* refusing = nullptr;
+    platform::set_port_opener([&](const std::string&, long, std::string&) {
+        auto p = std::make_unique<RefusingPort>();
+        refusing = p.get();
+        return std::unique_ptr<platform::SerialPort>(std::move(p));
+    });
+    ASSERT_EQ(open_line_8n1(0, 9600), 1);
+    const std::uint8_t block[] = {0x01, 0x02, '\r'};
+    const struct Case {
+        const char* what;
+        std::function<int()> send;
+    } cases[] = {
+        {"command", [] { return send_command("$012\r"); }},
+        {"raw bytes", [&] { return send_raw_bytes(block, sizeof block); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        refusing->rts.clear();
+        EXPECT_EQ(c.send(), 0);
+        EXPECT_EQ(Link.LinkTimedOut, 1);
+        EXPECT_EQ(refusing->rts, (std::vector<bool>{true, false}));
+    }
+}
 
 TEST_F(LineTest, TransmitterEmptyWaitIsBounded)
 {
