@@ -46,4 +46,39 @@ TEST_F(LinkSimFaults, WrongReplyChecksumIsABadReplyForEveryCommand)
     EXPECT_EQ(value, 5);
 }
 
+// A reply that comes after its time-out lands in the wait for the next command's answer, and that
+// command's own reply comes right behind it. Found waiting before the third command, the rest is
+// dropped: from there on every command gets its own reply, not the tail of the one before.
+TEST_F(LinkSimFaults, LateReplyAnswersOneCommandAtMost)
+{
+    open_network("model=6832 address=0x01 range=0x08 firmware=B2.1 fault=late:30\n");
+    const ScopedTimeout timeout(2);  // about 18 ms: the late reply misses it
+    ModuleConfiguration c;
+    std::string version;
+    EXPECT_EQ(read_module_name(1), 0);
+    EXPECT_EQ(Link.CommStatus, CommNoReply);
+    EXPECT_EQ(read_configuration(1, c), 0);  // it got the name's reply, of the wrong length
+    EXPECT_EQ(Link.CommStatus, CommBadReply);
+
+    struct Step {
+        const char* what;
+        std::function<int()> call;
+    };
+    const Step steps[] = {
+        {"firmware", [&] { return read_firmware_version(1, version); }},
+        {"configuration", [&] { return read_configuration(1, c); }},
+        {"name", [] { return read_module_name(1); }},
+        {"firmware again", [&] { return read_firmware_version(1, version); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(s.call(), 1);
+        EXPECT_EQ(Link.CommStatus, CommOk);
+    }
+    EXPECT_EQ(version, "B2.1");
+    EXPECT_EQ(c.range_code, 0x08);
+    EXPECT_STREQ(module_record(1).name, "6832");
+    EXPECT_EQ(peer.commands.size(), 6u);  // not one command more than asked for
+}
+
 }  // namespace
