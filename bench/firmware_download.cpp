@@ -149,6 +149,13 @@ int main(int argc, char** argv)
             close_line();
             std::printf("%8ld %10.3f %10.3f %10.3f %7.3fx\n", baud, (slow + fast) / 1e9, ideal / 1e9, took / 1e9,
                         took / ideal);
+            if (over_rfc2217 && pass.option[0] == '\0') {
+                // ser2net holds what its line receives 20 character times (1 to 20 ms) for more to
+                // come: before every reply at the chosen speed, a wait no client can take away.
+                const double held = std::clamp(20.0 * wire(1, baud), 1e6, 20e6) * double(replies);
+                std::printf("%8s %10s %10.3f %10s %7.3fx  (the ideal with ser2net's chardelay before each reply)\n", "",
+                            "", (ideal + held) / 1e9, "", took / (ideal + held));
+            }
         }
     }
     std::printf(
