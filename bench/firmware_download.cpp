@@ -2,10 +2,12 @@
 // program's termios port and loader protocol send both images at each offered speed; then the same
 // through ser2net's RFC 2217 accepter in front of the pty, where every speed change is negotiated. The time is set
 // against the wire time of every byte both ways, the loader's turnaround before each reply and the
-// pauses the procedure itself makes.
+// pauses the procedure itself makes. ser2net runs twice: with its default chardelay (it holds received
+// bytes a while before passing them on) and with chardelay off, as a tuned server runs.
 //
-//   bench_firmware_download [TAVO-SIM]     default: tavo-sim beside this bench; ser2net from PATH
-//                                         (the RFC 2217 pass is left out without it)
+//   bench_firmware_download [TAVO-SIM [SPEEDS]]   default: tavo-sim beside this bench, speeds 1234 (the
+//                                                loader's choices: 1 9600 ... 4 57600); ser2net from
+//                                                PATH (the RFC 2217 passes are left out without it)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -95,16 +97,28 @@ int main(int argc, char** argv)
 
     std::printf("firmware download with tavo-sim: %ld + %ld blocks, LoopsPerTick %d\n", kFirstBlocks, kFirmwareBlocks,
                 LoopsPerTick);
+    const std::string speeds = argc > 2 ? argv[2] : "1234";
+    for (const char choice : speeds)
+        if (choice < '1' || choice > '4') return fail("speeds are the loader's choices 1 to 4, not " + speeds);
     const bool have_ser2net = ::access(bench::kSer2net, X_OK) == 0;
-    for (const bool over_rfc2217 : {false, true}) {
+    struct Pass {
+        const char* what;
+        bool over_rfc2217;
+        const char* option;  // one more ser2net connection option
+    };
+    const Pass passes[] = {
+        {"over the pty", false, ""},
+        {"through ser2net, RFC 2217, to the pty (ser2net's default chardelay)", true, ""},
+        {"through ser2net, RFC 2217, to the pty (chardelay: false)", true, "chardelay: false"},
+    };
+    for (const Pass& pass : passes) {
+        const bool over_rfc2217 = pass.over_rfc2217;
         if (over_rfc2217 && !have_ser2net) {
             std::printf("over RFC 2217: left out, no %s\n", bench::kSer2net);
             break;
         }
-        std::printf("%s\n%8s %10s %10s %10s %8s\n",
-                    over_rfc2217 ? "through ser2net, RFC 2217, to the pty" : "over the pty", "baud", "wire s",
-                    "ideal s", "took s", "ratio");
-        for (const char choice : {'1', '2', '3', '4'}) {
+        std::printf("%s\n%8s %10s %10s %10s %8s\n", pass.what, "baud", "wire s", "ideal s", "took s", "ratio");
+        for (const char choice : speeds) {
             if (bench::interrupted()) return fail("interrupted");
             // A fresh loader for each run: the simulated unit restarts after the second image.
             std::filesystem::remove(out);  // the last run's "ready" must not count
@@ -114,7 +128,8 @@ int main(int argc, char** argv)
             ComPaths[0] = pty;
             if (over_rfc2217) {
                 int port = 0;
-                if (!bench::start_ser2net(s2n, "telnet(rfc2217),tcp,", pty, tmp.path(), port, why)) return fail(why);
+                if (!bench::start_ser2net(s2n, "telnet(rfc2217),tcp,", pty, tmp.path(), port, why, pass.option))
+                    return fail(why);
                 ComPaths[0] = "rfc2217:127.0.0.1:" + std::to_string(port);
             }
             if (!open_line_8n1(0, 9600)) return fail("cannot open " + ComPaths[0] + ": " + LastOpenError);
@@ -134,6 +149,13 @@ int main(int argc, char** argv)
             close_line();
             std::printf("%8ld %10.3f %10.3f %10.3f %7.3fx\n", baud, (slow + fast) / 1e9, ideal / 1e9, took / 1e9,
                         took / ideal);
+            if (over_rfc2217 && pass.option[0] == '\0') {
+                // ser2net holds what its line receives 20 character times (1 to 20 ms) for more to
+                // come: before every reply at the chosen speed, a wait no client can take away.
+                const double held = std::clamp(20.0 * wire(1, baud), 1e6, 20e6) * double(replies);
+                std::printf("%8s %10s %10.3f %10s %7.3fx  (the ideal with ser2net's chardelay before each reply)\n", "",
+                            "", (ideal + held) / 1e9, "", took / (ideal + held));
+            }
         }
     }
     std::printf(

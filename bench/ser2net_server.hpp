@@ -51,20 +51,21 @@ inline bool listening(int port)
 constexpr const char* kSer2net = "/usr/sbin/ser2net";
 
 // Starts ser2net with `accepter_prefix` ("tcp," or "telnet(rfc2217),tcp,") before the pty and waits until
-// it listens; `port` is then its port. Its output goes to DIR/ser2net.out.
+// it listens; `port` is then its port. `option` is one more line of the connection's options
+// ("chardelay: false"), or empty. Its output goes to DIR/ser2net.out.
 inline bool start_ser2net(Child& s2n, const std::string& accepter_prefix, const std::string& pty,
-                          const std::string& dir, int& port, std::string& why)
+                          const std::string& dir, int& port, std::string& why, const std::string& option = "")
 {
     port = free_port();
     const std::string out = dir + "/ser2net.out";
-    const std::vector<std::string> argv{
-        kSer2net, "-d",
-        "-n",     "-u",
-        "-Y",     "connection: &tavo",
-        "-Y",     "  accepter: " + accepter_prefix + "127.0.0.1," + std::to_string(port),
-        "-Y",     "  connector: serialdev," + pty + ",9600n81,local",
-        "-Y",     "  options:",
-        "-Y",     "    mdns: false"};
+    std::vector<std::string> argv{kSer2net, "-d",
+                                  "-n",     "-u",
+                                  "-Y",     "connection: &tavo",
+                                  "-Y",     "  accepter: " + accepter_prefix + "127.0.0.1," + std::to_string(port),
+                                  "-Y",     "  connector: serialdev," + pty + ",9600n81,local",
+                                  "-Y",     "  options:",
+                                  "-Y",     "    mdns: false"};
+    if (!option.empty()) argv.insert(argv.end(), {"-Y", "    " + option});
     if (!s2n.start(
             argv,
             [&] {

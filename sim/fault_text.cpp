@@ -17,7 +17,7 @@ bool parse_faults(const std::string& text, Faults& f, std::string& why)
         std::optional<long> n;
         if (item.find(':') != std::string::npos) n = parse_integer(item.substr(item.find(':') + 1), 0, 100000);
         bool wants_number = name == "garble" || name == "drop" || name == "truncate" || name == "nul" ||
-                            name == "silent-after" || name == "xoff-hold";
+                            name == "silent-after" || name == "xoff-hold" || name == "late";
         if (wants_number != n.has_value() || (!wants_number && item != name)) {
             why = "bad fault '" + item + "'";
             return false;
@@ -34,6 +34,7 @@ bool parse_faults(const std::string& text, Faults& f, std::string& why)
         else if (name == "xoff-hold") f.xoff_hold = *n * kMilli;
         else if (name == "echo") f.echo = true;
         else if (name == "silent-after") f.silent_after = static_cast<int>(*n);
+        else if (name == "late") f.late = *n * kMilli;
         else {
             why = "unknown fault '" + item + "'";
             return false;
@@ -57,6 +58,7 @@ std::string fault_text(const Faults& f)
     if (f.xoff_before && f.xoff_hold != Faults{}.xoff_hold) num("xoff-hold", static_cast<long>(f.xoff_hold / kMilli));
     if (f.echo) items.push_back("echo");
     if (f.silent_after >= 0) num("silent-after", f.silent_after);
+    if (f.late >= 0) num("late", static_cast<long>(f.late / kMilli));
     std::string s;
     for (const auto& i : items) s += (s.empty() ? "" : ",") + i;
     return s;

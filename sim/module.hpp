@@ -39,6 +39,10 @@ struct Faults {
     Nanos xoff_hold = 20 * kMilli;
     bool echo = false;      // the line echoes every byte the host sends
     int silent_after = -1;  // answers this many commands, then nothing
+    // Its first reply leaves this long after the command's CR instead of after the turnaround, as
+    // from a module that was busy or a device server that held it: past the host's time-out, it
+    // comes while the host waits for the answer to its next command. -1: never late.
+    Nanos late = -1;
 };
 // Reply byte indexes count the framed reply: text, checksum digits, carriage return.
 

@@ -41,7 +41,7 @@ bool Network::add(std::unique_ptr<Module> m, std::string& why)
             return false;
         }
     }
-    slots_.push_back(Slot{std::move(m), {}, 0});
+    slots_.push_back(Slot{std::move(m), {}, 0, false});
     return true;
 }
 
@@ -126,7 +126,14 @@ void Network::host_byte(std::uint8_t b, Nanos at, long baud, std::vector<platfor
 
     std::string bytes = replies.front().second;
     for (std::size_t i = 1; i < replies.size(); ++i) bytes = collide(bytes, replies[i].second);
-    send(bytes, at + turnaround, byte_time, out);
+    Nanos leaves = at + turnaround;
+    for (auto& [slot, reply] : replies) {
+        const Nanos late = slot->module->faults.late;
+        if (late < 0 || slot->was_late) continue;
+        slot->was_late = true;
+        leaves = std::max(leaves, at + late);
+    }
+    send(bytes, leaves, byte_time, out);
     for (auto& [slot, reply] : replies) {
         const Faults& f = slot->module->faults;
         if (!f.xoff_before) continue;

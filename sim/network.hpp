@@ -39,8 +39,9 @@ public:
 private:
     struct Slot {
         std::unique_ptr<Module> module;
-        std::string line;  // the command it is taking in
-        int answered = 0;  // replies sent, for the silence fault
+        std::string line;       // the command it is taking in
+        int answered = 0;       // replies sent, for the silence fault
+        bool was_late = false;  // its one late reply has gone
     };
     std::string complete(Slot& slot, Nanos at);  // the framed reply to a full line, or ""
     void send(const std::string& bytes, Nanos earliest, Nanos byte_time, std::vector<platform::TimedByte>& out);

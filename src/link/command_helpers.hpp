@@ -60,10 +60,11 @@ inline void check_ack(const char* reply, int length)
     if (!size_ok || reply[0] != '!' || !reply_address_valid(reply)) Link.CommStatus = CommBadReply;
 }
 
-// The reply begins with `first` ("!" or ">"); otherwise a wrong form (CommStatus 3 unless already failed).
+// The reply begins with `first` ("!" or ">") and the exchange held (a reply with a wrong checksum
+// begins as a good one does); otherwise a wrong form (CommStatus 3 unless already failed).
 inline bool starts_with(const char* reply, char first)
 {
-    if (reply[0] == first) return true;
+    if (reply[0] == first && Link.CommStatus == CommOk) return true;
     note_wrong_form();
     return false;
 }

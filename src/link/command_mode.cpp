@@ -48,7 +48,11 @@ int run_command_mode(const CommandLine& cl, std::FILE* out, std::FILE* err)
     const int status = Link.CommStatus;
     close_line();
 
-    if (status != 0) {
+    if (status == CommBadReply) {
+        std::fprintf(err, "Reply with a wrong checksum: %s\n", platform::printable(buf).c_str());
+        return 1;
+    }
+    if (status != CommOk) {
         std::fprintf(err, "No response\n");
         return 1;
     }

@@ -1,6 +1,8 @@
 #include "link/line.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "model/timing.hpp"
 #include "platform/printable.hpp"
@@ -26,6 +28,13 @@ constexpr int kEchoTries = 5;
 constexpr long kOpenFlushLimit = 65536;
 // A stale reply can hold many bytes in a buffered port; this many are dropped before one send at most.
 constexpr int kStrayLimit = 4096;
+// Bytes found waiting before a command are the sign of a reply that came after its time-out (a
+// module that was busy, a device server that held it): taken in, its rest would answer the command
+// and every reply after it would be one behind. They are dropped until the line has been quiet for
+// kQuietChars character times, for at most the wire time of kSettleChars characters (two of the
+// longest replies); a line that never goes quiet then gets the command all the same.
+constexpr long kQuietChars = 3;
+constexpr long kSettleChars = 2 * 82;
 // Bytes one reply line may take, NULs included, before it counts as no reply.
 constexpr long kLineByteLimit = 1024;
 // The transmitter must be empty within this much beyond the wire time of what was sent.
@@ -53,6 +62,14 @@ bool wait_for_xon(platform::Nanos deadline)
         if (c == kXon) return true;
     }
     return false;
+}
+
+// Holds the send after an XOFF until XON; one deadline for the whole flow-control phase, set at
+// its first XOFF. False at the deadline.
+bool hold_for_xon(platform::Nanos& xon_deadline)
+{
+    if (xon_deadline < 0) xon_deadline = wait_deadline(Link.TimeoutCount);
+    return wait_for_xon(xon_deadline);
 }
 
 // A line that went away: where it was, so that it can be opened again, and when to try next.
@@ -223,9 +240,7 @@ int send_byte_raw(std::uint8_t b)
     platform::Nanos& xon_deadline = InCommand ? CommandXonDeadline : own_deadline;
     for (int n = 0; n < kStrayLimit && Link.Port->byte_waiting(); ++n) {
         const int c = Link.Port->read_byte(platform::clock().now());
-        if (c != kXoff) continue;
-        if (xon_deadline < 0) xon_deadline = wait_deadline(Link.TimeoutCount);
-        if (!wait_for_xon(xon_deadline)) {
+        if (c == kXoff && !hold_for_xon(xon_deadline)) {
             Link.LinkTimedOut = 1;
             return 0;
         }
@@ -283,6 +298,58 @@ int receive_line(char* buffer)
     }
 }
 
+namespace {
+
+bool send_all(std::string_view bytes)
+{
+    for (char ch : bytes)
+        if (!send_byte(std::uint8_t(ch))) return false;
+    return true;
+}
+
+// Before a command: nothing to do on a clean line; bytes waiting are dropped until the line is
+// quiet (kQuietChars, kSettleChars), an XOFF among them honoured. False when XON never came.
+bool settle_line()
+{
+    if (!Link.Port->byte_waiting()) return true;
+    platform::trace_event("bytes waiting before a send: dropped until the line is quiet");
+    const long baud = Link.Port->baud();
+    const platform::Nanos quiet = platform::wire_time(kQuietChars, baud);
+    const platform::Nanos limit = platform::clock().now() + platform::wire_time(kSettleChars, baud);
+    for (;;) {
+        const platform::Nanos now = platform::clock().now();
+        if (now >= limit) return true;
+        const int c = Link.Port->read_byte(std::min(now + quiet, limit));
+        if (c < 0) return true;
+        if (c == kXoff && !hold_for_xon(CommandXonDeadline)) {
+            Link.LinkTimedOut = 1;
+            return false;
+        }
+    }
+}
+
+// The pre-defined characters and the bytes with RTS raised around them, the transmitter drained
+// before RTS drops. Every way out lowers RTS: a byte that fails must not hold a half-duplex bus
+// for every other station.
+int send_with_rts(std::string_view pre, std::string_view bytes)
+{
+    const CommandFlowPhase flow;
+    // Settled before RTS rises: a converter turned to send would cut off a module still talking.
+    if (!settle_line()) return 0;
+    Link.Port->set_rts(true);
+    bool sent = send_all(pre) && send_all(bytes);
+    if (sent) {
+        const long count = long(pre.size() + bytes.size());
+        const platform::Nanos bound = platform::wire_time(count, Link.Port->baud()) + kDrainMargin;
+        sent = Link.Port->drain(platform::clock().now() + bound);
+    }
+    Link.Port->set_rts(false);
+    if (!sent) Link.LinkTimedOut = 1;
+    return sent ? 1 : 0;
+}
+
+}  // namespace
+
 int send_command(const char* text)
 {
     if (!line_ready()) {
@@ -292,26 +359,11 @@ int send_command(const char* text)
         Link.LinkTimedOut = 1;
         return 0;
     }
-    Link.Port->set_rts(true);
-    const CommandFlowPhase flow;
-    long sent = 0;
-    for (char ch : Link.PreChars) {
-        if (!send_byte(std::uint8_t(ch))) return 0;
-        ++sent;
-    }
-    for (const char* p = text; *p; ++p) {
-        if (!send_byte(std::uint8_t(*p))) return 0;
-        ++sent;
-        if (*p == '\r') break;
-    }
-    const platform::Nanos bound = platform::wire_time(sent, Link.Port->baud()) + kDrainMargin;
-    if (!Link.Port->drain(platform::clock().now() + bound)) {
-        Link.Port->set_rts(false);  // never leave the bus held by a transmitter that will not finish
-        Link.LinkTimedOut = 1;
-        return 0;
-    }
-    Link.Port->set_rts(false);
-    return 1;
+    // Up to and including the first CR; what follows it is not sent.
+    std::size_t n = 0;
+    while (text[n] != '\0' && text[n] != '\r') ++n;
+    if (text[n] == '\r') ++n;
+    return send_with_rts(Link.PreChars, std::string_view(text, n));
 }
 
 int send_raw_bytes(const std::uint8_t* bytes, std::size_t count)
@@ -320,13 +372,5 @@ int send_raw_bytes(const std::uint8_t* bytes, std::size_t count)
         Link.LinkTimedOut = 1;
         return 0;
     }
-    Link.Port->set_rts(true);
-    const CommandFlowPhase flow;
-    for (std::size_t i = 0; i < count; ++i)
-        if (!send_byte(bytes[i])) return 0;
-    const platform::Nanos bound = platform::wire_time(long(count), Link.Port->baud()) + kDrainMargin;
-    const bool drained = Link.Port->drain(platform::clock().now() + bound);
-    Link.Port->set_rts(false);
-    if (!drained) Link.LinkTimedOut = 1;
-    return drained ? 1 : 0;
+    return send_with_rts({}, std::string_view(reinterpret_cast<const char*>(bytes), count));
 }

@@ -43,15 +43,19 @@ void transact(char* buffer)
         return;
     }
 
+    // A reply without its right checksum is a bad one whatever its length: a length check alone
+    // would take a garbled variable-length reply (a name, a version, data) with the digits attached.
+    // It is handed over as it came, for the terminal to show.
+    bool checksum_ok = true;
     if (Link.UseChecksum == 1) {
         const std::size_t len = std::strlen(reply);
         std::uint8_t given = 0;
-        if (len >= 2 && hex_pair_value(reply + len - 2, given) && given == sum_of(reply, len - 2))
-            reply[len - 2] = '\0';
+        checksum_ok = len >= 2 && hex_pair_value(reply + len - 2, given) && given == sum_of(reply, len - 2);
+        if (checksum_ok) reply[len - 2] = '\0';
     }
 
     std::memcpy(buffer, reply, std::strlen(reply) + 1);
-    Link.CommStatus = CommOk;
+    Link.CommStatus = checksum_ok ? CommOk : CommBadReply;
     delay_units(1);
 }
 

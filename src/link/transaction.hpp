@@ -7,7 +7,9 @@
 
 constexpr int kCommandBuffer = 96;  // every command buffer holds at least 81 bytes
 
-// buffer in: command ending in CR; out: the reply (CR and a good checksum removed).
+// buffer in: command ending in CR; out: the reply (CR and a good checksum removed). CommStatus 0, 1
+// (no reply: the buffer still holds the command) or, with the checksum on, 3 for a reply whose last
+// two characters are not its checksum (the buffer holds it as it came).
 void transact(char* buffer);
 // The checksum flag a module's commands go with: 0 for a module that answers at 00, else its setting.
 int module_checksum(int address);

@@ -1,5 +1,7 @@
 #include "platform/fd_stream.hpp"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -53,6 +55,7 @@ FdStream::Fill FdStream::fill()
         const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
         if (n > 0) {
             tail_ = std::size_t(n);
+            if (kind_ == Kind::Socket) ack_now();
             return Fill::Got;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -60,6 +63,16 @@ FdStream::Fill FdStream::fill()
         // End of stream (a socket's peer closed, a tty hung up) or a device error such as EIO.
         return Fill::HungUp;
     }
+}
+
+// A serial device server sends a reply as the bytes come off its line, often in two pieces; with
+// Nagle's algorithm it holds the second until the first is acknowledged, and a host that has just
+// sent a command delays its acknowledgement for 40 ms and more, hoping to send one with data. So
+// what was read is acknowledged at once (the kernel leaves quick-ack mode again by itself).
+void FdStream::ack_now()
+{
+    const int one = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
 }
 
 void FdStream::hang_up(Nanos deadline)
@@ -101,15 +114,23 @@ int FdStream::read(Nanos deadline)
     }
 }
 
-bool FdStream::write(std::uint8_t b, Nanos deadline)
+bool FdStream::write(std::uint8_t b, Nanos deadline) { return write(&b, 1, deadline); }
+
+bool FdStream::write(const std::uint8_t* bytes, std::size_t count, Nanos deadline)
 {
-    for (;;) {
+    std::size_t done = 0;
+    while (done < count) {
         if (hung_up_) {
             clock().sleep_until(deadline);
             return false;
         }
-        const ssize_t n = kind_ == Kind::Socket ? ::send(fd_, &b, 1, MSG_NOSIGNAL) : ::write(fd_, &b, 1);
-        if (n == 1) return true;
+        const std::size_t left = count - done;
+        const ssize_t n =
+            kind_ == Kind::Socket ? ::send(fd_, bytes + done, left, MSG_NOSIGNAL) : ::write(fd_, bytes + done, left);
+        if (n > 0) {
+            done += std::size_t(n);
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const short ev = wait_fd(fd_, POLLOUT, deadline);
@@ -119,6 +140,7 @@ bool FdStream::write(std::uint8_t b, Nanos deadline)
         }
         hang_up(deadline);
     }
+    return true;
 }
 
 }  // namespace platform

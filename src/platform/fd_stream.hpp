@@ -30,6 +30,8 @@ public:
     bool waiting();                              // never blocks
     int read(Nanos deadline);                    // the byte, or -1 at the deadline
     bool write(std::uint8_t b, Nanos deadline);  // false at the deadline
+    // All the bytes, in as few writes as the descriptor takes them; false at the deadline.
+    bool write(const std::uint8_t* bytes, std::size_t count, Nanos deadline);
     void discard_input() { head_ = tail_ = 0; }
 
     int fd() const { return fd_; }
@@ -39,6 +41,7 @@ public:
 private:
     enum class Fill { Got, Nothing, HungUp };
     Fill fill();  // one non-blocking read into the empty buffer
+    void ack_now();
     void hang_up(Nanos deadline);
 
     int fd_;

@@ -72,19 +72,24 @@ long value_of(const std::vector<std::uint8_t>& v)
 class Rfc2217Port final : public SerialPort {
 public:
     Rfc2217Port(int fd, std::string where, long baud)
-        : stream_(fd, FdStream::Kind::Socket, "connection closed by the server"), where_(std::move(where)), baud_(baud)
+        : stream_(fd, FdStream::Kind::Socket, "connection closed by the server"),
+          where_(std::move(where)),
+          baud_(baud),
+          out_(baud)
     {}
     ~Rfc2217Port() override { ::close(stream_.fd()); }
 
     // The option, then the rate and 8N1: false with the reason.
     bool negotiate(std::string& why);
 
+    // Gathered, to go in one write with the rest of the command (ServerOutput).
     bool write_byte(std::uint8_t b, Nanos deadline) override
     {
-        if (!stream_.write(b, deadline)) return false;
-        if (b == kIac && !stream_.write(b, deadline)) return false;
-        const Nanos now = clock().now();
-        line_free_at_ = (line_free_at_ > now ? line_free_at_ : now) + byte_nanos(baud_);
+        if (stream_.hung_up()) {
+            clock().sleep_until(deadline);  // a line that went away is a silent one
+            return false;
+        }
+        out_.data(b, b == kIac);
         return true;
     }
     bool byte_waiting() override
@@ -94,6 +99,8 @@ public:
     }
     int read_byte(Nanos deadline) override
     {
+        // An answer comes only after what it answers has gone.
+        if (!byte_waiting() && !out_.flush(stream_, deadline)) return -1;
         while (data_.empty()) {
             const int raw = stream_.read(deadline);
             if (raw < 0) return -1;
@@ -104,12 +111,14 @@ public:
         return b;
     }
     // Not confirmed one by one: the server acts on the commands in order with the data, and waiting
-    // for each answer would add two round trips to every transaction.
+    // for each answer would add two round trips to every transaction. RTS on goes out with the
+    // command's bytes; RTS off ends the send, and what was gathered goes with it.
     void set_rts(bool on) override
     {
-        if (rts_offered_) send_control(on ? kRtsOn : kRtsOff, clock().now() + kAnswerNanos);
+        if (rts_offered_) queue_command(kSetControl, {on ? kRtsOn : kRtsOff});
+        if (!on) out_.flush(stream_, clock().now() + kAnswerNanos);
     }
-    bool drain(Nanos deadline) override { return drain_server_line(stream_, line_free_at_, deadline); }
+    bool drain(Nanos deadline) override { return out_.drain(stream_, deadline); }
     long baud() const override { return baud_; }
     std::string describe() const override
     {
@@ -138,8 +147,8 @@ private:
     void on_subnegotiation();
     bool send(std::initializer_list<std::uint8_t> bytes, Nanos deadline);
     bool send_verb(std::uint8_t verb, std::uint8_t option);
-    bool send_command(std::uint8_t code, const std::vector<std::uint8_t>& value, Nanos deadline);
-    bool send_control(std::uint8_t value, Nanos deadline) { return send_command(kSetControl, {value}, deadline); }
+    // A COM-PORT-OPTION command into the output, after what is gathered there.
+    void queue_command(std::uint8_t code, const std::vector<std::uint8_t>& value);
     // Reads until `done` holds or the deadline: what comes meanwhile is handled, data kept for later.
     template <class Done>
     bool wait_for(Done done, Nanos deadline);
@@ -152,7 +161,7 @@ private:
     FdStream stream_;
     std::string where_;
     long baud_;
-    Nanos line_free_at_ = 0;
+    ServerOutput out_;
     std::deque<std::uint8_t> data_;
     State state_ = State::Data;
     std::uint8_t verb_ = 0;
@@ -253,11 +262,11 @@ void Rfc2217Port::on_subnegotiation()
     if (negotiating_) answers_.push_back(std::move(a));
 }
 
+// Telnet's own bytes go at once, behind any data gathered before them.
 bool Rfc2217Port::send(std::initializer_list<std::uint8_t> bytes, Nanos deadline)
 {
-    for (std::uint8_t b : bytes)
-        if (!stream_.write(b, deadline)) return false;
-    return true;
+    out_.control(bytes);
+    return out_.flush(stream_, deadline);
 }
 
 bool Rfc2217Port::send_verb(std::uint8_t verb, std::uint8_t option)
@@ -266,15 +275,15 @@ bool Rfc2217Port::send_verb(std::uint8_t verb, std::uint8_t option)
     return send({kIac, verb, option}, clock().now() + kAnswerNanos);
 }
 
-bool Rfc2217Port::send_command(std::uint8_t code, const std::vector<std::uint8_t>& value, Nanos deadline)
+void Rfc2217Port::queue_command(std::uint8_t code, const std::vector<std::uint8_t>& value)
 {
     note("> " + command_name(code) + " " + std::to_string(value_of(value)));
-    if (!send({kIac, kSb, kComPort, code}, deadline)) return false;
+    out_.control({kIac, kSb, kComPort, code});
     for (std::uint8_t b : value) {
-        if (!stream_.write(b, deadline)) return false;
-        if (b == kIac && !stream_.write(b, deadline)) return false;
+        out_.control(b);
+        if (b == kIac) out_.control(b);
     }
-    return send({kIac, kSe}, deadline);
+    out_.control({kIac, kSe});
 }
 
 template <class Done>
@@ -320,13 +329,13 @@ bool Rfc2217Port::negotiate(std::string& why)
 
     const auto b = std::uint32_t(baud_);
     deadline = clock().now() + kAnswerNanos;
-    const bool sent =
-        send_command(kSetBaud, {std::uint8_t(b >> 24), std::uint8_t(b >> 16), std::uint8_t(b >> 8), std::uint8_t(b)},
-                     deadline) &&
-        send_command(kSetDataSize, {8}, deadline) && send_command(kSetParity, {kParityNone}, deadline) &&
-        send_command(kSetStopSize, {kOneStopBit}, deadline) && send_control(kNoFlowControl, deadline) &&
-        send_control(kRtsOn, deadline);
-    if (!sent) {
+    queue_command(kSetBaud, {std::uint8_t(b >> 24), std::uint8_t(b >> 16), std::uint8_t(b >> 8), std::uint8_t(b)});
+    queue_command(kSetDataSize, {8});
+    queue_command(kSetParity, {kParityNone});
+    queue_command(kSetStopSize, {kOneStopBit});
+    queue_command(kSetControl, {kNoFlowControl});
+    queue_command(kSetControl, {kRtsOn});
+    if (!out_.flush(stream_, deadline)) {
         why = where_ + " takes no data";
         return false;
     }

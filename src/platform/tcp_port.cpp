@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,27 +23,40 @@ namespace {
 class TcpPort final : public SerialPort {
 public:
     TcpPort(int fd, std::string where, long baud)
-        : stream_(fd, FdStream::Kind::Socket, "connection closed by the server"), where_(std::move(where)), baud_(baud)
+        : stream_(fd, FdStream::Kind::Socket, "connection closed by the server"),
+          where_(std::move(where)),
+          baud_(baud),
+          out_(baud)
     {}
     ~TcpPort() override { ::close(stream_.fd()); }
 
     bool write_byte(std::uint8_t b, Nanos deadline) override
     {
-        if (!stream_.write(b, deadline)) return false;
-        // The server's UART sends it at the line rate, after the bytes before it.
-        const Nanos now = clock().now();
-        line_free_at_ = (line_free_at_ > now ? line_free_at_ : now) + byte_time();
+        if (stream_.hung_up()) {
+            clock().sleep_until(deadline);  // a line that went away is a silent one
+            return false;
+        }
+        out_.data(b);
         return true;
     }
     bool byte_waiting() override { return stream_.waiting(); }
-    int read_byte(Nanos deadline) override { return stream_.read(deadline); }
+    int read_byte(Nanos deadline) override
+    {
+        // An answer comes only after what it answers has gone.
+        if (!stream_.waiting() && !out_.flush(stream_, deadline)) return -1;
+        return stream_.read(deadline);
+    }
     bool gone() const override { return stream_.hung_up(); }
     std::string gone_reason() const override { return stream_.hangup_reason(); }
-    void set_rts(bool) override {}
+    // No RTS to drive; lowering it ends a send, so what was gathered goes.
+    void set_rts(bool on) override
+    {
+        if (!on) out_.flush(stream_, clock().now() + kFlushNanos);
+    }
     // The kernel sends the bytes in microseconds, but the server's UART needs their byte times at the
     // line rate: the reply's time-out must not start before the command has left the server, or a
     // server that holds received bytes for a while (ser2net's chardelay) loses every longer reply.
-    bool drain(Nanos deadline) override { return drain_server_line(stream_, line_free_at_, deadline); }
+    bool drain(Nanos deadline) override { return out_.drain(stream_, deadline); }
     long baud() const override { return baud_; }
     std::string describe() const override { return "tcp " + where_ + " (line rate set by the server)"; }
     std::vector<std::string> open_notes() const override
@@ -54,25 +68,48 @@ public:
     }
 
 private:
-    Nanos byte_time() const { return baud_ > 0 ? 10'000'000'000LL / baud_ : 0; }
+    static constexpr Nanos kFlushNanos = 1'000'000'000;
 
     FdStream stream_;
     std::string where_;
     long baud_;
-    Nanos line_free_at_ = 0;
+    ServerOutput out_;
 };
 
 }  // namespace
 
-bool drain_server_line(FdStream& stream, Nanos line_free_at, Nanos deadline)
+void ServerOutput::data(std::uint8_t b, bool escaped)
+{
+    pending_.push_back(b);
+    if (escaped) pending_.push_back(b);
+    ++pending_data_;
+}
+
+void ServerOutput::control(std::initializer_list<std::uint8_t> bytes)
+{
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+}
+
+bool ServerOutput::flush(FdStream& stream, Nanos deadline)
+{
+    if (pending_.empty()) return true;
+    const bool sent = stream.write(pending_.data(), pending_.size(), deadline);
+    if (sent) line_free_at_ = std::max(line_free_at_, clock().now()) + Nanos(pending_data_) * byte_time_;
+    pending_.clear();
+    pending_data_ = 0;
+    return sent;
+}
+
+bool ServerOutput::drain(FdStream& stream, Nanos deadline)
 {
     constexpr Nanos kPerQueuedByte = 20'000;
+    if (!flush(stream, deadline)) return false;
     if (stream.hung_up() || !wait_queue_empty(stream.fd(), SIOCOUTQNSD, kPerQueuedByte, deadline)) return false;
-    if (line_free_at > deadline) {
+    if (line_free_at_ > deadline) {
         clock().sleep_until(deadline);
         return false;
     }
-    clock().sleep_until(line_free_at);
+    clock().sleep_until(line_free_at_);
     return true;
 }
 

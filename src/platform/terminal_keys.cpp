@@ -83,7 +83,7 @@ void TerminalKeySource::resolve_expired_esc()
     take(keys);
 }
 
-void TerminalKeySource::read_input()
+void TerminalKeySource::read_input(Nanos arrived_after)
 {
     unsigned char buf[256];
     for (;;) {
@@ -92,11 +92,14 @@ void TerminalKeySource::read_input()
             std::vector<DecodedKey> keys;
             for (ssize_t i = 0; i < n; ++i) decoder_.feed(buf[i], keys);
             take(keys);
-            if (decoder_.pending()) esc_deadline_ = clock().now() + kEscDelay;
+            if (decoder_.pending()) esc_deadline_ = arrived_after + kEscDelay;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            quiet_since_ = clock().now();
+            return;
+        }
         lost_ = true;  // end of file, or the terminal hung up (EIO)
         return;
     }
@@ -120,17 +123,24 @@ void TerminalKeySource::pump(Nanos until)
     }
     int r = ppoll(fds, nfds, tsp, nullptr);
     if (r < 0) return;  // EINTR: the caller looks at its deadline again
+    // Bytes a wait woke for came just now. Bytes a look (no wait) finds may have come at any time
+    // since the terminal was last found quiet: an Esc among them that has waited past the delay
+    // is a lone Esc at this look, not at the next one, however long the program takes to look again.
+    const bool look = wake >= 0 && wake <= now;
+    const Nanos arrived_after = look ? quiet_since_ : clock().now();
     if (started_ && (fds[1].revents & POLLIN)) {
         char drain[64];
         while (::read(winch_pipe[0], drain, sizeof drain) > 0) {}
         if (on_resize_) on_resize_();
         if (screen_hidden()) raw_.clear();
     }
-    if (fds[0].revents & POLLIN) read_input();
+    if (fds[0].revents & POLLIN) read_input(arrived_after);
     else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) lost_ = true;
-    // A held-back Esc is a lone Esc only once a look at the terminal found nothing after it, so a
-    // sequence is not torn apart when the program was busy while its bytes came.
-    else resolve_expired_esc();
+    else quiet_since_ = clock().now();
+    // A held-back Esc is a lone Esc only once a look at the terminal found nothing after it (the
+    // read above takes all there is), so a sequence is not torn apart when the program was busy
+    // while its bytes came.
+    if (!lost_) resolve_expired_esc();
 }
 
 void TerminalKeySource::end_for_lost_terminal()

@@ -13,7 +13,7 @@ namespace platform {
 class TerminalKeySource final : public KeySource {
 public:
     // `fd`: the terminal, already in raw mode, opened non-blocking; not owned.
-    TerminalKeySource(int fd, bool utf8) : fd_(fd), decoder_(utf8) {}
+    TerminalKeySource(int fd, bool utf8) : fd_(fd), decoder_(utf8), quiet_since_(clock().now()) {}
     TerminalKeySource(const TerminalKeySource&) = delete;
     TerminalKeySource& operator=(const TerminalKeySource&) = delete;
     ~TerminalKeySource() override { stop(); }
@@ -45,7 +45,8 @@ public:
 private:
     // Waits until input, a resize or `until` (< 0: no limit), then reads and decodes what came.
     void pump(Nanos until);
-    void read_input();
+    // `arrived_after`: the earliest the bytes read can have come, from which the Esc delay runs.
+    void read_input(Nanos arrived_after);
     void take(const std::vector<DecodedKey>& keys);
     void resolve_expired_esc();
     [[noreturn]] void end_for_lost_terminal();
@@ -54,6 +55,7 @@ private:
     KeyDecoder decoder_;
     std::deque<int> raw_;  // bytes as a raw read gives them: an extended key is 0, scan code
     Nanos esc_deadline_ = 0;
+    Nanos quiet_since_;  // the last time the terminal was found with nothing unread
     bool lost_ = false;
     bool started_ = false;
     std::function<void()> before_wait_;

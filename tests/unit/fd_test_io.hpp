@@ -1,6 +1,9 @@
 #pragma once
 // The far end of a port under test: a pty master or a socket, read and written with short bounds.
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +65,28 @@ std::vector<std::uint8_t> read_port(Port& port, std::size_t n, int ms = 300)
         got.push_back(std::uint8_t(b));
     }
     return got;
+}
+
+// Data segments a TCP socket has received so far.
+inline unsigned data_segments_in(int fd)
+{
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len);
+    return info.tcpi_data_segs_in;
+}
+
+// Everything a TCP socket sent has been acknowledged, or is within `ms` milliseconds.
+inline bool acknowledged_within(int fd, int ms)
+{
+    for (int i = 0;; ++i) {
+        tcp_info info{};
+        socklen_t len = sizeof info;
+        getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len);
+        if (info.tcpi_unacked == 0) return true;
+        if (i >= ms) return false;
+        usleep(1000);
+    }
 }
 
 inline bool has_note(const std::vector<std::string>& notes, const std::string& part)

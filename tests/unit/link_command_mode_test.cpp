@@ -55,6 +55,36 @@ TEST_F(CommandModeTest, ChecksumBothWays)
     EXPECT_NE(peer.commands.back().find("$012B7\r"), std::string::npos);
 }
 
+// Under --checksum a reply whose last two digits are not its checksum is no reply to print.
+TEST_F(CommandModeTest, WrongReplyChecksumFailsTheCommand)
+{
+    struct Case {
+        std::string reply;
+        int rc;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"!01683255", 0, "!016832\n", ""},
+        {"!01683256", 1, "", "Reply with a wrong checksum: !01683256\n"},
+        {"!016832", 1, "", "Reply with a wrong checksum: !016832\n"},
+        {"?01A0", 1, "?01\n", ""},
+        {"?01", 1, "", "Reply with a wrong checksum: ?01\n"},
+        {std::string("!01\x1b"
+                     "A",
+                     5),
+         1, "", "Reply with a wrong checksum: !01<1B>A\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        SetUp();
+        peer.answers.push_back(reply(c.reply));
+        EXPECT_EQ(run_mode(command("$01M", true)), c.rc);
+        EXPECT_EQ(out_text, c.out);
+        EXPECT_EQ(err_text, c.err);
+    }
+}
+
 TEST_F(CommandModeTest, RefusalsSilenceAndOddBytes)
 {
     struct Case {

@@ -246,9 +246,40 @@ TEST_F(GeneralCommandsTest, ChecksummedModuleRoundTrip)
     EXPECT_EQ(peer.commands.at(0), "$0A2C7\r");
     EXPECT_EQ(cfg.range_code, 0x08);
 
-    peer.answers.push_back(reply("!0A080600C1"));  // a wrong checksum shows as a wrong length
+    peer.answers.push_back(reply("!0A080600C1"));  // a wrong checksum is a bad reply
     EXPECT_EQ(read_configuration(0x0A, cfg), 0);
     EXPECT_EQ(Link.CommStatus, CommBadReply);
+}
+
+// Two wrong digits after a reply of any form fail the command: a name, a version, data whose digits
+// would pass for more of the number, bits, an output's bare ">".
+TEST_F(GeneralCommandsTest, WrongChecksumFailsEveryKindOfReply)
+{
+    struct Case {
+        const char* reply;
+        int (*op)(int, Out&);
+        int result;
+    };
+    const Case cases[] = {
+        {"!0A683266", op_name, 0},          {"!0AA1.000", op_version, 0}, {">+05.00012", op_analog0, -1},
+        {">FF3812", op_analog2, -1},        {"!0F0F0012", op_dio, -1},    {">12", op_write_do, -1},
+        {"!0A080600C1", op_read_config, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        SetUp();
+        open();
+        module_record(0x0A).checksum = 1;
+        select_module_checksum(0x0A);
+        peer.answers.push_back(reply(c.reply));
+        Out o;
+        EXPECT_EQ(c.op(0x0A, o), c.result);
+        EXPECT_EQ(Link.CommStatus, CommBadReply);
+        EXPECT_STREQ(module_record(0x0A).name, "");
+        EXPECT_EQ(o.text, c.op == op_name ? "" : "unset");  // the name read shows the record's name
+        EXPECT_EQ(o.value, -999);
+        EXPECT_EQ(o.dio[0], 0xEE);
+    }
 }
 
 TEST_F(GeneralCommandsTest, AlarmLimitFieldsAndTheirTimeOut)

@@ -2,6 +2,8 @@
 // replies, time-outs and RTS, all on the virtual clock.
 #include "link_fixture.hpp"
 
+#include <functional>
+
 using namespace linktest;
 
 namespace {
@@ -171,6 +173,58 @@ TEST_F(LineTest, StrayBytesAreDroppedBeforeASend)
     EXPECT_EQ(peer.commands.back(), "$0BM\r");  // the stray byte went nowhere but the bin
 }
 
+// Bytes waiting when a command starts (a late reply) are dropped until the line has been quiet for
+// three character times, for at most the wire time of 164 characters; a clean line loses no time.
+TEST_F(LineTest, BytesWaitingBeforeACommandAreDroppedUntilTheLineIsQuiet)
+{
+    const Nanos byte_time = platform::wire_time(1, 9600);
+    const Nanos quiet = platform::wire_time(3, 9600);
+    struct Case {
+        const char* what;
+        Answer after_reply;  // what follows the reply to the first command
+        int last_stray;      // the stray byte the quiet counts from (1-based); 0: none waits
+        bool bounded;        // the line never goes quiet: the command goes at the bound
+    };
+    const Case cases[] = {
+        {"clean line", {}, 0, false},
+        {"a late reply", {{0, "!0A6832\r"}}, 8, false},
+        {"a pause shorter than the quiet", {{0, "!0A68"}, {2 * byte_time, "32\r"}}, 8, false},
+        {"a line that never goes quiet", {{0, std::string(400, 'x')}}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        open();
+        Answer a = reply("!0A");
+        for (const Burst& b : c.after_reply) a.push_back(b);
+        peer.answers.push_back(a);
+        peer.answers.push_back(reply("!0B"));
+        ASSERT_EQ(run("$0AM\r"), "!0A");
+        // where the reply "!0A\r" ends, and when each stray byte after it arrives
+        const Nanos reply_end = peer.command_end[0] + kMs + 4 * byte_time;
+        Nanos gaps = 0;
+        for (std::size_t i = 1; i < c.after_reply.size(); ++i) gaps += c.after_reply[i].gap;
+        peer.forget();
+        const Nanos started = clock.now();
+
+        const std::string got = run("$0BM\r");
+        if (!c.bounded) {
+            EXPECT_EQ(got, "!0B");  // else the line's own noise is the reply
+        }
+        ASSERT_FALSE(peer.received.empty());
+        const Nanos first_byte_at = peer.received[0].at;
+        if (c.bounded) {
+            EXPECT_EQ(first_byte_at, started + platform::wire_time(164, 9600) + byte_time);
+        } else if (c.last_stray > 0) {
+            const Nanos last_stray_at = reply_end + gaps + c.last_stray * byte_time;
+            EXPECT_EQ(first_byte_at, last_stray_at + quiet + byte_time);
+        } else {
+            EXPECT_EQ(first_byte_at, started + byte_time);
+        }
+        EXPECT_EQ(peer.commands, (std::vector<std::string>{"$0BM\r"}));
+    }
+}
+
 TEST_F(LineTest, LongReplyWithoutCrGivesItsFirst80Characters)
 {
     open();
@@ -264,6 +318,38 @@ TEST_F(LineTest, PreCharsGoFirstWithRtsRaisedAndRtsDropsAfterTheLastBit)
     EXPECT_EQ(peer.rts_events.back().first, peer.command_end[0]);
 }
 
+// A byte held by XOFF until the time-out fails the send; the bus is let go all the same. The XOFF
+// comes while the bytes go out, after the line was found clean.
+TEST_F(LineTest, SendHeldByXoffLowersRts)
+{
+    const std::uint8_t block[] = {'&', '0', '0', 'D', '\r'};
+    const struct Case {
+        const char* what;
+        std::function<int()> send;
+    } cases[] = {
+        {"command", [] { return send_command("$0BM\r"); }},
+        {"raw bytes", [&] { return send_raw_bytes(block, sizeof block); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        open();
+        Answer a = reply("!0A");
+        a.push_back({3 * kMs / 2, "\x13"});  // and never an XON
+        peer.answers.push_back(a);
+        ASSERT_EQ(run("$0AM\r"), "!0A");
+        peer.forget();
+        EXPECT_EQ(c.send(), 0);
+        EXPECT_EQ(Link.LinkTimedOut, 1);
+        EXPECT_GE(peer.received.size(), 1u);  // the send had begun
+        EXPECT_LT(peer.received.size(), 5u);
+        ASSERT_FALSE(peer.rts_events.empty());
+        EXPECT_TRUE(peer.rts_events.front().second);
+        EXPECT_FALSE(peer.rts_events.back().second);
+        EXPECT_FALSE(peer.rts);
+    }
+}
+
 TEST_F(LineTest, WithoutALineEveryOperationFails)
 {
     EXPECT_EQ(send_byte('x'), 0);
@@ -301,6 +387,53 @@ public:
     long baud() const override { return 9600; }
     std::string describe() const override { return "stuck"; }
 };
+
+// A port whose transmitter takes no byte.
+class RefusingPort final : public platform::SerialPort {
+public:
+    std::vector<bool> rts;
+    bool write_byte(std::uint8_t, platform::Nanos deadline) override
+    {
+        platform::clock().sleep_until(deadline);
+        return false;
+    }
+    bool byte_waiting() override { return false; }
+    int read_byte(platform::Nanos deadline) override
+    {
+        platform::clock().sleep_until(deadline);
+        return -1;
+    }
+    void set_rts(bool on) override { rts.push_back(on); }
+    bool drain(platform::Nanos) override { return true; }
+    long baud() const override { return 9600; }
+    std::string describe() const override { return "refusing"; }
+};
+
+TEST_F(LineTest, ByteThatCannotBeSentLowersRts)
+{
+    RefusingPort* refusing = nullptr;
+    platform::set_port_opener([&](const std::string&, long, std::string&) {
+        auto p = std::make_unique<RefusingPort>();
+        refusing = p.get();
+        return std::unique_ptr<platform::SerialPort>(std::move(p));
+    });
+    ASSERT_EQ(open_line_8n1(0, 9600), 1);
+    const std::uint8_t block[] = {0x01, 0x02, '\r'};
+    const struct Case {
+        const char* what;
+        std::function<int()> send;
+    } cases[] = {
+        {"command", [] { return send_command("$012\r"); }},
+        {"raw bytes", [&] { return send_raw_bytes(block, sizeof block); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        refusing->rts.clear();
+        EXPECT_EQ(c.send(), 0);
+        EXPECT_EQ(Link.LinkTimedOut, 1);
+        EXPECT_EQ(refusing->rts, (std::vector<bool>{true, false}));
+    }
+}
 
 TEST_F(LineTest, TransmitterEmptyWaitIsBounded)
 {

@@ -25,21 +25,25 @@ TEST_F(TransactionTest, ChecksumIsAppendedBeforeTheCr)
     EXPECT_EQ(peer.commands.at(1), "$0A2\r");
 }
 
+// A reply whose last two characters are not its checksum is a bad reply whatever its length: it is
+// handed over as it came (the terminal shows it), with CommStatus 3.
 TEST_F(TransactionTest, ReplyChecksumIsCutOnlyWhenItMatches)
 {
     struct Case {
         const char* reply;
         const char* handed_over;
-        int status_after_length_7;
+        int status;
     };
     const Case cases[] = {
-        {"!0A060058", "!0A0600", 0},    // right checksum
-        {"!0A060059", "!0A060059", 3},  // wrong checksum: kept, the length check fails
-        {"!0A06025A", "!0A0602", 0},
-        {"!0A06025a", "!0A06025a", 3},  // lower case is not a checksum
-        {"!0A0600", "!0A0600", 0},      // no checksum at all: the last two characters are data
-        {"!", "!", 3},
-        {"", "", 3},
+        {"!0A060058", "!0A0600", CommOk},          // right checksum
+        {"!0A060059", "!0A060059", CommBadReply},  // wrong checksum
+        {"!0A06025A", "!0A0602", CommOk},
+        {"!0A06025a", "!0A06025a", CommBadReply},    // lower case is not a checksum
+        {"!0A0600", "!0A0600", CommBadReply},        // no checksum at all: "00" is not the sum of "!0A06"
+        {"!01683256", "!01683256", CommBadReply},    // a name reply one off: not a name of six characters
+        {">+05.00012", ">+05.00012", CommBadReply},  // a data reply has no fixed length to catch it
+        {"!", "!", CommBadReply},
+        {"", "", CommBadReply},
     };
     open();
     const ScopedChecksum checksum(1);
@@ -47,10 +51,9 @@ TEST_F(TransactionTest, ReplyChecksumIsCutOnlyWhenItMatches)
         SCOPED_TRACE(c.reply);
         peer.answers.push_back(reply(c.reply));
         EXPECT_EQ(run("$0A2\r"), c.handed_over);
-        EXPECT_EQ(Link.CommStatus, CommOk);
+        EXPECT_EQ(Link.CommStatus, c.status);
         check_reply(c.handed_over, 7);
-        EXPECT_EQ(Link.CommStatus, c.status_after_length_7);
-        Link.CommStatus = CommOk;
+        EXPECT_EQ(Link.CommStatus, c.status == CommOk ? CommOk : CommBadReply);
     }
 }
 

@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -129,6 +131,41 @@ TEST_F(Rfc2217PortTest, NegotiatesTheRateAndEscapesDataBothWays)
     EXPECT_EQ(rts, command(5, {12}));
     EXPECT_EQ(port->baud(), 38400);
     EXPECT_TRUE(fdtest::has_note(port->open_notes(), "RTS follows each command"));
+}
+
+// A command goes in one segment with the RTS-on before it, byte for byte as it was sent; the
+// RTS-off that ends the send follows (here only once the server has counted the segments, since the
+// kernel may join two small writes that come close together).
+TEST_F(Rfc2217PortTest, CommandGoesInOneSegmentWithItsRtsOn)
+{
+    const Bytes command_bytes{'$', '0', '1', 0xFF, '\r'};
+    const Bytes sent = join({command(5, {11}), {'$', '0', '1', 0xFF, 0xFF, '\r'}});
+    Bytes got, rts_off;
+    unsigned segments = 0;
+    std::promise<void> counted;
+    ScriptedServer server([&](int fd) {
+        fdtest::read_bytes(fd, kClientHello.size(), 1000);
+        fdtest::write_all(fd, kDoComPort);
+        fdtest::read_bytes(fd, kSettings38400.size(), 1000);
+        const unsigned before = fdtest::data_segments_in(fd);  // the client waits for the answers
+        fdtest::write_all(fd, answers(38400, true));
+        got = fdtest::read_bytes(fd, sent.size(), 1000);
+        segments = fdtest::data_segments_in(fd) - before;
+        counted.set_value();
+        rts_off = fdtest::read_bytes(fd, 7, 1000);
+    });
+    std::string why;
+    auto port = platform::open_rfc2217_port(server.path(), 38400, why);
+    ASSERT_TRUE(port) << why;
+    port->set_rts(true);
+    for (std::uint8_t b : command_bytes) ASSERT_TRUE(port->write_byte(b, fdtest::ms_from_now(200)));
+    EXPECT_TRUE(port->drain(fdtest::ms_from_now(500)));
+    EXPECT_EQ(counted.get_future().wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    port->set_rts(false);
+    server.finish();
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(segments, 1u);
+    EXPECT_EQ(rts_off, command(5, {12}));
 }
 
 TEST_F(Rfc2217PortTest, ServerWithoutRtsStillOpensAndGetsNoRtsCommands)

@@ -126,9 +126,8 @@ TEST(SimNetworkFile, ReasonsShowControlBytesEscaped)
 
 TEST(SimNetworkFile, FaultsReadAndWrittenBack)
 {
-    const char* texts[] = {
-        "no-reply",          "garble:3,drop:0",    "bad-checksum,truncate:4,no-cr", "nul:2", "xoff", "xoff-no-xon",
-        "xoff,xoff-hold:50", "echo,silent-after:7"};
+    const char* texts[] = {"no-reply",    "garble:3,drop:0",   "bad-checksum,truncate:4,no-cr", "nul:2",        "xoff",
+                           "xoff-no-xon", "xoff,xoff-hold:50", "echo,silent-after:7",           "no-cr,late:40"};
     for (const char* t : texts) {
         sim::Faults f;
         std::string why;

@@ -214,6 +214,28 @@ TEST(SimNetwork, SilentAfterSomeCommands)
     EXPECT_EQ(w.ask("$012"), "");
 }
 
+// One late reply: it leaves its delay after the command's CR, and the next reply waits behind it
+// when it is still on the line.
+TEST(SimNetwork, LateReplyLeavesOnceAfterItsDelay)
+{
+    auto net = network("model=6831 address=0x01 fault=late:30\n");
+    Wire w{*net};
+    const sim::Nanos late = 30 * sim::kMilli, turnaround = net->turnaround;
+    EXPECT_EQ(w.ask("$01M"), "!016831\r");
+    EXPECT_EQ(w.got.front().at - w.cr_at, late + w.byte_time());
+    EXPECT_EQ(w.ask("$01M"), "!016831\r");
+    EXPECT_EQ(w.got.front().at - w.cr_at, turnaround + w.byte_time());
+
+    auto behind = network("model=6831 address=0x01 fault=late:30\n");
+    Wire h{*behind};
+    std::string first = h.send("$01M\r");  // the host asks again before the late reply has come
+    const sim::Nanos late_end = h.got.back().at;
+    h.now = h.cr_at + 10 * sim::kMilli;
+    EXPECT_EQ(h.ask("$012"), "!010E0600\r");
+    EXPECT_EQ(first, "!016831\r");
+    EXPECT_EQ(h.got.front().at, late_end + h.byte_time());  // right behind the late one
+}
+
 TEST(SimNetwork, TwoModulesMovedToOneAddressCollide)
 {
     auto net = network("model=6831 address=0x01\nmodel=6832 address=0x02 range=0x08\n");

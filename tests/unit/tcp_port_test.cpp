@@ -112,10 +112,57 @@ TEST_F(TcpPortTest, WritesAfterTheServerVanishedFailWithoutKillingTheProgram)
     ASSERT_TRUE(port && peer_ >= 0);
     close(peer_);
     peer_ = -1;
-    // The first bytes may still be accepted locally; the reset that follows must end in false, not SIGPIPE.
+    // The first bytes may still be accepted locally; the reset that follows must end in false, not
+    // SIGPIPE. Each try sends as the line driver does: a byte, then the drain that sends it.
     bool refused = false;
-    for (int i = 0; i < 50 && !refused; ++i) refused = !port->write_byte('x', fdtest::ms_from_now(10));
+    for (int i = 0; i < 50 && !refused; ++i)
+        refused = !(port->write_byte('x', fdtest::ms_from_now(10)) && port->drain(fdtest::ms_from_now(10)));
     EXPECT_TRUE(refused);
+}
+
+// Bytes as the line driver sends them: gathered, then the drain; RTS around them.
+void send_as_the_line_driver_does(platform::SerialPort& port, const std::vector<std::uint8_t>& bytes)
+{
+    port.set_rts(true);
+    for (std::uint8_t b : bytes) ASSERT_TRUE(port.write_byte(b, fdtest::ms_from_now(200)));
+    ASSERT_TRUE(port.drain(fdtest::ms_from_now(500)));
+    port.set_rts(false);
+}
+
+// A command, or a loader block, reaches the server in one segment, byte for byte as it was sent.
+TEST_F(TcpPortTest, CommandOrBlockGoesInOneSegment)
+{
+    auto port = open_and_accept();
+    ASSERT_TRUE(port && peer_ >= 0);
+    std::vector<std::uint8_t> block(132);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = std::uint8_t(i * 7);
+    const std::vector<std::vector<std::uint8_t>> sends = {{'$', '0', '1', '2', 'C', '7', '\r'}, block};
+    for (const auto& bytes : sends) {
+        SCOPED_TRACE(bytes.size());
+        const unsigned before = fdtest::data_segments_in(peer_);
+        send_as_the_line_driver_does(*port, bytes);
+        EXPECT_EQ(fdtest::read_bytes(peer_, bytes.size()), bytes);
+        EXPECT_EQ(fdtest::data_segments_in(peer_) - before, 1u);
+    }
+}
+
+// A server whose Nagle's algorithm holds the rest of a reply until its first piece is acknowledged
+// gets that acknowledgement as soon as the port has read the piece, not a delayed one 40 ms later,
+// in every exchange (a host that has just sent delays its acknowledgements every other time or so).
+TEST_F(TcpPortTest, WhatIsReadIsAcknowledgedAtOnce)
+{
+    auto port = open_and_accept();
+    ASSERT_TRUE(port && peer_ >= 0);
+    const std::vector<std::uint8_t> command{'$', '0', '1', '2', '\r'}, piece{'!', '0', '1'};
+    for (int exchange = 0; exchange < 8; ++exchange) {
+        SCOPED_TRACE(exchange);
+        send_as_the_line_driver_does(*port, command);
+        ASSERT_EQ(fdtest::read_bytes(peer_, command.size()), command);
+        ASSERT_TRUE(fdtest::write_all(peer_, piece));
+        ASSERT_EQ(fdtest::read_port(*port, piece.size()), piece);
+        // Taken at once (microseconds); a delayed acknowledgement takes 40 ms at the least.
+        EXPECT_TRUE(fdtest::acknowledged_within(peer_, 20));
+    }
 }
 
 TEST(TcpPortOpen, ReasonsForServersThatCannotBeReached)

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "model/keycodes.hpp"
 #include "unit/pty_pair.hpp"
@@ -68,6 +69,34 @@ TEST_F(TerminalKeys, LoneEscComesOnceTheDelayHasPassed)
     ASSERT_TRUE(keys->wait_key(in_ms(2000)));
     EXPECT_EQ(keys->read_raw(), key::Esc);
     EXPECT_FALSE(keys->key_waiting());
+}
+
+// A program busy between its key tests (the logger transfer looks every 20 records) finds an Esc
+// that has waited past the escape delay on its first look; what came whole meanwhile stays whole.
+TEST_F(TerminalKeys, FirstLookFindsAnEscThatHasWaitedPastTheDelay)
+{
+    struct Case {
+        const char* what;
+        const char* typed;
+        std::vector<int> raw;
+    };
+    const Case cases[] = {
+        {"lone Esc", "\x1b", {key::Esc}},
+        {"two Escs", "\x1b\x1b", {key::Esc, key::Esc}},
+        {"Esc, then a sequence", "\x1b\x1b[A", {key::Esc, 0, key::Up - 128}},
+        {"a sequence", "\x1b[B", {0, key::Down - 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(keys->key_waiting());  // the terminal is found quiet here
+        pty.type(c.typed);
+        arrived();
+        platform::clock().sleep_until(in_ms(3 * platform::kEscDelayMillis));  // busy
+        ASSERT_TRUE(keys->key_waiting());
+        std::vector<int> got;
+        while (keys->key_waiting()) got.push_back(keys->read_raw());
+        EXPECT_EQ(got, c.raw);
+    }
 }
 
 // A sequence whose bytes came in two writes, before the program looked, is still one key.
