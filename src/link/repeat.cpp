@@ -2,37 +2,22 @@
 
 #include <cstdio>
 
-#include "model/keycodes.hpp"
 #include "model/timing.hpp"
-#include "platform/console.hpp"
-#include "platform/keyboard.hpp"
 
 namespace {
 
 NoAnswerReporter Reporter;
-
-// True when the user pressed Esc since the last look; every key waiting is taken (an extended key
-// is a 0 and its scan code, never an Esc).
-bool esc_waiting()
-{
-    platform::console().flush();  // what the screen shows of the repeat so far
-    platform::KeySource& kb = platform::keyboard();
-    bool esc = false;
-    while (kb.key_waiting()) {
-        const int c = kb.read_raw();
-        if (c == 0) kb.read_raw();
-        else if (c == key::Esc) esc = true;
-    }
-    return esc;
-}
+AbandonCheck Abandoned;
 
 }  // namespace
 
 void set_no_answer_reporter(NoAnswerReporter reporter) { Reporter = std::move(reporter); }
 
-void report_no_answer(const char* line1, const char* line2, int x, int y)
+void set_abandon_check(AbandonCheck check) { Abandoned = std::move(check); }
+
+void report_no_answer(const char* line1, const char* line2, ReportPlace place)
 {
-    if (Reporter) Reporter(line1, line2, x, y);
+    if (Reporter) Reporter(line1, line2, place);
     else std::fprintf(stderr, "tavo-util: %s\n", line1);
 }
 
@@ -41,11 +26,10 @@ RepeatResult repeat_until_answer(const RepeatPlan& plan, const std::function<boo
     for (int n = 0; n < plan.tries; ++n) {
         if (n > 0) {
             delay_units(plan.pause_units);
-            if (esc_waiting()) return RepeatResult::abandoned;
+            if (Abandoned && Abandoned()) return RepeatResult::abandoned;
         }
         if (attempt()) return RepeatResult::accepted;
     }
-    if (plan.fail_line1)
-        report_no_answer(plan.fail_line1, plan.fail_line2 ? plan.fail_line2 : "", plan.box_x, plan.box_y);
+    if (plan.fail_line1) report_no_answer(plan.fail_line1, plan.fail_line2 ? plan.fail_line2 : "", plan.place);
     return RepeatResult::exhausted;
 }

@@ -84,7 +84,7 @@ bool open_search_line(const CommandLine& cl, long rate, std::FILE* err)
     }
     if (!reopen_search_line(rate, err)) return false;
     set_no_answer_reporter(
-        [err](const char* line1, const char*, int, int) { std::fprintf(err, "tavo-util: %s\n", line1); });
+        [err](const char* line1, const char*, ReportPlace) { std::fprintf(err, "tavo-util: %s\n", line1); });
     return true;
 }
 

@@ -127,7 +127,7 @@ TEST_F(CalibrateTest, ADriveNeverAcknowledgedIsGivenUpAndReported)
     open(k6841);
     module_at(0x0A).faults.no_reply = true;
     std::vector<std::string> reports;
-    set_no_answer_reporter([&](const char* l1, const char*, int, int) { reports.push_back(l1); });
+    set_no_answer_reporter([&](const char* l1, const char*, ReportPlace) { reports.push_back(l1); });
     output_point_calibration(record(0x0A), 0x0A, OutputPoint::mA4);
     set_no_answer_reporter({});
     EXPECT_EQ(take_commands(), Commands(std::size_t(kDriveTries), "#0A04.000"));

@@ -67,7 +67,7 @@ public:
     // Reports of repeats that ran out, instead of message boxes.
     void capture_reports()
     {
-        set_no_answer_reporter([this](const char* l1, const char* l2, int, int) { reports.push_back({l1, l2}); });
+        set_no_answer_reporter([this](const char* l1, const char* l2, ReportPlace) { reports.push_back({l1, l2}); });
     }
 
     sim::Module* module_at(int address) { return net->find(std::uint8_t(address)); }

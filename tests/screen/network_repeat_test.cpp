@@ -20,7 +20,7 @@ protected:
     {
         LoopsPerTick = 6000;
         set_no_answer_reporter(
-            [this](const char* l1, const char* l2, int, int) { reports.push_back(std::string(l1) + "/" + l2); });
+            [this](const char* l1, const char* l2, ReportPlace) { reports.push_back(std::string(l1) + "/" + l2); });
     }
     ~RepeatTest() override { set_no_answer_reporter(nullptr); }
 

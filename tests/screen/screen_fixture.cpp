@@ -173,6 +173,7 @@ ScreenFixture::~ScreenFixture()
     con.set_cursor_shape(0x13, 0x14);
     reset_toolkit_state();
     set_no_answer_reporter(nullptr);
+    set_abandon_check({});
     ScreenMode = old_screen_mode_;
     platform::set_keyboard(old_keyboard_);
     platform::set_clock(old_clock_);

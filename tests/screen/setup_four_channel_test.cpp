@@ -218,7 +218,7 @@ TEST_F(FourChannelTest, RefusedWriteLeavesTheTable)
 TEST_F(FourChannelTest, ModuleSilentAfterTheAcknowledgementEndsInTheReport)
 {
     std::vector<std::string> reports;
-    set_no_answer_reporter([&](const char* l1, const char*, int, int) { reports.push_back(l1); });
+    set_no_answer_reporter([&](const char* l1, const char*, ReportPlace) { reports.push_back(l1); });
     choose(k6844, 0x05);
     std::string why;
     net = sim::parse_network("model=6844 address=0x05 fault=silent-after:1\n", why);

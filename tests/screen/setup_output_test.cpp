@@ -49,7 +49,7 @@ protected:
     }
     void capture_reports()
     {
-        set_no_answer_reporter([this](const char* l1, const char*, int, int) { reports.push_back(l1); });
+        set_no_answer_reporter([this](const char* l1, const char*, ReportPlace) { reports.push_back(l1); });
     }
     std::vector<std::string> reports;
 };

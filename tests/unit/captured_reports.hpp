@@ -11,7 +11,7 @@ struct CapturedReports {
     CapturedReports()
     {
         set_no_answer_reporter(
-            [this](const char* l1, const char* l2, int, int) { lines.push_back(std::string(l1) + "/" + l2); });
+            [this](const char* l1, const char* l2, ReportPlace) { lines.push_back(std::string(l1) + "/" + l2); });
     }
     ~CapturedReports() { set_no_answer_reporter(nullptr); }
     CapturedReports(const CapturedReports&) = delete;

@@ -9,8 +9,7 @@ RepeatResult wait_for_slot_unit(const std::function<bool()>& read, const char* f
     plan.pause_units = kSlotAnswerPauseUnits;
     plan.fail_line1 = fail_line1;
     plan.fail_line2 = kNoAnswerLine2;
-    plan.box_x = 20;
-    plan.box_y = 15;
+    plan.place = ReportPlace::setup_page;
     ScopedTimeout wait(kSlotAnswerTimeout);
     return repeat_until_answer(plan, read);
 }

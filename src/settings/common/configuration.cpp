@@ -6,15 +6,14 @@
 
 bool output_module(ModelCode m) { return m == model::M6841 || m == model::M6844; }
 
-RepeatResult read_configuration_back(int from, const char* fail_line1, int x, int y, int timeout)
+RepeatResult read_configuration_back(int from, const char* fail_line1, ReportPlace place, int timeout)
 {
     RepeatPlan plan;
     plan.tries = kReadBackTries;
     plan.pause_units = kReadBackPauseUnits;
     plan.fail_line1 = fail_line1;
     plan.fail_line2 = kNoAnswerLine2;
-    plan.box_x = x;
-    plan.box_y = y;
+    plan.place = place;
     ScopedTimeout wait(timeout);
     return repeat_until_answer(plan, [from] {
         ModuleConfiguration c;

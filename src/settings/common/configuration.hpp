@@ -13,10 +13,10 @@ constexpr int kReadBackPauseUnits = 200;
 constexpr int kReadBackTimeoutCount = 2;
 
 // The configuration read from `from` with TimeoutCount `timeout` until the module answers, within the
-// bound above and Esc. When the tries run out, fail_line1 / "Press any key to continue" is told at (x, y)
+// bound above and Esc. When the tries run out, fail_line1 / "Press any key to continue" is told at `place`
 // (null: nobody is told).
-RepeatResult read_configuration_back(int from, const char* fail_line1 = kNoAnswerLine1, int x = 20, int y = 15,
-                                     int timeout = kReadBackTimeoutCount);
+RepeatResult read_configuration_back(int from, const char* fail_line1 = kNoAnswerLine1,
+                                     ReportPlace place = ReportPlace::setup_page, int timeout = kReadBackTimeoutCount);
 
 // The module's busy time after the command: 6000 delay units for the input ranges up to 0x14, 2000
 // for every other range.

@@ -61,7 +61,8 @@ bool run_counter_steps(const std::vector<CounterStep>& steps, int from, const ch
         if (s.pause_units && result != -1) delay_units(s.pause_units);
         // The read-back waits as long as the command it follows: a reply slow enough to need the
         // command's count needs it here too.
-        if (s.read_back && read_configuration_back(from, fail_line1, 20, 15, s.timeout) != RepeatResult::accepted)
+        if (s.read_back &&
+            read_configuration_back(from, fail_line1, ReportPlace::setup_page, s.timeout) != RepeatResult::accepted)
             ok = false;
     }
     return ok;

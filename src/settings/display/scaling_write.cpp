@@ -14,7 +14,8 @@ constexpr const char* kScalingFailure = " Scaling Setting failure";
 
 bool read_back(int from, const char* failure, bool report_silence)
 {
-    return read_configuration_back(from, report_silence ? failure : nullptr, 19, 18) == RepeatResult::accepted;
+    return read_configuration_back(from, report_silence ? failure : nullptr, ReportPlace::scaling_panel) ==
+           RepeatResult::accepted;
 }
 
 bool step(int from, const std::function<int()>& command, const char* failure,

@@ -129,8 +129,7 @@ bool read_mask(int& mask)
 {
     RepeatPlan plan;
     plan.tries = kMaskTries;
-    plan.box_x = 20;
-    plan.box_y = 15;
+    plan.place = ReportPlace::setup_page;
     const int address = SelectedAddress;
     return repeat_until_answer(plan, [&] { return read_channel_enable(address, mask) == 1; }) == RepeatResult::accepted;
 }

@@ -72,8 +72,7 @@ bool read_digital_view(int address, int slot, std::uint8_t type, DigitalView& vi
     RepeatPlan plan;
     plan.tries = kDigitalMaskTries;
     plan.pause_units = kMaskPauseUnits;
-    plan.box_x = 20;
-    plan.box_y = 15;
+    plan.place = ReportPlace::setup_page;
     delay_units(kMaskPauseUnits);
     const ScopedTimeout wait(kMaskTimeout);
     const RepeatResult r = repeat_until_answer(plan, [&] {

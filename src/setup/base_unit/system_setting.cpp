@@ -80,8 +80,7 @@ void write_system_setting(int address)
     plan.pause_units = kReadBackPauseUnits;
     plan.fail_line1 = "Configuration failure";
     plan.fail_line2 = kPressAnyKey;
-    plan.box_x = 20;
-    plan.box_y = 15;
+    plan.place = ReportPlace::setup_page;
     RepeatResult answered;
     {
         const ScopedTimeout wait(kReadBackTimeout);

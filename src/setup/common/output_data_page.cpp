@@ -51,8 +51,7 @@ bool send_output_value(const OutputDriver& d, const std::string& text, int timeo
     if (text.empty()) return false;
     RepeatPlan plan;
     plan.tries = kOutputSendTries;
-    plan.box_x = 20;
-    plan.box_y = 15;
+    plan.place = ReportPlace::setup_page;
     const ScopedTimeout wait(timeout_count);
     return repeat_until_answer(plan, [&] { return d.send(text); }) == RepeatResult::accepted;
 }

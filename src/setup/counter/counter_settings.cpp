@@ -417,7 +417,7 @@ int write_alarm_counter_settings()
              // Only a latched alarm can be cleared: anything else is reported, nothing sent.
              if (!(now.alarm_enabled && now.alarm_latch)) return 0;
              // With this step's count, as every read-back of the sequence.
-             read_configuration_back(wire_address(now, SelectedAddress), kNoAnswerLine1, 20, 15, 20);
+             read_configuration_back(wire_address(now, SelectedAddress), kNoAnswerLine1, ReportPlace::setup_page, 20);
              return clear_latched_alarm(SelectedAddress);
          },
          1000, false, "Alarm clear setting error"},

@@ -195,7 +195,7 @@ int write_channel_configuration(int c)
     }
     take_into_table(copy);
     if (sent != ChannelSend::accepted) {
-        if (sent == ChannelSend::silent) report_no_answer(kNoAnswerLine1, kNoAnswerLine2, 20, 15);
+        if (sent == ChannelSend::silent) report_no_answer(kNoAnswerLine1, kNoAnswerLine2, ReportPlace::setup_page);
         return 0;
     }
     if (read_back && (range != sent_range || baud != sent_baud || (config & 0xFC) != (sent_config & 0xFC))) {
