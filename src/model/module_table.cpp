@@ -61,3 +61,20 @@ ModelCode model_code_of(std::string_view name)
 void clear_module_list() { ModuleListPages = empty_list(); }
 
 int list_page_count() { return (ModuleCount + 15) / 16; }
+
+void set_list_entry(int n, int address)
+{
+    ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)] = std::int16_t(address);
+}
+
+void rebuild_module_list()
+{
+    clear_module_list();
+    int count = 0;
+    for (int a = 0; a < kModuleAddresses; ++a)
+        if (in_init_state(module_record(a))) set_list_entry(count++, a);
+    for (int a = 0; a < kModuleAddresses; ++a)
+        if (module_record(a).present == 1 && !in_init_state(module_record(a))) set_list_entry(count++, a);
+    ModuleCount = count;
+    if (ListPage >= list_page_count()) ListPage = list_page_count() > 0 ? list_page_count() - 1 : 0;
+}

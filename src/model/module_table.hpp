@@ -115,6 +115,11 @@ inline int list_address(int n)
 }
 int list_page_count();     // (ModuleCount + 15) / 16
 void clear_module_list();  // every entry -1
+// Puts `address` at place n (0-based) of the list.
+void set_list_entry(int n, int address);
+// The list made again from the table: the modules in their INIT* state first, then every other present
+// module by address; the page on show is kept within the list.
+void rebuild_module_list();
 
 // ScreenMode: 3 colour, 2 anything else (treated as monochrome).
 extern int ScreenMode;

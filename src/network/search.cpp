@@ -83,11 +83,6 @@ void show_counter(int address, ScanScreen screen)
     }
 }
 
-void list_entry(int n, int address)
-{
-    ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)] = std::int16_t(address);
-}
-
 }  // namespace
 
 int scan_network(int highest, ScanScreen screen, const ScanProgress& progress, const ScanStop& stop)
@@ -105,12 +100,12 @@ int scan_network(int highest, ScanScreen screen, const ScanProgress& progress, c
     int count = 0;
     int found = 0;
     ScanStoppedAt = -1;
-    if (identify_at_00(found)) list_entry(count++, found);
+    if (identify_at_00(found)) set_list_entry(count++, found);
     if (progress) progress(0, count);
     if (highest > 0 && stop && stop()) ScanStoppedAt = 0;
     for (int a = 1; ScanStoppedAt < 0 && a <= highest && a < kModuleAddresses; ++a) {
         show_counter(a, screen);
-        if (identify_at(a)) list_entry(count++, a);
+        if (identify_at(a)) set_list_entry(count++, a);
         if (progress) progress(a, count);
         if (screen != ScanScreen::none && key_pressed()) {
             if (a < highest) ScanStoppedAt = a;

@@ -81,22 +81,6 @@ void draw_confirmation(const ModuleRecord& r)
 
 }  // namespace
 
-void rebuild_module_list()
-{
-    clear_module_list();
-    int count = 0;
-    auto add = [&](int address) {
-        ModuleListPages[std::size_t(count / kListPageSize)][std::size_t(count % kListPageSize)] = std::int16_t(address);
-        ++count;
-    };
-    for (int a = 0; a < kModuleAddresses; ++a)
-        if (module_record(a).answers_at_00 == 1) add(a);
-    for (int a = 0; a < kModuleAddresses; ++a)
-        if (module_record(a).present == 1 && module_record(a).answers_at_00 != 1) add(a);
-    ModuleCount = count;
-    if (ListPage >= list_page_count()) ListPage = list_page_count() > 0 ? list_page_count() - 1 : 0;
-}
-
 int write_module_configuration()
 {
     ConfigurationWrite write;

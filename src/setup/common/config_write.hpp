@@ -34,7 +34,3 @@ struct ConfigurationWrite {
 };
 // write_module_configuration with a model's own pieces.
 int write_configuration(const ConfigurationWrite& write);
-
-// The module list from the table: the INIT* modules first, then every other present module, each in
-// address order. Sets ModuleCount and keeps ListPage on a page that exists.
-void rebuild_module_list();
