@@ -98,8 +98,10 @@ bool append(int fd, off_t& size, const std::string& text, std::string& why)
     return true;
 }
 
+}  // namespace
+
 // Until the deadline, or false as soon as a stop is asked.
-bool wait_until(platform::Nanos deadline, const StopCheck& stop)
+bool wait_until(std::int64_t deadline, const StopCheck& stop)
 {
     auto& clk = platform::clock();
     for (;;) {
@@ -109,8 +111,6 @@ bool wait_until(platform::Nanos deadline, const StopCheck& stop)
         clk.sleep_until(std::min(deadline, now + kWaitSlice));
     }
 }
-
-}  // namespace
 
 std::string utc_time_stamp()
 {
@@ -136,7 +136,8 @@ std::vector<std::string> record_columns()
     return columns;
 }
 
-bool sweep_cells(std::vector<std::string>& cells, const StopCheck& stop)
+bool sweep_cells(std::vector<std::string>& cells, const StopCheck& stop,
+                 const std::function<void(int n, std::size_t first_cell)>& module_done)
 {
     cells.clear();
     start_run_rows();
@@ -144,6 +145,7 @@ bool sweep_cells(std::vector<std::string>& cells, const StopCheck& stop)
         if (n > 0 && stop && stop()) return false;
         const int a = list_address(n);
         select_module_checksum(a);
+        const std::size_t first = cells.size();
         RowImage image;
         fill_run_columns(RunRow{0, &image.sink}, a);
         // The value and its unit: columns 18 to 32, before the DI/counter column; a multi-channel
@@ -154,6 +156,7 @@ bool sweep_cells(std::vector<std::string>& cells, const StopCheck& stop)
         } else {
             cells.push_back(cp437_to_utf8(collapsed(image.span(kValueColumn, kCounterColumn - 1))));
         }
+        if (module_done) module_done(n, first);
     }
     return true;
 }

@@ -1,0 +1,14 @@
+#pragma once
+// The gateway's log: one line per event on standard error, from the sweep and from the sinks' threads.
+#include <cstdio>
+#include <string>
+
+class EventLog {
+public:
+    explicit EventLog(std::FILE* out) : out_(out) {}
+    // "tavo-util: " and the text, a whole line at a time, flushed.
+    void line(const std::string& text);
+
+private:
+    std::FILE* out_;
+};
