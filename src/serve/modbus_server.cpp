@@ -202,6 +202,7 @@ struct ModbusServer::State {
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             log.line("Modbus client " + c.name + " connected");
             clients.push_back(c);
+            take(clients.back());  // what it sent with its connection is taken now
         }
     }
 };
