@@ -16,6 +16,14 @@ namespace {
 
 std::once_flag LibraryStarted;
 
+// The library's text of a result, without its full stop: it stands inside a line of ours.
+std::string result_text(int rc)
+{
+    std::string s = rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
 }  // namespace
 
 struct MqttSink::State {
@@ -78,7 +86,7 @@ struct MqttSink::State {
         const bool was = connected;
         connected = false;
         if (was && !stopping)
-            log.line("MQTT broker lost (" + std::string(rc == 0 ? "disconnected" : mosquitto_strerror(rc)) +
+            log.line("MQTT broker lost (" + (rc == 0 ? std::string("disconnected") : result_text(rc)) +
                      "): readings kept, " + std::to_string(queue.capacity()) + " at most");
         changed.notify_all();
     }
@@ -123,7 +131,7 @@ struct MqttSink::State {
                 }
                 if (!was_up) failed("no answer to the connection");
             } else {
-                failed(rc == MOSQ_ERR_ERRNO ? std::string(std::strerror(errno)) : std::string(mosquitto_strerror(rc)));
+                failed(result_text(rc));
             }
             std::unique_lock<std::mutex> hold(lock);
             changed.wait_for(hold, std::chrono::milliseconds(pause_ms), [this] { return stopping; });
@@ -168,7 +176,7 @@ bool MqttSink::start(std::string& why)
         const char* cafile = s_->opt.cafile.empty() ? nullptr : s_->opt.cafile.c_str();
         const int rc = mosquitto_tls_set(s_->m, cafile, cafile ? nullptr : "/etc/ssl/certs", nullptr, nullptr, nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
-            why = "cannot use the CA file '" + s_->opt.cafile + "': " + mosquitto_strerror(rc);
+            why = "cannot use the CA file '" + s_->opt.cafile + "': " + result_text(rc);
             return false;
         }
         mosquitto_tls_opts_set(s_->m, 1, nullptr, nullptr);

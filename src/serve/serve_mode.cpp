@@ -161,7 +161,7 @@ int run_serve_mode(const CommandLine& cl, std::FILE* err, const ServeHooks& hook
     std::vector<bool> lost(kModuleAddresses, false);
     std::vector<std::string> cells;
     auto& clk = platform::clock();
-    long sweeps = 0;
+    long sweeps = 0, readings = 0;
     const auto module_done = [&](int n, std::size_t first) {
         const int a = list_address(n);
         const bool multi = cells.size() - first == 2;
@@ -180,6 +180,7 @@ int run_serve_mode(const CommandLine& cl, std::FILE* err, const ServeHooks& hook
                            ChannelImage{true, r.value ? float(*r.value) : NAN, std::uint16_t(r.status), r.taken_ms});
         if (mqtt) mqtt->publish(r);
         if (hooks.reading) hooks.reading(r);
+        ++readings;
     };
     for (;;) {
         const platform::Nanos began = clk.now();
@@ -192,6 +193,7 @@ int run_serve_mode(const CommandLine& cl, std::FILE* err, const ServeHooks& hook
     end_sinks();
     set_no_answer_reporter(nullptr);
     close_line();
-    log.line("stopped after " + std::to_string(sweeps) + " sweep" + (sweeps == 1 ? "" : "s"));
+    log.line("stopped after " + std::to_string(sweeps) + " sweep" + (sweeps == 1 ? "" : "s") + ", " +
+             std::to_string(readings) + " reading" + (readings == 1 ? "" : "s"));
     return 0;
 }

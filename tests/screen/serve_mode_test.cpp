@@ -126,7 +126,7 @@ TEST_F(ServeTest, EverySweepsReadingsAndAModuleLostAndBack)
                   "\n"
                   "tavo-util: module 9(09H) 6831 lost: it does not answer\n"
                   "tavo-util: module 9(09H) 6831 back\n"
-                  "tavo-util: stopped after 4 sweeps\n");
+                  "tavo-util: stopped after 4 sweeps, 12 readings\n");
 }
 
 TEST_F(ServeTest, AddressesListedAreReadWithoutASearch)
@@ -139,7 +139,7 @@ TEST_F(ServeTest, AddressesListedAreReadWithoutASearch)
               "tavo-util: serving 2 modules of COM1 (sim1) at 9600 baud: Modbus TCP 127.0.0.1:" +
                   std::to_string(port) +
                   "\n"
-                  "tavo-util: stopped after 1 sweep\n");
+                  "tavo-util: stopped after 1 sweep, 2 readings\n");
 }
 
 TEST_F(ServeTest, WhatKeepsTheGatewayFromStarting)
