@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/printable.hpp"
+
 namespace {
 std::mutex Lock;
 }
@@ -9,6 +11,6 @@ std::mutex Lock;
 void EventLog::line(const std::string& text)
 {
     const std::lock_guard<std::mutex> hold(Lock);
-    std::fprintf(out_, "tavo-util: %s\n", text.c_str());
+    std::fprintf(out_, "tavo-util: %s\n", platform::printable(text).c_str());
     std::fflush(out_);
 }

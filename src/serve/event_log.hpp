@@ -6,7 +6,8 @@
 class EventLog {
 public:
     explicit EventLog(std::FILE* out) : out_(out) {}
-    // "tavo-util: " and the text, a whole line at a time, flushed.
+    // "tavo-util: " and the text, a whole line at a time, flushed. Outside bytes in it (paths, names,
+    // a module's reply) are shown escaped.
     void line(const std::string& text);
 
 private:

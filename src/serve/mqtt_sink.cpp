@@ -16,12 +16,16 @@ namespace {
 
 std::once_flag LibraryStarted;
 
-// The library's text of a result, without its full stop: it stands inside a line of ours.
-std::string result_text(int rc)
+// The library's texts without their full stop: they stand inside a line of ours.
+std::string without_stop(std::string s)
 {
-    std::string s = rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
+}
+
+std::string result_text(int rc)
+{
+    return without_stop(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
 }
 
 }  // namespace
@@ -39,7 +43,8 @@ struct MqttSink::State {
     bool stopping = false;
     std::string modules;
     MessageQueue queue;
-    std::string last_failure;  // a failure is told once until something changes
+    std::string last_failure;   // a failure is told once until something changes
+    bool attempt_told = false;  // the broker's own refusal of this attempt was told
     int offline_mid = -1;
     bool offline_sent = false;
 
@@ -58,9 +63,10 @@ struct MqttSink::State {
     {
         std::unique_lock<std::mutex> hold(lock);
         if (rc != 0) {
-            const std::string why = std::string("MQTT broker refused the connection: ") + mosquitto_connack_string(rc);
+            const std::string why = "MQTT broker refused the connection: " + without_stop(mosquitto_connack_string(rc));
             if (why != last_failure) log.line(why);
             last_failure = why;
+            attempt_told = true;
             return;
         }
         connected = true;
@@ -115,13 +121,15 @@ struct MqttSink::State {
             {
                 std::unique_lock<std::mutex> hold(lock);
                 if (stopping) return;
+                attempt_told = false;
             }
             const int rc = first ? mosquitto_connect(m, opt.target.host.c_str(), opt.target.port, opt.keepalive_s)
                                  : mosquitto_reconnect(m);
             if (rc == MOSQ_ERR_SUCCESS) {
                 first = false;
                 bool was_up = false;
-                while (mosquitto_loop(m, 100, 1) == MOSQ_ERR_SUCCESS) {
+                int lost = MOSQ_ERR_SUCCESS;
+                while ((lost = mosquitto_loop(m, 100, 1)) == MOSQ_ERR_SUCCESS) {
                     std::unique_lock<std::mutex> hold(lock);
                     if (connected) {
                         was_up = true;
@@ -129,7 +137,14 @@ struct MqttSink::State {
                     }
                     if (stopping && !connected) return;
                 }
-                if (!was_up) failed("no answer to the connection");
+                bool told = false;
+                {
+                    std::unique_lock<std::mutex> hold(lock);
+                    told = attempt_told;
+                }
+                // A connection that never came up: the TLS handshake failed, or the broker hung up.
+                if (!was_up && !told)
+                    failed(lost == MOSQ_ERR_CONN_LOST ? std::string("no answer to the connection") : result_text(lost));
             } else {
                 failed(result_text(rc));
             }
@@ -174,6 +189,10 @@ bool MqttSink::start(std::string& why)
     if (t.tls) {
         // No insecure mode: the certificate must chain to the CA and name the host.
         const char* cafile = s_->opt.cafile.empty() ? nullptr : s_->opt.cafile.c_str();
+        if (cafile && ::access(cafile, R_OK) != 0) {
+            why = "cannot read the CA file '" + s_->opt.cafile + "': " + std::strerror(errno);
+            return false;
+        }
         const int rc = mosquitto_tls_set(s_->m, cafile, cafile ? nullptr : "/etc/ssl/certs", nullptr, nullptr, nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
             why = "cannot use the CA file '" + s_->opt.cafile + "': " + result_text(rc);

@@ -14,7 +14,6 @@
 #include "network/identify.hpp"
 #include "network/scan_mode.hpp"
 #include "platform/clock.hpp"
-#include "platform/printable.hpp"
 #include "serve/event_log.hpp"
 #include "serve/modbus_server.hpp"
 #include "serve/mqtt_sink.hpp"
@@ -56,7 +55,7 @@ int identify_listed(const CommandLine& cl, EventLog& log, std::FILE* err, const 
     if (count == 0) {
         set_no_answer_reporter(nullptr);
         close_line();
-        log.line("no module answers at the addresses given on COM1 (" + platform::printable(cl.com_paths[0]) + ") at " +
+        log.line("no module answers at the addresses given on COM1 (" + cl.com_paths[0] + ") at " +
                  std::to_string(cl.baud) + " baud");
         return 1;
     }
@@ -154,8 +153,7 @@ int run_serve_mode(const CommandLine& cl, std::FILE* err, const ServeHooks& hook
         if (modbus) modbus->add_unit(list_address(n), map_channels(module_record(list_address(n))));
     if (mqtt) mqtt->set_modules(scan_json_text(cl.baud));
     log.line("serving " + std::to_string(ModuleCount) + " module" + (ModuleCount == 1 ? "" : "s") + " of COM1 (" +
-             platform::printable(cl.com_paths[0]) + ") at " + std::to_string(cl.baud) +
-             " baud: " + sinks_text(target, modbus.get(), cl));
+             cl.com_paths[0] + ") at " + std::to_string(cl.baud) + " baud: " + sinks_text(target, modbus.get(), cl));
 
     // A module that stops answering is told once when lost and once when back.
     std::vector<bool> lost(kModuleAddresses, false);
