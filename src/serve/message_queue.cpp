@@ -17,6 +17,14 @@ std::deque<QueuedMessage> MessageQueue::take()
     return out;
 }
 
+bool MessageQueue::pop(QueuedMessage& m)
+{
+    if (items_.empty()) return false;
+    m = std::move(items_.front());
+    items_.pop_front();
+    return true;
+}
+
 long MessageQueue::take_dropped()
 {
     const long n = dropped_;

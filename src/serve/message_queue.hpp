@@ -16,6 +16,8 @@ public:
     void push(QueuedMessage m);
     // Everything queued, oldest first; the queue is then empty.
     std::deque<QueuedMessage> take();
+    // The oldest message, taken out; false when there is none.
+    bool pop(QueuedMessage& m);
     std::size_t size() const { return items_.size(); }
     std::size_t capacity() const { return capacity_; }
     // Dropped since the last call (and the total, which is not reset).

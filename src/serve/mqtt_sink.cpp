@@ -43,6 +43,9 @@ struct MqttSink::State {
     bool stopping = false;
     std::string modules;
     MessageQueue queue;
+    // Published and not yet acknowledged: the library keeps these (and sends them again after a
+    // reconnection); no more than the queue's size, so that a slow broker cannot make it grow either.
+    long unacked = 0;
     std::string last_failure;   // a failure is told once until something changes
     bool attempt_told = false;  // the broker's own refusal of this attempt was told
     int offline_mid = -1;
@@ -53,10 +56,23 @@ struct MqttSink::State {
     std::string topic(const std::string& tail) const { return opt.target.prefix + "/" + tail; }
 
     // Under the lock.
-    bool send(const std::string& t, const std::string& payload)
+    bool send(const std::string& t, const std::string& payload, int* mid = nullptr)
     {
-        return mosquitto_publish(m, nullptr, t.c_str(), int(payload.size()), payload.data(), 1, true) ==
-               MOSQ_ERR_SUCCESS;
+        if (mosquitto_publish(m, mid, t.c_str(), int(payload.size()), payload.data(), 1, true) != MOSQ_ERR_SUCCESS)
+            return false;
+        ++unacked;
+        return true;
+    }
+    bool room() const { return connected && unacked < long(queue.capacity()); }
+    // What waits in the queue, oldest first, while the library has room for it.
+    void drain()
+    {
+        QueuedMessage q;
+        while (room() && queue.pop(q))
+            if (!send(q.topic, q.payload)) {
+                queue.push(std::move(q));  // back at the end: rare, and only on a failed publish
+                break;
+            }
     }
 
     void on_connect(int rc)
@@ -73,13 +89,13 @@ struct MqttSink::State {
         last_failure.clear();
         send(topic("status"), "online");
         if (!modules.empty()) send(topic("modules"), modules);
-        std::deque<QueuedMessage> kept = queue.take();
+        const std::size_t kept = queue.size();
         const long dropped = queue.take_dropped();
-        for (const auto& q : kept) send(q.topic, q.payload);
+        drain();
         std::string text =
             std::string("MQTT broker connected") + (ever_connected ? " again" : "") + ": " + shown_url(opt.target);
-        if (ever_connected || !kept.empty() || dropped)
-            text += "; " + std::to_string(kept.size()) + " queued reading" + (kept.size() == 1 ? "" : "s") + " sent, " +
+        if (ever_connected || kept > 0 || dropped)
+            text += "; " + std::to_string(kept) + " queued reading" + (kept == 1 ? "" : "s") + " to send, " +
                     std::to_string(dropped) + " dropped";
         ever_connected = true;
         log.line(text);
@@ -100,7 +116,9 @@ struct MqttSink::State {
     void on_publish(int mid)
     {
         std::unique_lock<std::mutex> hold(lock);
+        if (unacked > 0) --unacked;
         if (mid == offline_mid) offline_sent = true;
+        drain();
         changed.notify_all();
     }
 
@@ -221,8 +239,9 @@ void MqttSink::publish(const Reading& r)
     const std::string topic = s_->topic(std::to_string(r.address) + "/" + std::to_string(r.channel));
     std::string payload = reading_payload(r);
     std::unique_lock<std::mutex> hold(s_->lock);
-    if (s_->connected && s_->send(topic, payload)) return;
+    if (s_->room() && s_->queue.size() == 0 && s_->send(topic, payload)) return;
     s_->queue.push({topic, std::move(payload)});
+    s_->drain();
 }
 
 void MqttSink::stop()

@@ -125,7 +125,7 @@ wait_for "$T/gw.err" "tavo-util: MQTT broker lost (The connection was lost): rea
 sleep 2
 start_broker || e2e_fail "mosquitto did not start again: $(cat "$T/broker.log")"
 for _ in $(seq 150); do grep -q "MQTT broker connected again" "$T/gw.err" && break; sleep 0.1; done
-dropped=$(sed -n "s|^tavo-util: MQTT broker connected again: mqtt://127.0.0.1:$PORT/plant; 5 queued readings sent, \([0-9]*\) dropped$|\1|p" "$T/gw.err")
+dropped=$(sed -n "s|^tavo-util: MQTT broker connected again: mqtt://127.0.0.1:$PORT/plant; 5 queued readings to send, \([0-9]*\) dropped$|\1|p" "$T/gw.err")
 [ -n "$dropped" ] || e2e_fail "no reconnection: $(cat "$T/gw.err")"
 before=$(wc -l <"$T/sub.out")
 for _ in $(seq 100); do [ "$(wc -l <"$T/sub.out")" -gt $((before + 6)) ] && break; sleep 0.1; done
