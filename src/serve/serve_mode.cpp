@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -77,6 +78,17 @@ std::string sinks_text(const std::optional<MqttTarget>& mqtt, const ModbusServer
 
 int run_serve_mode(const CommandLine& cl, std::FILE* err, const ServeHooks& hooks)
 {
+    // A broker or a client that hangs up while we write must not end the gateway: the write fails.
+    struct sigaction ignore {
+    }, old_pipe{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &old_pipe);
+    struct PipeBack {
+        struct sigaction old;
+        ~PipeBack() { ::sigaction(SIGPIPE, &old, nullptr); }
+    } pipe_back{old_pipe};
+
     EventLog log(err);
     const auto stamp = hooks.time_stamp ? hooks.time_stamp : utc_time_stamp;
     const auto now_ms = hooks.steady_ms ? hooks.steady_ms : steady_now_ms;

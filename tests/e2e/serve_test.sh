@@ -77,7 +77,8 @@ mosquitto_sub -h 127.0.0.1 -p $PORT -c -i tavo-e2e-sub -q 1 -R -v -t 'plant/#' >
 SUB_PID=$!
 for _ in $(seq 50); do grep -q "as tavo-e2e-sub" "$T/broker.log" && break; sleep 0.1; done
 
-"$TAVO_UTIL" --com1 "$T/ttyGW" --serve --highest 9 --mqtt "mqtt://127.0.0.1:$PORT/plant" --interval 200 \
+# With a user and password (the broker takes anyone): the password must leave no trace in ps or the log.
+"$TAVO_UTIL" --com1 "$T/ttyGW" --serve --highest 9 --mqtt "mqtt://gw:s3cret@127.0.0.1:$PORT/plant" --interval 200 \
     --mqtt-queue 5 2>"$T/gw.err" &
 GW_PID=$!
 
@@ -96,6 +97,9 @@ ok7='plant/7/2 {"address":7,"model":"6838","channel":2,"value":100.0,"unit":"°C
 ok9='plant/9/0 {"address":9,"model":"6831","channel":0,"value":100.0,"unit":"%","status":"ok"}'
 lost9='plant/9/0 {"address":9,"model":"6831","channel":0,"value":null,"unit":"","status":"comm error"}'
 for line in "plant/status online" "$ok5" "$ok7" "$ok9"; do wait_for "$T/sub.out" "$line"; done
+args=$(tr '\0' ' ' </proc/$GW_PID/cmdline)
+case $args in *s3cret*) e2e_fail "the password is in ps: $args" ;; *"mqtt://gw:******@127.0.0.1:$PORT/plant"*) ;;
+    *) e2e_fail "the URL is not in ps as it should be: $args" ;; esac
 
 # The retained list, as a subscriber that comes later gets it: --scan's JSON. The digital input that
 # the alarm read reports is live (the simulator moves it), the rest is the search's.
@@ -125,7 +129,7 @@ wait_for "$T/gw.err" "tavo-util: MQTT broker lost (The connection was lost): rea
 sleep 2
 start_broker || e2e_fail "mosquitto did not start again: $(cat "$T/broker.log")"
 for _ in $(seq 150); do grep -q "MQTT broker connected again" "$T/gw.err" && break; sleep 0.1; done
-dropped=$(sed -n "s|^tavo-util: MQTT broker connected again: mqtt://127.0.0.1:$PORT/plant; 5 queued readings to send, \([0-9]*\) dropped$|\1|p" "$T/gw.err")
+dropped=$(sed -n "s|^tavo-util: MQTT broker connected again: mqtt://gw:\*\*\*@127.0.0.1:$PORT/plant; 5 queued readings to send, \([0-9]*\) dropped$|\1|p" "$T/gw.err")
 [ -n "$dropped" ] || e2e_fail "no reconnection: $(cat "$T/gw.err")"
 before=$(wc -l <"$T/sub.out")
 for _ in $(seq 100); do [ "$(wc -l <"$T/sub.out")" -gt $((before + 6)) ] && break; sleep 0.1; done
@@ -138,6 +142,9 @@ GW_PID=
 [ $status -eq 0 ] || e2e_fail "gateway exited $status: $(cat "$T/gw.err")"
 wait_for "$T/sub.out" "plant/status offline" 10
 [ "$(grep '^plant/status ' "$T/sub.out" | tail -1)" = "plant/status offline" ] || e2e_fail "status: $(grep status "$T/sub.out")"
+grep -q s3cret "$T/gw.err" && e2e_fail "the password is in the log: $(cat "$T/gw.err")"
+grep -q "^tavo-util: MQTT broker connected: mqtt://gw:\*\*\*@127.0.0.1:$PORT/plant$" "$T/gw.err" ||
+    e2e_fail "the URL is not in the log as it should be: $(cat "$T/gw.err")"
 readings=$(sed -n 's/^tavo-util: stopped after [0-9]* sweeps, \([0-9]*\) readings$/\1/p' "$T/gw.err")
 [ -n "$readings" ] || e2e_fail "no end line: $(cat "$T/gw.err")"
 # Every reading arrived once (a resent one is the same reading), but for those the full queue dropped.
