@@ -141,12 +141,14 @@ struct MqttSink::State {
                 if (stopping) return;
                 attempt_told = false;
             }
-            const int rc = first ? mosquitto_connect(m, opt.target.host.c_str(), opt.target.port, opt.keepalive_s)
-                                 : mosquitto_reconnect(m);
+            // The TCP connection and the TLS handshake go on in the loop below, where a stop is seen.
+            const int rc = first ? mosquitto_connect_async(m, opt.target.host.c_str(), opt.target.port, opt.keepalive_s)
+                                 : mosquitto_reconnect_async(m);
             if (rc == MOSQ_ERR_SUCCESS) {
                 first = false;
                 bool was_up = false;
                 int lost = MOSQ_ERR_SUCCESS;
+                const auto began = std::chrono::steady_clock::now();
                 while ((lost = mosquitto_loop(m, 100, 1)) == MOSQ_ERR_SUCCESS) {
                     std::unique_lock<std::mutex> hold(lock);
                     if (connected) {
@@ -154,15 +156,29 @@ struct MqttSink::State {
                         pause_ms = opt.first_retry_ms;
                     }
                     if (stopping && !connected) return;
+                    // A server that takes the connection and never answers it as a broker would.
+                    if (!was_up &&
+                        std::chrono::steady_clock::now() - began > std::chrono::seconds(2 * opt.keepalive_s)) {
+                        hold.unlock();
+                        mosquitto_disconnect(m);
+                        lost = MOSQ_ERR_CONN_LOST;
+                        break;
+                    }
                 }
+                const int lost_errno = errno;
                 bool told = false;
                 {
                     std::unique_lock<std::mutex> hold(lock);
                     told = attempt_told;
                 }
-                // A connection that never came up: the TLS handshake failed, or the broker hung up.
-                if (!was_up && !told)
-                    failed(lost == MOSQ_ERR_CONN_LOST ? std::string("no answer to the connection") : result_text(lost));
+                // A connection that never came up: refused, the TLS handshake failed, or the far end took
+                // the connection and said nothing a broker would.
+                if (!was_up && !told) {
+                    std::string why = "no answer to the connection";
+                    if (lost == MOSQ_ERR_TLS) why = result_text(lost);
+                    if (lost == MOSQ_ERR_ERRNO && lost_errno != 0) why = std::strerror(lost_errno);
+                    failed(why);
+                }
             } else {
                 failed(result_text(rc));
             }
