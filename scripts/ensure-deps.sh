@@ -6,7 +6,7 @@
 # As root it runs apt-get itself; otherwise it prints the command to run and fails.
 set -euo pipefail
 program=(g++ cmake make pkg-config libncurses-dev libcups2-dev nlohmann-json3-dev libmosquitto-dev libmodbus-dev)
-tests=(libgtest-dev libgmock-dev tmux cups-daemon cups-client locales ser2net socat jq mosquitto mosquitto-clients)
+tests=(libgtest-dev libgmock-dev tmux cups-daemon cups-client locales ser2net socat jq mosquitto mosquitto-clients openssl)
 sanitizers=(clang libclang-rt-14-dev clang-format)
 case "${1:-all}" in
   program)    want=("${program[@]}") ;;

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The gateway against tavo-sim on a pty and a real mosquitto broker on a free loopback port: the
 # retained module list, a reading per module, a module that stops answering and comes back, the broker
-# stopped and started again with nothing lost beyond the queue's size, "offline" at SIGTERM. Everything it starts runs in its
-# own temporary directory and is ended on the way out.
+# stopped and started again with nothing lost beyond the queue's size, "offline" at SIGTERM; and over
+# TLS, the broker's certificate checked. Everything it starts runs in its own temporary directory and is
+# ended on the way out.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-command -v mosquitto >/dev/null && command -v mosquitto_sub >/dev/null ||
-    e2e_fail "mosquitto and mosquitto_sub are needed (Debian mosquitto, mosquitto-clients)"
+command -v mosquitto >/dev/null && command -v mosquitto_sub >/dev/null && command -v openssl >/dev/null ||
+    e2e_fail "mosquitto, mosquitto_sub and openssl are needed (Debian mosquitto, mosquitto-clients, openssl)"
 T=$E2E_TMP
 
 printf '%s\n' 'model=6832 address=0x05 range=0x08 value=1.25' \
@@ -27,34 +28,36 @@ trap stop_all EXIT
     e2e_fail "scan: $(cat "$T/scan.err")"
 
 # The broker: persistent, so that the subscriber's session and what is queued for it outlive a restart.
+# mosquitto_on NAME PORT: the broker of $T/NAME.conf.in with its listener on PORT, its log $T/NAME.log, its
+# pid in BROKER_PID; false when it did not take the port.
 mkdir "$T/mq"
-start_broker() {
-    cat >"$T/mosquitto.conf" <<EOF
-listener $PORT 127.0.0.1
-allow_anonymous true
-persistence true
-persistence_location $T/mq/
-max_queued_messages 100000
-user $(id -un)
-EOF
-    mosquitto -c "$T/mosquitto.conf" >>"$T/broker.log" 2>&1 &
+printf '%s\n' "allow_anonymous true" "persistence true" "persistence_location $T/mq/" \
+    "max_queued_messages 100000" "user $(id -un)" >"$T/broker.conf.in"
+mosquitto_on() {
+    { echo "listener $2 127.0.0.1"; cat "$T/$1.conf.in"; } >"$T/$1.conf"
+    mosquitto -c "$T/$1.conf" >>"$T/$1.log" 2>&1 &
     BROKER_PID=$!
     for _ in $(seq 50); do
-        grep -q "listen socket on port $PORT" "$T/broker.log" 2>/dev/null && return 0
+        grep -q "listen socket on port $2" "$T/$1.log" 2>/dev/null && return 0
         kill -0 $BROKER_PID 2>/dev/null || return 1
         sleep 0.1
     done
     return 1
 }
-for _ in $(seq 20); do
-    PORT=$((20000 + RANDOM % 40000))
-    : >"$T/broker.log"
-    start_broker && break
-    kill $BROKER_PID 2>/dev/null
-    wait $BROKER_PID 2>/dev/null
-    BROKER_PID=
-done
-[ -n "$BROKER_PID" ] || e2e_fail "mosquitto did not start: $(cat "$T/broker.log")"
+# free_mosquitto NAME: mosquitto_on a free port, which is then in PORT.
+free_mosquitto() {
+    for _ in $(seq 20); do
+        PORT=$((20000 + RANDOM % 40000))
+        : >"$T/$1.log"
+        mosquitto_on "$1" $PORT && return 0
+        kill $BROKER_PID 2>/dev/null
+        wait $BROKER_PID 2>/dev/null
+        BROKER_PID=
+    done
+    e2e_fail "mosquitto did not start: $(cat "$T/$1.log")"
+}
+start_broker() { mosquitto_on broker $PORT; }
+free_mosquitto broker
 
 # Between the gateway and the simulator, a relay on its own pty that drops the commands to address 09
 # while $T/mute exists: a module that stops answering and comes back.
@@ -152,4 +155,44 @@ got=$(grep -E '^plant/[0-9]+/[0-9]+ ' "$T/sub.out" | sed -E 's/^([^ ]*) .*"time"
 [ "$got" -eq $((readings - dropped)) ] ||
     e2e_fail "$got readings received of $readings, $dropped dropped: $(cat "$T/gw.err")"
 [ "$dropped" -gt 0 ] || e2e_fail "the broker was away for too short a time to fill the queue"
+
+# TLS: the broker's certificate must chain to the CA given and name the host of the URL.
+kill $BROKER_PID $SUB_PID
+wait $BROKER_PID $SUB_PID 2>/dev/null
+BROKER_PID= SUB_PID=
+(
+    cd "$T" &&
+        openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=e2e-ca &&
+        openssl req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.pem -days 2 -subj /CN=other-ca &&
+        openssl req -newkey rsa:2048 -nodes -keyout srv.key -out srv.csr -subj /CN=localhost &&
+        printf 'subjectAltName=DNS:localhost\n' >srv.ext &&
+        openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out srv.pem -days 2 -extfile srv.ext
+) >"$T/openssl.log" 2>&1 || e2e_fail "certificates: $(cat "$T/openssl.log")"
+printf '%s\n' "cafile $T/ca.pem" "certfile $T/srv.pem" "keyfile $T/srv.key" "allow_anonymous true" \
+    "user $(id -un)" >"$T/tls.conf.in"
+free_mosquitto tls
+# gateway URL CAFILE LINE: the gateway on the simulator's own pty, until its log has LINE.
+gateway() {
+    "$TAVO_UTIL" --com1 "$T/ttySIM" --serve --addresses 5 --mqtt "$1" --mqtt-cafile "$2" --interval 200 \
+        2>"$T/tls.err" &
+    GW_PID=$!
+    for _ in $(seq 100); do grep -qxF -- "$3" "$T/tls.err" && return 0; sleep 0.1; done
+    e2e_fail "no '$3': $(cat "$T/tls.err")"
+}
+end_gateway() {
+    kill -TERM $GW_PID
+    wait $GW_PID
+    GW_PID=
+}
+gateway "mqtts://localhost:$PORT/tls" "$T/ca.pem" "tavo-util: MQTT broker connected: mqtts://localhost:$PORT/tls"
+mosquitto_sub -h localhost -p $PORT --cafile "$T/ca.pem" -t tls/5/0 -C 1 -W 10 >"$T/tls.sub" 2>&1
+end_gateway
+[ "$(untimed "$T/tls.sub")" = "${ok5#plant/5/0 }" ] || e2e_fail "over TLS: $(cat "$T/tls.sub")"
+# Another CA; the right CA but a host the certificate does not name.
+for url_ca in "mqtts://localhost:$PORT/tls $T/other.pem" "mqtts://127.0.0.1:$PORT/tls $T/ca.pem"; do
+    set -- $url_ca
+    gateway "$1" "$2" "tavo-util: MQTT broker $1 not reached (A TLS error occurred): trying again"
+    end_gateway
+    grep -q "MQTT broker connected" "$T/tls.err" && e2e_fail "connected: $(cat "$T/tls.err")"
+done
 e2e_pass "$readings readings, $dropped dropped while the broker was away, the others received"
