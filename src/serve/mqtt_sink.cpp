@@ -267,8 +267,7 @@ void MqttSink::stop()
         std::unique_lock<std::mutex> hold(s_->lock);
         if (s_->connected) {
             int mid = -1;
-            if (mosquitto_publish(s_->m, &mid, s_->topic("status").c_str(), 7, "offline", 1, true) ==
-                MOSQ_ERR_SUCCESS) {
+            if (s_->send(s_->topic("status"), "offline", &mid)) {
                 s_->offline_mid = mid;
                 s_->changed.wait_for(hold, std::chrono::seconds(3),
                                      [this] { return s_->offline_sent || !s_->connected; });

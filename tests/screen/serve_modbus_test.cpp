@@ -275,6 +275,23 @@ TEST_F(ModbusServerTest, GarbageHalfRequestsAndDeafClientsAreDroppedAlone)
         EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
 }
 
+// A connection that holds a place and asks nothing: two minutes on the server's clock.
+TEST_F(ModbusServerTest, AClientSilentTooLongIsDropped)
+{
+    const int idle = raw_client(server->port());
+    ASSERT_GE(idle, 0);
+    modbus_t* asking = client(5);
+    for (int i = 0; i < 500 && count_of(err.text(), " connected\n") < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    now_ms = 10'000 + 120'000;
+    EXPECT_EQ(read(asking, 0, 2), (std::vector<int>{0x3FA0, 0x0000}));  // the last request counts from now
+    now_ms = 10'000 + 120'001;
+    EXPECT_TRUE(closed_by_server(idle));
+    ::close(idle);
+    EXPECT_EQ(read(asking, 100, 1), (std::vector<int>{0}));
+    EXPECT_EQ(count_of(err.text(), " dropped: silent for too long\n"), 1u) << err.text();
+}
+
 TEST_F(ModbusServerTest, ClientsBeyondTheBoundAreRefused)
 {
     modbus_t* a = client(5);
