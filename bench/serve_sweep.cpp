@@ -58,7 +58,7 @@ struct ServeRun {
     std::vector<int> ages;  // tenths of a second, as the client read them
 };
 
-ServeRun serve_sweep(const CommandLine& base, bool with_client)
+ServeRun serve_sweep(const CommandLine& base, bool with_client, int pause_us = 0)
 {
     CommandLine cl = base;
     cl.serve = true;
@@ -93,6 +93,7 @@ ServeRun serve_sweep(const CommandLine& base, bool with_client)
                 }
                 ++run.requests;
                 if (age) run.ages.push_back(r[0]);
+                if (pause_us) std::this_thread::sleep_for(std::chrono::microseconds(pause_us));
             }
             run.requests_per_s = double(run.requests) / (steady_s() - t0);
             modbus_close(c);
@@ -143,12 +144,20 @@ int main(int argc, char** argv)
     std::printf("%-44s %10.2f ms  (%.3f of --record's)\n", "--serve sweep, MQTT + Modbus client asking", s, s / r);
     std::printf("Modbus while sweeping: %ld requests answered (%ld failed), %.0f requests/s\n", last.requests,
                 last.failed, last.requests_per_s);
-    if (!last.ages.empty()) {
-        std::vector<int> a = last.ages;
+    auto ages = [](const ServeRun& run, double period_s) {
+        if (run.ages.empty()) return;
+        std::vector<int> a = run.ages;
         std::sort(a.begin(), a.end());
         const double mean = std::accumulate(a.begin(), a.end(), 0.0) / double(a.size()) / 10.0;
-        std::printf("reading age seen by the client: mean %.2f s, median %.1f s, max %.1f s; sweep period %.2f s\n",
-                    mean, a[a.size() / 2] / 10.0, a.back() / 10.0, s / 1e3);
-    }
+        std::printf("  reading age seen by the client: mean %.2f s, median %.1f s, max %.1f s; sweep period %.2f s\n",
+                    mean, a[a.size() / 2] / 10.0, a.back() / 10.0, period_s);
+    };
+    ages(last, s / 1e3);
+    // At the usual pace, a sweep a second, the client spread over ten seconds.
+    cl.interval_ms = 1000;
+    const ServeRun paced = serve_sweep(cl, true, 1000);
+    std::printf("sweeps a second apart, the client pausing 1 ms between requests: %.0f requests/s\n",
+                paced.requests_per_s);
+    ages(paced, 1.0);
     return 0;
 }
