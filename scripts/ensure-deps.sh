@@ -5,8 +5,8 @@
 #   ensure-deps.sh sanitizers that, clang for the sanitizer and fuzz builds of .ci/run, and clang-format
 # As root it runs apt-get itself; otherwise it prints the command to run and fails.
 set -euo pipefail
-program=(g++ cmake make pkg-config libncurses-dev libcups2-dev nlohmann-json3-dev)
-tests=(libgtest-dev libgmock-dev tmux cups-daemon cups-client locales ser2net socat jq)
+program=(g++ cmake make pkg-config libncurses-dev libcups2-dev nlohmann-json3-dev libmosquitto-dev libmodbus-dev)
+tests=(libgtest-dev libgmock-dev tmux cups-daemon cups-client locales ser2net socat jq mosquitto mosquitto-clients openssl)
 sanitizers=(clang libclang-rt-14-dev clang-format)
 case "${1:-all}" in
   program)    want=("${program[@]}") ;;

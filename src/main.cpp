@@ -27,6 +27,8 @@
 #include "platform/printer.hpp"
 #include "platform/terminal_session.hpp"
 #include "platform/trace_port.hpp"
+#include "serve/mqtt_url.hpp"
+#include "serve/serve_mode.hpp"
 #include "shell/startup.hpp"
 #include "tools/module_log.hpp"
 
@@ -87,6 +89,12 @@ int run(const CommandLine& cl)
         hooks.stop = stop.check();
         return run_record_mode(cl, stderr, hooks);
     }
+    if (cl.serve) {
+        StopRequests stop(false);
+        ServeHooks hooks;
+        hooks.stop = stop.check();
+        return run_serve_mode(cl, stderr, hooks);
+    }
     if (!cl.backup_file.empty()) return run_backup_mode(cl);
     if (!cl.restore_file.empty()) return run_restore_mode(cl);
     return screen(cl);
@@ -103,6 +111,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const CommandLine& cl = pr.cl;
+    // A password on the command line is seen by every user in ps: gone from there once it is read.
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--mqtt=", 7) == 0 || (std::strcmp(argv[i - 1], "--mqtt") == 0))
+            wipe_url_password(argv[i]);
     if (cl.help) {
         std::fputs(usage_text(), stdout);
         return 0;

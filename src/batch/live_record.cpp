@@ -196,9 +196,10 @@ public:
 private:
     struct sigaction old_ {};
 };
+}  // namespace
 
 // Until the deadline, or false as soon as a stop is asked.
-bool wait_until(platform::Nanos deadline, const StopCheck& stop)
+bool wait_until(std::int64_t deadline, const StopCheck& stop)
 {
     auto& clk = platform::clock();
     for (;;) {
@@ -208,8 +209,6 @@ bool wait_until(platform::Nanos deadline, const StopCheck& stop)
         clk.sleep_until(std::min(deadline, now + kWaitSlice));
     }
 }
-
-}  // namespace
 
 std::string utc_time_stamp()
 {
@@ -235,7 +234,8 @@ std::vector<std::string> record_columns()
     return columns;
 }
 
-bool sweep_cells(std::vector<std::string>& cells, const StopCheck& stop)
+bool sweep_cells(std::vector<std::string>& cells, const StopCheck& stop,
+                 const std::function<void(int n, std::size_t first_cell)>& module_done)
 {
     cells.clear();
     start_run_rows();
@@ -243,6 +243,7 @@ bool sweep_cells(std::vector<std::string>& cells, const StopCheck& stop)
         if (n > 0 && stop && stop()) return false;
         const int a = list_address(n);
         select_module_checksum(a);
+        const std::size_t first = cells.size();
         RowImage image;
         fill_run_columns(RunRow{0, &image.sink}, a);
         // The value and its unit: columns 18 to 32, before the DI/counter column; a multi-channel
@@ -253,6 +254,7 @@ bool sweep_cells(std::vector<std::string>& cells, const StopCheck& stop)
         } else {
             cells.push_back(cp437_to_utf8(collapsed(image.span(kValueColumn, kCounterColumn - 1))));
         }
+        if (module_done) module_done(n, first);
     }
     return true;
 }

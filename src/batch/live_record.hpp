@@ -1,6 +1,7 @@
 #pragma once
 // tavo-util --record FILE: search once, then read every module's main value as the Run display
 // does, one CSV row a sweep, until asked to stop.
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -21,7 +22,11 @@ std::vector<std::string> record_columns();
 // One sweep's cells in the columns' order: the value and its unit as the Run display shows them
 // ("12.345 mV", "0F 00 HEX"), or "comm error", "under limit", "over limit". False when a stop
 // came in the middle (the row is then not complete).
-bool sweep_cells(std::vector<std::string>& cells, const StopCheck& stop);
+// `module_done`, when given, is told after each module with its index in the list and its first cell.
+bool sweep_cells(std::vector<std::string>& cells, const StopCheck& stop,
+                 const std::function<void(int n, std::size_t first_cell)>& module_done = {});
+// Until `deadline` on platform::clock() (ns), in short slices; false as soon as a stop is asked.
+bool wait_until(std::int64_t deadline, const StopCheck& stop);
 
 // A CSV line of the cells, quoted where a cell needs it, with its line end.
 std::string csv_line(const std::vector<std::string>& cells);

@@ -40,6 +40,68 @@ bool valid_baud(long b)
     }
 }
 
+// The gateway's values.
+bool parse_decimal_or_hex(std::string_view s, long lo, long hi, long& out)
+{
+    const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+    if (hex) s.remove_prefix(2);
+    if (s.empty() || s.size() > 9) return false;
+    long v = 0;
+    for (char c : s) {
+        const int d = c >= '0' && c <= '9'          ? c - '0'
+                      : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                    : -1;
+        if (d < 0) return false;
+        v = v * (hex ? 16 : 10) + d;
+    }
+    if (v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// "5,7,0x10,20-23": each address once, in the order given.
+bool parse_address_list(std::string_view text, std::vector<int>& out)
+{
+    out.clear();
+    bool seen[256] = {};
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        const std::size_t dash = item.find('-');
+        long from = 0, to = 0;
+        if (!parse_decimal_or_hex(item.substr(0, dash), 0, 255, from)) return false;
+        to = from;
+        if (dash != std::string_view::npos && (!parse_decimal_or_hex(item.substr(dash + 1), 0, 255, to) || to < from))
+            return false;
+        for (long a = from; a <= to; ++a) {
+            if (seen[a]) return false;
+            seen[a] = true;
+            out.push_back(int(a));
+        }
+        if (comma == std::string_view::npos) return true;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// [HOST:]PORT, HOST also as [IPv6].
+bool parse_listen_address(std::string_view text, std::string& host, int& port)
+{
+    std::string_view port_text = text;
+    if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
+        std::string_view h = text.substr(0, colon);
+        port_text = text.substr(colon + 1);
+        if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+        else if (h.find(':') != std::string_view::npos) return false;  // IPv6 without brackets
+        if (h.empty()) return false;
+        host = std::string(h);
+    }
+    long v = 0;
+    if (!parse_decimal_or_hex(port_text, 0, 65535, v)) return false;
+    port = int(v);
+    return true;
+}
+
 }  // namespace
 
 const char* usage_text()
@@ -52,6 +114,8 @@ const char* usage_text()
            "       tavo-util [--com1 DEV] [--baud N] --record FILE [--interval MS] [--highest N]\n"
            "       tavo-util [--com1 DEV] [--baud N] --backup FILE [--highest N]\n"
            "       tavo-util [--com1 DEV] [--baud N] --restore FILE [--dry-run] [--yes] [--highest N]\n"
+           "       tavo-util [--com1 DEV] [--baud N] --serve [--mqtt URL] [--modbus [HOST:]PORT]\n"
+           "                 [--interval MS] [--highest N | --addresses LIST]\n"
            "\n"
            "  --comN DEV        device of COMN: /dev/ttyUSB0, /dev/ttyS0, tcp:HOST:PORT,\n"
            "                    rfc2217:HOST:PORT, sim[:FILE] (defaults /dev/ttyS0 to /dev/ttyS3)\n"
@@ -72,11 +136,21 @@ const char* usage_text()
            "  --format F        what --scan prints: text (the module log) or json\n"
            "  --record FILE     search, then append the main value of every module to the CSV FILE,\n"
            "                    one row a sweep, until Ctrl-C or SIGTERM\n"
-           "  --interval MS     time between the starts of two sweeps (0 to 3600000, default 1000)\n"
+           "  --interval MS     time between the starts of two sweeps of --record or --serve\n"
+           "                    (0 to 3600000, default 1000)\n"
            "  --backup FILE     search, then save every module's configuration to FILE (JSON)\n"
            "  --restore FILE    compare the network with FILE and write back what differs\n"
            "  --dry-run         --restore only prints what differs (exit 1 when anything does)\n"
            "  --yes             --restore writes without asking\n"
+           "  --serve           search, then read every module again and again for the sinks below\n"
+           "                    (at least one), until Ctrl-C or SIGTERM\n"
+           "  --mqtt URL        publish to mqtt[s]://[USER[:PASSWORD]@]HOST[:PORT]/PREFIX\n"
+           "                    (the password better in TAVO_MQTT_PASSWORD)\n"
+           "  --mqtt-cafile F   the CA certificate that the broker's must chain to (mqtts://)\n"
+           "  --mqtt-queue N    readings kept while the broker is away (1 to 1000000, default 1000)\n"
+           "  --modbus [H:]PORT serve the readings over Modbus TCP on HOST (default 127.0.0.1)\n"
+           "  --modbus-clients N  Modbus clients served at once (1 to 256, default 16)\n"
+           "  --addresses LIST  --serve reads these modules (5,7,20-23) without a search\n"
            "  --help            this text\n"
            "  --version         the program's version\n";
 }
@@ -108,7 +182,14 @@ ParseResult parse_command_line(int argc, char** argv)
         kAllRates = 1100,
         kFormat,
         kRecord,
-        kInterval
+        kInterval,
+        kServe = 1200,
+        kMqtt,
+        kMqttCafile,
+        kMqttQueue,
+        kModbus,
+        kModbusClients,
+        kAddresses
     };
     static const option options[] = {{"com1", required_argument, nullptr, kCom1},
                                      {"com2", required_argument, nullptr, kCom2},
@@ -135,11 +216,19 @@ ParseResult parse_command_line(int argc, char** argv)
                                      {"restore", required_argument, nullptr, kRestore},
                                      {"dry-run", no_argument, nullptr, kDryRun},
                                      {"yes", no_argument, nullptr, kYes},
+                                     {"serve", no_argument, nullptr, kServe},
+                                     {"mqtt", required_argument, nullptr, kMqtt},
+                                     {"mqtt-cafile", required_argument, nullptr, kMqttCafile},
+                                     {"mqtt-queue", required_argument, nullptr, kMqttQueue},
+                                     {"modbus", required_argument, nullptr, kModbus},
+                                     {"modbus-clients", required_argument, nullptr, kModbusClients},
+                                     {"addresses", required_argument, nullptr, kAddresses},
                                      {nullptr, 0, nullptr, 0}};
 
     ParseResult r;
     bool highest_given = false, encoding_given = false;
     bool format_given = false, interval_given = false;
+    bool mqtt_queue_given = false, modbus_clients_given = false, addresses_given = false;
     optind = 0;  // getopt keeps state between calls; start over every time
     opterr = 0;  // we word the errors ourselves
     for (;;) {
@@ -259,6 +348,51 @@ ParseResult parse_command_line(int argc, char** argv)
             break;
         case kDryRun: r.cl.dry_run = true; break;
         case kYes: r.cl.yes = true; break;
+        // The gateway.
+        case kServe: r.cl.serve = true; break;
+        case kMqtt:
+        case kMqttCafile:
+            if (!*optarg) {
+                r.ok = false;
+                r.error = std::string("empty value for --") + (c == kMqtt ? "mqtt" : "mqtt-cafile");
+                return r;
+            }
+            (c == kMqtt ? r.cl.mqtt_url : r.cl.mqtt_cafile) = optarg;
+            break;
+        case kMqttQueue:
+            if (!parse_decimal_or_hex(optarg, 1, 1'000'000, v)) {
+                r.ok = false;
+                r.error = std::string("bad queue size '") + optarg + "' (1 to 1000000)";
+                return r;
+            }
+            r.cl.mqtt_queue = v;
+            mqtt_queue_given = true;
+            break;
+        case kModbus:
+            if (!parse_listen_address(optarg, r.cl.modbus_host, r.cl.modbus_port)) {
+                r.ok = false;
+                r.error = std::string("bad Modbus address '") + optarg + "' ([HOST:]PORT, PORT 0 to 65535)";
+                return r;
+            }
+            r.cl.modbus = true;
+            break;
+        case kModbusClients:
+            if (!parse_decimal_or_hex(optarg, 1, 256, v)) {
+                r.ok = false;
+                r.error = std::string("bad client count '") + optarg + "' (1 to 256)";
+                return r;
+            }
+            r.cl.modbus_clients = int(v);
+            modbus_clients_given = true;
+            break;
+        case kAddresses:
+            if (!parse_address_list(optarg, r.cl.addresses)) {
+                r.ok = false;
+                r.error = std::string("bad address list '") + optarg + "' (0 to 255, such as 5,7,20-23, each once)";
+                return r;
+            }
+            addresses_given = true;
+            break;
         case ':':
             r.ok = false;
             r.error = std::string("option ") + argv[optind - 1] + " needs a value";
@@ -290,9 +424,9 @@ ParseResult parse_command_line(int argc, char** argv)
     // The backup and restore modes: one mode a run.
     const bool backup = !r.cl.backup_file.empty(), restore = !r.cl.restore_file.empty();
     const bool record = !r.cl.record_file.empty();
-    if (int(backup) + int(restore) + int(record) + int(r.cl.scan) + int(bool(r.cl.command)) > 1) {
+    if (int(backup) + int(restore) + int(record) + int(r.cl.scan) + int(bool(r.cl.command)) + int(r.cl.serve) > 1) {
         r.ok = false;
-        r.error = "choose one of --command, --scan, --record, --backup and --restore";
+        r.error = "choose one of --command, --scan, --record, --backup, --restore and --serve";
         return r;
     }
     // An option of a mode not chosen would do nothing: say so rather than run without it.
@@ -302,8 +436,8 @@ ParseResult parse_command_line(int argc, char** argv)
         return r;
     };
     if (r.cl.checksum && !r.cl.command) return refuse("--checksum", "--command");
-    if (highest_given && !r.cl.scan && !backup && !restore && !record)
-        return refuse("--highest", "--scan, --record, --backup or --restore");
+    if (highest_given && !r.cl.scan && !backup && !restore && !record && !r.cl.serve)
+        return refuse("--highest", "--scan, --record, --backup, --restore or --serve");
     if (r.cl.dry_run && !restore) return refuse("--dry-run", "--restore");
     if (r.cl.yes && !restore) return refuse("--yes", "--restore");
     if (r.cl.dry_run && r.cl.yes) {
@@ -320,7 +454,7 @@ ParseResult parse_command_line(int argc, char** argv)
         r.error = std::string(a) + " and " + b + " cannot be used together";
         return r;
     };
-    if (interval_given && !record) return refuse("--interval", "--record");
+    if (interval_given && !record && !r.cl.serve) return refuse("--interval", "--record or --serve");
     if (r.cl.all_rates && !r.cl.scan) return refuse("--all-rates", "--scan");
     if (format_given && !r.cl.scan) return refuse("--format", "--scan");
     // Every rate is tried in turn: one given would be ignored.
@@ -328,13 +462,30 @@ ParseResult parse_command_line(int argc, char** argv)
     // JSON and the all-rate list are UTF-8 always.
     if (encoding_given && r.cl.all_rates) return conflict("--encoding", "--all-rates");
     if (encoding_given && r.cl.format == ScanFormat::json) return conflict("--encoding", "--format json");
+    // The gateway's options.
+    for (const auto& [given, option] :
+         {std::pair{!r.cl.mqtt_url.empty(), "--mqtt"}, std::pair{!r.cl.mqtt_cafile.empty(), "--mqtt-cafile"},
+          std::pair{mqtt_queue_given, "--mqtt-queue"}, std::pair{r.cl.modbus, "--modbus"},
+          std::pair{modbus_clients_given, "--modbus-clients"}, std::pair{addresses_given, "--addresses"}})
+        if (given && !r.cl.serve) return refuse(option, "--serve");
+    if (r.cl.serve && r.cl.mqtt_url.empty() && !r.cl.modbus) {
+        r.ok = false;
+        r.error = "--serve needs a sink: --mqtt URL, --modbus [HOST:]PORT or both";
+        return r;
+    }
+    if (!r.cl.mqtt_cafile.empty() && r.cl.mqtt_url.empty()) return refuse("--mqtt-cafile", "--mqtt");
+    if (mqtt_queue_given && r.cl.mqtt_url.empty()) return refuse("--mqtt-queue", "--mqtt");
+    if (modbus_clients_given && !r.cl.modbus) return refuse("--modbus-clients", "--modbus");
+    if (addresses_given && highest_given) return conflict("--addresses", "--highest");
+
     // Colours and the printer belong to the screen; the screenless modes have neither.
-    const bool screenless = r.cl.command || r.cl.scan || record || backup || restore;
+    const bool screenless = r.cl.command || r.cl.scan || record || backup || restore || r.cl.serve;
     for (const auto& [given, option] : {std::pair{r.cl.mono, "--mono"}, std::pair{!r.cl.printer.empty(), "--printer"}})
         if (screenless && given) {
             r.ok = false;
             r.error = std::string(option) +
-                      " is for the screen: it does nothing with --command, --scan, --record, --backup or --restore";
+                      " is for the screen: it does nothing with --command, --scan, --record, --backup, --restore or "
+                      "--serve";
             return r;
         }
     return r;

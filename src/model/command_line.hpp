@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 // How --scan writes the module log's ° and Ω: code page 437 as File / Save does, or UTF-8; automatic is
 // UTF-8 on a terminal whose locale is UTF-8, code page 437 everywhere else.
@@ -37,6 +38,17 @@ struct CommandLine {
     std::string restore_file;
     bool dry_run = false;  // --restore: print what differs, write nothing
     bool yes = false;      // --restore: write without asking
+
+    // --serve: the plant gateway, readings handed to an MQTT broker and a Modbus TCP server.
+    bool serve = false;
+    std::string mqtt_url;     // --mqtt mqtt[s]://[USER[:PASSWORD]@]HOST[:PORT]/PREFIX, checked by the gateway
+    std::string mqtt_cafile;  // --mqtt-cafile FILE: the broker's CA for mqtts://
+    long mqtt_queue = 1000;   // --mqtt-queue N: readings kept while the broker is away
+    bool modbus = false;      // --modbus [HOST:]PORT
+    std::string modbus_host = "127.0.0.1";
+    int modbus_port = 502;
+    int modbus_clients = 16;     // --modbus-clients N: clients served at once
+    std::vector<int> addresses;  // --addresses LIST: these modules, no search
 };
 
 struct ParseResult {

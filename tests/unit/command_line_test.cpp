@@ -25,9 +25,9 @@ TEST(CommandLineModes, OptionWithoutItsModeIsRefused)
     const Case cases[] = {
         {{"--checksum"}, "--checksum is used only with --command"},
         {{"--checksum", "--scan"}, "--checksum is used only with --command"},
-        {{"--highest", "10"}, "--highest is used only with --scan, --record, --backup or --restore"},
+        {{"--highest", "10"}, "--highest is used only with --scan, --record, --backup, --restore or --serve"},
         {{"--highest", "10", "--command", "$012"},
-         "--highest is used only with --scan, --record, --backup or --restore"},
+         "--highest is used only with --scan, --record, --backup, --restore or --serve"},
         {{"--output", "TAVO.MAP"}, "--output is used only with --scan"},
         {{"--output", "TAVO.MAP", "--command", "$012"}, "--output is used only with --scan"},
         {{"--encoding", "utf8"}, "--encoding is used only with --scan"},
@@ -39,19 +39,22 @@ TEST(CommandLineModes, OptionWithoutItsModeIsRefused)
         {{"--scan", "--all-rates", "--baud", "4800"}, "--baud and --all-rates cannot be used together"},
         {{"--scan", "--all-rates", "--encoding", "utf8"}, "--encoding and --all-rates cannot be used together"},
         {{"--scan", "--format", "json", "--encoding", "cp437"}, "--encoding and --format json cannot be used together"},
-        {{"--record", "x.csv", "--scan"}, "choose one of --command, --scan, --record, --backup and --restore"},
+        {{"--record", "x.csv", "--scan"}, "choose one of --command, --scan, --record, --backup, --restore and --serve"},
         {{"--record", "x.csv", "--backup", "b.json"},
-         "choose one of --command, --scan, --record, --backup and --restore"},
+         "choose one of --command, --scan, --record, --backup, --restore and --serve"},
         {{"--record", ""}, "empty file name for --record"},
-        {{"--interval", "500"}, "--interval is used only with --record"},
+        {{"--interval", "500"}, "--interval is used only with --record or --serve"},
         {{"--record", "x.csv", "--interval", "3600001"}, "bad interval '3600001' (0 to 3600000 ms)"},
         {{"--record", "x.csv", "--interval", "-1"}, "bad interval '-1' (0 to 3600000 ms)"},
         {{"--mono", "--scan"},
-         "--mono is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
+         "--mono is for the screen: it does nothing with --command, --scan, --record, --backup, --restore or "
+         "--serve"},
         {{"--printer", "lp0", "--command", "$012"},
-         "--printer is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
+         "--printer is for the screen: it does nothing with --command, --scan, --record, --backup, --restore or "
+         "--serve"},
         {{"--record", "x.csv", "--mono"},
-         "--mono is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
+         "--mono is for the screen: it does nothing with --command, --scan, --record, --backup, --restore or "
+         "--serve"},
     };
     for (const Case& c : cases) {
         const ParseResult r = parse(c.args);
