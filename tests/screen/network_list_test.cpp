@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "network/module_list.hpp"
-#include "screen/screen_fixture.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "network/module_list.hpp"
+#include "screen/screen_fixture.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -165,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "Relay output             "},
                       LineCase{"6876", "6876", 76, 0x40, 0, 4, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
                                "16 Digital Output        "},
-                      LineCase{"sub-type 5", "6871", 71, 0x40, 0, 5, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
-                               "INVALID MODULE           "},
+                      LineCase{"6871 sub-type 5", "6871", 71, 0x40, 0, 5, 0, 0, "     ", kNoAlarm, kNoLimit, kNoLimit,
+                               "16 Digital Input         "},
                       LineCase{"6890 counter", "6890", 90, 0x50, 0, 0, 0, 0, "     ", "Disable   ", kNoLimit, kNoLimit,
                                "Counter                  "},
                       LineCase{"6890D frequency", "6890D", 90, 0x51, 0, 0, 0, 0, "Hz   ", kNoAlarm, kNoLimit, kNoLimit,
