@@ -126,7 +126,10 @@ void draw_trend(int address, const TrendTrack* track)
     put_at(59, 1, r.range_code == 0x53 ? slot_summary_text(address).c_str() : range_name(r.range_code + r.io_subtype));
     chart_colours();
     fill_rect(1, 2, 80, kChartTop + kChartRows - 1);
-    show_key_help("<UP/DOWN> previous / next module     <ESC> back to the Run display", "<F1> help");
+    // The chart takes row 23: the keys have row 24 alone.
+    set_colours(Colour::Black, Colour::LightGrey, 0);
+    fill_rect(1, 24, 80, 24);
+    put_at(3, 24, "<UP/DOWN> previous / next module     <ESC> back to the Run display    <F1> help");
     show_help_line("Trend: one column a sweep, the newest at the right");
 
     double high = 0, low = 0;
