@@ -10,8 +10,9 @@
 #include "display/run_rules.hpp"
 #include "model/module_table.hpp"
 
-// One chart's width: the history keeps no more, so it is bounded by design (80 samples a module,
-// at most 256 modules: under 200 KB, and only for the modules the display has read).
+// One chart's width: the history keeps no more, so it is bounded by design (80 samples of 16 bytes a
+// module, about 1.3 KB with its unit; at most 256 modules, under 350 KB, made only for the modules
+// the display has read and dropped when it ends). Values stay double: a count needs 32 bits.
 constexpr int kTrendSweeps = 80;
 
 struct TrendSample {
