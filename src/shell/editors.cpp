@@ -42,7 +42,7 @@ void refuse_past_limit(int limit)
 {
     char reason[64];
     std::snprintf(reason, sizeof reason, "At most %d characters in this field", limit);
-    say_refusal(reason);
+    say_refusal(reason, 0);  // the keys are ignored as before, without a bell: the reason is what is new
 }
 
 // The loop every text editor shares; `limit` caps the characters kept, `width` is the field shown.
@@ -73,7 +73,7 @@ int run_text_editor(char* text, int x, int y, int width, int limit, KeyRule rule
             show_text(work, x, y, width);
             break;
         case Act::Ignore:
-            if (refused && typed_character(key)) say_refusal(refused);
+            if (refused && typed_character(key)) say_refusal(refused, 0);
             break;
         case Act::Accept:
             if (text) std::memcpy(text, work.c_str(), work.size() + 1);
@@ -332,7 +332,7 @@ int edit_integer(int value, int x, int y, int width)
             cursor_off();
             return -1;
         } else if (typed_character(k)) {
-            say_refusal("Digits only in this field");
+            say_refusal("Digits only in this field", 0);
         }
     }
 }

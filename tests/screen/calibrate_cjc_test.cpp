@@ -2,8 +2,6 @@
 // wire and into the simulated module, and every way the calibration ends without sending.
 #include <gtest/gtest.h>
 
-#include <string_view>
-
 #include "base_unit.hpp"
 #include "calibrate/cold_junction.hpp"
 #include "model/keycodes.hpp"
@@ -79,8 +77,7 @@ TEST_F(CalibrateTest, TheOffsetGoesOutAsASignAndCountsOf1Over110Degree)
         EXPECT_NEAR(module_at(0x01).cjc_offset, c.offset, 1e-9) << c.typed;
         EXPECT_TRUE(frame_with(22, 9, "Calibration is successful ")) << c.typed;
         EXPECT_TRUE(frame_with(22, 10, "CJC data is ")) << c.typed;
-        // the x at the question; each letter typed into the number field is refused with a bell too
-        EXPECT_EQ(backend.bells, std::string_view(c.typed) == "abc" ? 4 : 1) << c.typed;
+        EXPECT_EQ(backend.bells, 1) << c.typed;  // the x at the question
         backend.bells = 0;
     }
 }

@@ -120,7 +120,7 @@ TEST_F(HelpScreenTest, EditorsSayWhyAKeyIsRefusedUntilTheNextKey)
         type(c.typed);
         press(key::Enter);
         EXPECT_EQ(c.edit(), c.result) << c.name;
-        EXPECT_EQ(backend.bells, 1) << c.name;
+        EXPECT_EQ(backend.bells, 0) << c.name;  // ignored as ever, only said
         // While Enter was awaited the reason stood on the help line, in its colours.
         const Frame& waiting = last_frame();
         expect_text(waiting, 1, 25, std::string("  ") + c.reason + std::string(78 - std::strlen(c.reason), ' '));
