@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "display/run_rules.hpp"
+#include "display/trend_view.hpp"
 #include "link/code_tables.hpp"
 #include "link/transaction.hpp"
 #include "model/keycodes.hpp"
@@ -12,6 +14,7 @@
 #include "network/module_list.hpp"
 #include "platform/keyboard.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/toolkit.hpp"
 
@@ -53,8 +56,20 @@ void redraw_for_page()
     draw_run_headings();
     draw_menu_bar(kRunMenuEntry);
     show_help_line("Now it is continue to scan data...");
+    show_run_keys_note();
     show_key_help(kKeys1, kKeys2);
     fill_data_area();
+}
+
+// The trend over the page, then the display exactly as it was left.
+void trend_then_back(RunHistory& history)
+{
+    platform::Console& con = platform::console();
+    const auto screen = con.save_rect(1, 1, 80, 25);
+    const std::uint8_t attribute = con.attribute();
+    run_trend_view(history, row_address);
+    con.restore_rect(1, 1, 80, 25, screen);
+    con.set_attribute(attribute);
 }
 
 }  // namespace
@@ -82,9 +97,33 @@ void draw_run_headings()
     put_at(59, 5, "                    ");
 }
 
+void show_run_keys_note()
+{
+    const std::uint8_t entry = platform::console().attribute();
+    set_colours(Colour::Yellow, Colour::Cyan, 1);
+    put_at(56, 25, "<T> trend   <F1> help");
+    platform::console().set_attribute(entry);
+}
+
+bool sample_run_row(int address, RunReading& reading)
+{
+    reading = RunReading{};
+    if (address < 0) return false;
+    static const RunRowSink nowhere = [](int, const std::string&, bool) {};
+    const ScopedChecksum checksum(module_checksum(address));
+    return fill_run_columns(RunRow{0, &nowhere, &reading}, address);
+}
+
 bool refresh_run_row(int i, int address)
 {
-    const RunRow row{kFirstRow + i};
+    RunReading unused;
+    return refresh_run_row(i, address, unused);
+}
+
+bool refresh_run_row(int i, int address, RunReading& reading)
+{
+    reading = RunReading{};
+    const RunRow row{kFirstRow + i, nullptr, &reading};
     if (address < 0) {
         row.text(3, std::string(54, ' '));
         return false;
@@ -102,7 +141,11 @@ bool refresh_run_row(int i, int address)
 
 int run_display()
 {
+    const HelpTopic topic(HelpScreen::run);
+    // Filled while the display runs, read by the trend; dropped when the display ends.
+    const auto history = std::make_unique<RunHistory>();
     show_help_line("Display Input/output data from TAVO modules");
+    show_run_keys_note();
     show_key_help(kKeys1, kKeys2);
     draw_run_headings();
     fill_data_area();
@@ -111,11 +154,16 @@ int run_display()
         bool talked = false;
         bool restart = false;
         for (int i = 0; i < kListPageSize && !restart; ++i) {
-            talked = refresh_run_row(i, row_address(i)) || talked;
+            RunReading reading;
+            const int a = row_address(i);
+            talked = refresh_run_row(i, a, reading) || talked;
+            if (a >= 0) history->add(a, reading);
             if (!key_pressed()) continue;
             const int k = take_key();
             if (k == key::Esc) return 0;
-            if (k == key::PgUp && ListPage > 0) {
+            if (k == 'T' || k == 't') {
+                trend_then_back(*history);
+            } else if (k == key::PgUp && ListPage > 0) {
                 --ListPage;
                 redraw_for_page();
             } else if (k == key::PgDn && ListPage < list_page_count() - 1) {

@@ -171,15 +171,19 @@ void display_module(const RunRow& row, int address, const ModuleRecord& r)
     if (result == 1) {
         if (r.scaling_on != 0) {
             row.text(kValueColumn, format_run_value(address, value));
+            row.keep(value, "");
         } else if (r.data_format == 0) {
             row.text(kValueColumn, format_run_value(address, value));
             row.text(28, range_unit(r.range_code));
+            row.keep(value, range_unit(r.range_code));
         } else if (r.data_format == 1) {
             row.text(kValueColumn, format_run_value(address, value));
             row.text(28, "%  ");
+            row.keep(value, "%");
         } else if (r.data_format == 2) {
             row.text(kValueColumn, hex_run_text(value));
             row.text(28, "HEX");
+            row.keep(value, "HEX", 4);
         }
     } else {
         row.text(kValueColumn, result == -2 ? "under limit" : result == -3 ? "over limit" : "comm error");
@@ -200,6 +204,7 @@ void counter_module(const RunRow& row, int address, const ModuleRecord& r)
     char shown[16];
     std::snprintf(shown, sizeof shown, "%010lu", static_cast<unsigned long>(value));
     row.text(kValueColumn, shown);
+    row.keep(double(value), r.range_code == 0x51 ? "Hz" : "");
     if (r.range_code == 0x51) row.text(28, "Hz  ");
     if (r.range_code == 0x50) alarm_rule(row, read_counter_alarm(address, 10), "HIGH", "HIHI");
 }

@@ -56,6 +56,15 @@ std::string unit_of(const ModuleRecord& r) { return range_unit(r.range_code); }
 
 }  // namespace
 
+void RunReading::set(double v, const std::string& shown_unit, int hex)
+{
+    valid = true;
+    value = v;
+    const auto end = shown_unit.find_last_not_of(' ');
+    unit = end == std::string::npos ? std::string() : shown_unit.substr(0, end + 1);
+    hex_digits = hex;
+}
+
 void RunRow::text(int x, const std::string& s) const
 {
     if (sink) return (*sink)(x, s, false);
@@ -100,18 +109,22 @@ void analog_value_rule(const RunRow& row, int address, int result, double value,
         case 0:
             row.text(v, format_run_value(address, value));
             row.text(v + 10, unit_of(r));
+            row.keep(value, unit_of(r));
             break;
         case 1:
             row.text(v, format_run_value(address, value));
             row.text(v + 10, "%  ");
+            row.keep(value, "%");
             break;
         case 2:
             row.text(v, hex_run_text(value));
             row.text(v + 10, "HEX");
+            row.keep(value, "HEX", 4);
             break;
         default:
             row.text(v, format_run_value(address, value));
             row.text(v + 10, "\xEA  ");
+            row.keep(value, "\xEA");
             break;
         }
         return;
@@ -127,14 +140,20 @@ void output_value_rule(const RunRow& row, int address, bool ok, const std::strin
         return;
     }
     switch (r.data_format) {
-    case 0:
-        row.text(kValueColumn, format_run_value(address, output_text_value(text.c_str(), r.data_format)));
+    case 0: {
+        const double value = output_text_value(text.c_str(), r.data_format);
+        row.text(kValueColumn, format_run_value(address, value));
         row.text(28, unit_of(r));
+        row.keep(value, unit_of(r));
         break;
-    case 1:
-        row.text(kValueColumn, format_run_value(address, output_text_value(text.c_str(), r.data_format)));
+    }
+    case 1: {
+        const double value = output_text_value(text.c_str(), r.data_format);
+        row.text(kValueColumn, format_run_value(address, value));
         row.text(28, "%  ");
+        row.keep(value, "%");
         break;
+    }
     case 2: {
         // The module answers in hexadecimal; anything after the digits is left out.
         const long v = std::strtol(text.c_str(), nullptr, 16);
@@ -142,6 +161,7 @@ void output_value_rule(const RunRow& row, int address, bool ok, const std::strin
         std::snprintf(shown, sizeof shown, "    %04X     ", unsigned(v & 0xFFFF));
         row.text(kValueColumn, shown);
         row.text(28, "HEX");
+        row.keep(double(v & 0xFFFF), "HEX", 4);
         break;
     }
     default:
@@ -161,9 +181,15 @@ void digital_rule(const RunRow& row, int address, int result, const std::uint8_t
     switch (module_record(address).io_subtype) {
     case 0:
     case 3:
-    case 4: std::snprintf(shown, sizeof shown, "  %02X %02X       ", bytes[0], bytes[1]); break;
+    case 4:
+        std::snprintf(shown, sizeof shown, "  %02X %02X       ", bytes[0], bytes[1]);
+        row.keep(bytes[0] * 256.0 + bytes[1], "HEX", 4);
+        break;
     case 1:
-    case 2: std::snprintf(shown, sizeof shown, "  %02X          ", bytes[0]); break;
+    case 2:
+        std::snprintf(shown, sizeof shown, "  %02X          ", bytes[0]);
+        row.keep(bytes[0], "HEX", 2);
+        break;
     default: return;
     }
     row.text(kValueColumn, shown);

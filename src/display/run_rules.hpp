@@ -7,12 +7,26 @@
 // Takes a row's texts in place of the screen (the recorder's rows): column, text, alarm colours.
 using RunRowSink = std::function<void(int x, const std::string& text, bool alarm)>;
 
+// The row's main value as a number, for the trend: none when the row shows no reading.
+struct RunReading {
+    bool valid = false;
+    double value = 0;
+    std::string unit;    // as the unit column shows it, blanks cut
+    int hex_digits = 0;  // 2 or 4 where the row shows the value in hexadecimal
+    void set(double v, const std::string& shown_unit, int hex = 0);
+};
+
 // Writes into one data row: white on blue, the alarm texts white on red.
 struct RunRow {
     int y;  // screen row
     const RunRowSink* sink = nullptr;
+    RunReading* reading = nullptr;  // takes the main value where given
     void text(int x, const std::string& s) const;
     void alarm(int x, const std::string& s) const;
+    void keep(double v, const std::string& unit, int hex = 0) const
+    {
+        if (reading) reading->set(v, unit, hex);
+    }
 };
 
 constexpr int kValueColumn = 18;

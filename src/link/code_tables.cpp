@@ -71,6 +71,8 @@ constexpr std::array<RangeEntry, kRangeIndexes> make_ranges()
     t[0x42] = {"Digital Input       ", ""};
     t[0x43] = {"16 Digital Input    ", ""};
     t[0x44] = {"16 Digital Output   ", ""};
+    // The 6871 is sub-type 5: a working 16-input module, labelled as the 6873 rather than invalid.
+    t[0x45] = {"16 Digital Input    ", ""};
     t[0x50] = {"Counter             ", ""};
     t[0x51] = {"Frequency Input     ", "Hz"};
     t[0x52] = {"Rpm       Input     ", ""};

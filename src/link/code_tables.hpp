@@ -12,7 +12,8 @@ constexpr int kIntegrationBit = 0x80;
 constexpr int kRangeIndexes = 0x54;  // range tables run 0x00..0x53
 
 // Indexed by range_code + io_subtype; 20 characters (0x2C: 17), code page 437.
-// Any index without an entry: "INVALID MODULE      " and an empty unit.
+// Any index without an entry: "INVALID MODULE      " and an empty unit. 0x45, the 6871's sub-type 5,
+// reads "16 Digital Input    " as the 6873 does.
 const char* range_name(int index);
 const char* range_unit(int index);  // "" where the range has none
 

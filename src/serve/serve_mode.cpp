@@ -12,13 +12,13 @@
 #include "batch/scan_json.hpp"
 #include "link/line.hpp"
 #include "link/repeat.hpp"
+#include "model/module_table.hpp"
 #include "network/identify.hpp"
 #include "network/scan_mode.hpp"
 #include "platform/clock.hpp"
 #include "serve/event_log.hpp"
 #include "serve/modbus_server.hpp"
 #include "serve/mqtt_sink.hpp"
-#include "model/module_table.hpp"
 
 namespace {
 

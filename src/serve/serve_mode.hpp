@@ -8,8 +8,8 @@
 #include <string>
 
 #include "batch/stop_request.hpp"
-#include "serve/reading.hpp"
 #include "model/command_line.hpp"
+#include "serve/reading.hpp"
 
 struct ServeHooks {
     StopCheck stop;                                // asked between modules and while waiting

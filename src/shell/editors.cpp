@@ -12,6 +12,8 @@
 #include "model/module_table.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
+#include "shell/help.hpp"
+#include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -33,8 +35,19 @@ using KeyRule = Action (*)(int key);
 
 bool number_char(int k) { return k == '+' || k == '-' || k == '.' || (k >= '0' && k <= '9'); }
 
+// A character key the user can see typed (a letter, a blank, a sign).
+bool typed_character(int k) { return k >= 0x20 && k <= 0x7E; }
+
+void refuse_past_limit(int limit)
+{
+    char reason[64];
+    std::snprintf(reason, sizeof reason, "At most %d characters in this field", limit);
+    say_refusal(reason, 0);  // the keys are ignored as before, without a bell: the reason is what is new
+}
+
 // The loop every text editor shares; `limit` caps the characters kept, `width` is the field shown.
-int run_text_editor(char* text, int x, int y, int width, int limit, KeyRule rule)
+// `refused` names what the field does not take, for a character the rule ignores (null: no reason).
+int run_text_editor(char* text, int x, int y, int width, int limit, KeyRule rule, const char* refused = nullptr)
 {
     platform::Console& con = platform::console();
     cursor_on();
@@ -51,6 +64,7 @@ int run_text_editor(char* text, int x, int y, int width, int limit, KeyRule rule
             if (!typed) work.clear();
             typed = true;
             if (int(work.size()) < limit) work.push_back(char(key));
+            else refuse_past_limit(limit);
             show_text(work, x, y, width);
             break;
         case Act::Erase:
@@ -58,7 +72,9 @@ int run_text_editor(char* text, int x, int y, int width, int limit, KeyRule rule
             if (!work.empty()) work.pop_back();
             show_text(work, x, y, width);
             break;
-        case Act::Ignore: break;
+        case Act::Ignore:
+            if (refused && typed_character(key)) say_refusal(refused, 0);
+            break;
         case Act::Accept:
             if (text) std::memcpy(text, work.c_str(), work.size() + 1);
             show_text(work, x, y, width);
@@ -144,6 +160,7 @@ Action command_line_rule(int k)
 }
 
 constexpr int kTextLimit = 30;
+constexpr const char* kNumberOnly = "A number only: digits, + - and .";
 constexpr int kCommandLimit = 35;
 
 int width_limit(int width) { return std::clamp(width, 0, kTextLimit); }
@@ -180,10 +197,37 @@ KeyCode read_coded(platform::KeySource& kb)
 
 }  // namespace
 
+namespace {
+
+// A key that key_pressed() took to look for F1: the next take_key() returns it.
+int Pending = -1;
+
+bool opens_help(KeyCode k) { return k == key::F1 && help_topic() != HelpScreen::none; }
+
+// The next key for the screen: a reason on the help line goes as it arrives; F1 under a topic shows
+// the help and the wait goes on.
+KeyCode screen_key(platform::KeySource& kb)
+{
+    for (;;) {
+        const KeyCode k = read_coded(kb);
+        end_refusal();
+        if (!opens_help(k)) return k;
+        show_help(help_topic());
+        platform::console().flush();
+    }
+}
+
+}  // namespace
+
 KeyCode take_key()
 {
     platform::console().flush();
-    return read_coded(platform::keyboard());
+    if (Pending >= 0) {
+        const KeyCode k = Pending;
+        Pending = -1;
+        return k;
+    }
+    return screen_key(platform::keyboard());
 }
 
 KeyCode read_key()
@@ -191,15 +235,33 @@ KeyCode read_key()
     platform::console().flush();
     platform::KeySource& kb = platform::keyboard();
     kb.discard_typeahead();
-    return read_coded(kb);
+    Pending = -1;  // found waiting before this wait: type-ahead too
+    return screen_key(kb);
 }
 
-void discard_keys() { platform::keyboard().discard_typeahead(); }
+void discard_keys()
+{
+    Pending = -1;
+    platform::keyboard().discard_typeahead();
+}
 
 bool key_pressed()
 {
     platform::console().flush();
-    return platform::keyboard().key_waiting();
+    if (Pending >= 0) return true;
+    platform::KeySource& kb = platform::keyboard();
+    // Without a topic the key stays where it is, for the screen to read as it always did.
+    while (help_topic() != HelpScreen::none && kb.key_waiting()) {
+        const KeyCode k = read_coded(kb);
+        end_refusal();
+        if (!opens_help(k)) {
+            Pending = k;
+            return true;
+        }
+        show_help(help_topic());
+        platform::console().flush();
+    }
+    return kb.key_waiting();
 }
 
 void cursor_on()
@@ -242,15 +304,21 @@ int edit_integer(int value, int x, int y, int width)
         con.place_cursor(x + int(work.size()), y);
         con.flush();
         int k = kb.read_raw();
+        end_refusal();
         if (k == 0) {
             // An extended key: only a scan code that reads as a digit counts.
             k = kb.read_raw();
+            if (opens_help(128 + k)) {
+                show_help(help_topic());
+                continue;
+            }
             if (!digit(k)) continue;
         }
         if (digit(k)) {
             if (!typed) work.clear();
             typed = true;
             if (work.size() < limit) work.push_back(char(k));
+            else refuse_past_limit(int(limit));
             show_text(work, x, y, width);
         } else if (k == key::Backspace) {
             typed = true;
@@ -263,18 +331,20 @@ int edit_integer(int value, int x, int y, int width)
         } else if (k == key::Esc) {
             cursor_off();
             return -1;
+        } else if (typed_character(k)) {
+            say_refusal("Digits only in this field", 0);
         }
     }
 }
 
 int edit_number_text(char* text, int x, int y, int width)
 {
-    return run_text_editor(text, x, y, width, width_limit(width), number_text_rule);
+    return run_text_editor(text, x, y, width, width_limit(width), number_text_rule, kNumberOnly);
 }
 
 int edit_signed_text(char* text, int x, int y, int width)
 {
-    return run_text_editor(text, x, y, width, width_limit(width), signed_text_rule);
+    return run_text_editor(text, x, y, width, width_limit(width), signed_text_rule, kNumberOnly);
 }
 
 int edit_free_text(char* text, int x, int y, int width)

@@ -6,7 +6,9 @@
 #include "model/module_table.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/pick_list.hpp"
+#include "shell/refusal.hpp"
 #include "shell/subsystems.hpp"
 #include "shell/toolkit.hpp"
 
@@ -87,7 +89,11 @@ int run_menu_bar(int selected)
     for (;;) {
         draw_menu_bar(selected);
         for (;;) {
-            const int k = read_key();
+            int k = 0;
+            {
+                const HelpTopic topic(HelpScreen::main_menu);  // the menu bar's own wait only
+                k = read_key();
+            }
             if (k == key::Enter) {
                 draw_menu_bar(selected);
                 return selected;
@@ -184,7 +190,7 @@ void run_main_loop(int entry)
                 dispatch_menu_entry(entry);
                 draw_list_page();
             } else {
-                ring_bell(2);
+                say_refusal("No module found: run Search first", 2);
             }
             break;
         }

@@ -8,6 +8,7 @@
 
 #include "model/module_table.hpp"
 #include "shell/editors.hpp"
+#include "shell/refusal.hpp"
 
 ScreenBox SharedBox;
 ScreenBox WaitBox;
@@ -189,8 +190,15 @@ void fatal_message(const char* text)
     std::exit(255);
 }
 
+// While a refusal's reason is up, a help-line writer draws the line that comes back after it.
+struct BehindRefusal {
+    BehindRefusal() { refusal_hide(); }
+    ~BehindRefusal() { refusal_reshow(); }
+};
+
 void show_help_line(const char* text)
 {
+    const BehindRefusal behind;
     const std::uint8_t entry = con().attribute();
     set_colours(Colour::Yellow, Colour::Cyan, 1);
     blank_row(1, Console::kCols, 25);
@@ -200,6 +208,7 @@ void show_help_line(const char* text)
 
 void show_status_lines(const char* line1, const char* line2)
 {
+    const BehindRefusal behind;
     const std::uint8_t entry = con().attribute();
     set_colours(Colour::White, Colour::Blue, 1);
     blank_row(1, Console::kCols, 25);

@@ -124,6 +124,15 @@ struct SmallNetwork {
                 k30 +
                 "Relay output        "
                 "     ");
+        ModuleRecord inputs16 = record("6871", 0x40);
+        inputs16.io_subtype = 5;  // the 6871: labelled as the 6873, not as an invalid module
+        add(0x71, inputs16,
+            " 113(71H) "
+            "6871  "
+            "     " +
+                k30 +
+                "16 Digital Input    "
+                "     ");
         add(0xC8, record("7800", 0x53),
             " 200(C8H) "
             "7800  "

@@ -41,7 +41,7 @@ TEST(CodeTables, RangeNamesAndUnits)
         {0x32, "0 to 10 V output    ", "V"},
         {0x40, "Digital I/O         ", ""},
         {0x44, "16 Digital Output   ", ""},
-        {0x45, "INVALID MODULE      ", ""},  // digital sub-type 5 has no entry of its own
+        {0x45, "16 Digital Input    ", ""},  // the 6871's sub-type 5: a 16-input module as the 6873
         {0x51, "Frequency Input     ", "Hz"},
         {0x52, "Rpm       Input     ", ""},
         {0x53, "7800 module         ", ""},
