@@ -6,6 +6,8 @@
 #include <string>
 
 #include "link/line.hpp"
+#include "model/module_table.hpp"
+#include "model/timing.hpp"
 #include "network.hpp"
 #include "network_file.hpp"
 #include "platform/clock.hpp"
@@ -14,9 +16,7 @@
 #include "platform/sim_port.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
-#include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
-#include "model/timing.hpp"
 
 namespace {
 
@@ -62,9 +62,9 @@ int main()
         r.model_code = 32;
         r.range_code = 0x08;
         r.baud_code = std::int16_t(code);
-        SelectedAddress = OldAddress = NewAddress = 0x0A;
-        SetupWorkingCopy = r;
-        SetupWorkingCopy.range_code = 0x09;
+        SetupSession session(0x0A);
+        session.working = r;
+        session.working.range_code = 0x09;
 
         const platform::Nanos t0 = clock.now();
         delay_units(configuration_wait_units(0x09));
@@ -73,7 +73,7 @@ int main()
         keys.push('y');
         keys.push(' ');
         const platform::Nanos t1 = clock.now();
-        if (write_module_configuration() != 1) return std::fprintf(stderr, "the write failed\n"), 1;
+        if (write_module_configuration(session) != 1) return std::fprintf(stderr, "the write failed\n"), 1;
         const platform::Nanos total = clock.now() - t1;
 
         long bytes = 0;

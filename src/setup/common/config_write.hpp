@@ -4,6 +4,7 @@
 
 #include "link/repeat.hpp"
 #include "model/module_table.hpp"
+#include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
 // The read-back after the mandated wait: a module that accepted the command but is still silent gets
@@ -31,10 +32,11 @@ enum class ConfigurationSend { accepted, refused, silent, abandoned };
 ConfigurationSend send_configuration(int from, int to, int range, int baud, int format, int wait_units, int back_at,
                                      const char* fail_line1, const std::function<void()>& before_wait = {});
 
-// Confirms SetupWorkingCopy with the user and writes it to the module at OldAddress (00 for a module
-// in its INIT* state) as NewAddress. On success the module table takes the copy at NewAddress, the
-// old address is cleared when it changed, and the module list is rebuilt. 1 after a write, else 0.
-int write_module_configuration();
+// Confirms the session's working copy with the user and writes it to the module at its old address
+// (00 for a module in its INIT* state) as its new address. On success the module table takes the copy
+// at the new address, the old address is cleared when it changed, and the module list is rebuilt.
+// 1 after a write, else 0.
+int write_module_configuration(SetupSession& session);
 
 // What a model's configuration write has of its own: the confirmation box and its lines, where the
 // duplicate-address notice goes, the format byte, the wait box and the module's busy time after the
@@ -43,7 +45,7 @@ int write_module_configuration();
 // the copy by then).
 struct ConfigurationWrite {
     BoxLook confirm_box;
-    void (*draw_confirmation)(const ModuleRecord& copy) = nullptr;
+    void (*draw_confirmation)(const ModuleRecord& copy, int new_address) = nullptr;
     int duplicate_x = 16, duplicate_y = 15;
     int (*format_byte)(const ModuleRecord& copy) = configuration_format_byte;
     const BoxLook* wait_box = nullptr;  // null: the usual one
@@ -53,7 +55,7 @@ struct ConfigurationWrite {
     void (*after_read_back)(int address, ModuleRecord& record) = nullptr;
 };
 // write_module_configuration with a model's own pieces.
-int write_configuration(const ConfigurationWrite& write);
+int write_configuration(SetupSession& session, const ConfigurationWrite& write);
 
 // The module list from the table: the INIT* modules first, then every other present module, each in
 // address order. Sets ModuleCount and keeps ListPage on a page that exists.

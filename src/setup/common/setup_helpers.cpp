@@ -3,10 +3,10 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/transaction.hpp"
+#include "model/keycodes.hpp"
 #include "platform/console.hpp"
 #include "shell/colours.hpp"
 #include "shell/editors.hpp"
-#include "model/keycodes.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -68,11 +68,11 @@ int read_four_way_key()
     }
 }
 
-std::function<bool(std::string&)> firmware_reader(int timeout_count)
+std::function<bool(SetupSession&, std::string&)> firmware_reader(int timeout_count)
 {
-    return [timeout_count](std::string& version) {
-        if (timeout_count == 0) return read_firmware_version(SelectedAddress, version) == 1;
+    return [timeout_count](SetupSession& session, std::string& version) {
+        if (timeout_count == 0) return read_firmware_version(session.address, version) == 1;
         const ScopedTimeout wait(timeout_count);
-        return read_firmware_version(SelectedAddress, version) == 1;
+        return read_firmware_version(session.address, version) == 1;
     };
 }
