@@ -62,9 +62,9 @@ int main()
         r.model_code = 32;
         r.range_code = 0x08;
         r.baud_code = std::int16_t(code);
-        SelectedAddress = OldAddress = NewAddress = 0x0A;
-        SetupWorkingCopy = r;
-        SetupWorkingCopy.range_code = 0x09;
+        SetupSession session(0x0A);
+        session.working = r;
+        session.working.range_code = 0x09;
 
         const platform::Nanos t0 = clock.now();
         delay_units(configuration_wait_units(0x09));
@@ -73,7 +73,7 @@ int main()
         keys.push('y');
         keys.push(' ');
         const platform::Nanos t1 = clock.now();
-        if (write_module_configuration() != 1) return std::fprintf(stderr, "the write failed\n"), 1;
+        if (write_module_configuration(session) != 1) return std::fprintf(stderr, "the write failed\n"), 1;
         const platform::Nanos total = clock.now() - t1;
 
         long bytes = 0;

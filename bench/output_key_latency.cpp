@@ -144,7 +144,7 @@ int main(int argc, char** argv)
         r.model_code = model::M6841;
         r.range_code = 0x30;
         r.baud_code = std::int16_t(baud == 9600 ? 6 : 10);
-        SelectedAddress = address;
+        SetupSession session(address);
         TimedKeys keys;
         std::uint32_t seed = 12345;
         Nanos t = platform::clock().now() + kSpacing;
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
         }
         platform::set_keyboard(&keys);
         sent.clear();
-        edit_output_value();
+        edit_output_value(session);
         platform::set_keyboard(nullptr);
         close_line();
         if (bench::interrupted()) return fail("");

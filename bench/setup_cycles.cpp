@@ -36,7 +36,7 @@ struct ModelRow {
     const char* model;
     const char* network;  // the module alone on the line
     int address;
-    SetupProgram (*program)();
+    SetupProgram (*program)(int address);
     int pause_units;  // the delay_units the cycle itself waits
 };
 
@@ -44,25 +44,25 @@ const ModelRow kModels[] = {
     {"6831", "model=6831 address=0x01 range=0x0E alarm=latch\n", 0x01, analog_input_program, 10},
     {"6832", "model=6832 address=0x0A range=0x08 alarm=momentary\n", 0x0A, analog_input_program, 10},
     {"6834D", "model=6834D address=0x34 range=0x08 scaling=on scale_low=0 scale_high=500 alarm=momentary\n", 0x34,
-     display_module_program, 10},
+     [](int) { return display_module_program(); }, 10},
     // One card of each kind that reads differently: eight inputs, four outputs, digital I/O, relays.
     {"7800", "model=7800 address=0xC8 slot0=7837 slot1=7844 slot2=7870 slot3=7878\n", 0xC8,
-     [] { return base_program(0xC8); }, 0},
+     [](int address) { return base_program(address); }, 0},
 };
 
 // The program's screen as its tab menu shows it before the readings.
-void draw_program(const SetupProgram& p)
+void draw_program(const SetupProgram& p, SetupSession& session)
 {
-    draw_setup_screen(p);
+    draw_setup_screen(p, session);
     draw_setup_tabs(p, 0);
     show_status_lines(p.help1, p.help2);
-    if (p.ready) p.ready();
+    if (p.ready) p.ready(session);
 }
 
 // One pass as the tab menu runs it: the cycle, then the key test that flushes the screen.
-void cycle(const SetupProgram& p)
+void cycle(const SetupProgram& p, SetupSession& session)
 {
-    p.reading_cycle();
+    p.reading_cycle(session);
     key_pressed();
 }
 
@@ -100,9 +100,9 @@ int main()
         scan_network(row.address, ScanScreen::none);
         if (module_record(row.address).present != 1)
             return std::fprintf(stderr, "bench_setup_cycles: the search did not find the %s\n", row.model), 1;
-        SelectedAddress = row.address;
+        SetupSession session(row.address);
         select_module_checksum(row.address);
-        const SetupProgram program = row.program();
+        const SetupProgram program = row.program(row.address);
 
         // The terminal: the screen drawn once, then the cycles' changes, then whole repaints.
         bench::PtyCounter pty;
@@ -112,13 +112,13 @@ int main()
             return std::fprintf(stderr, "bench_setup_cycles: %s\n", why.c_str()), 1;
         platform::console().reset();
         platform::console().set_backend(&backend);
-        draw_program(program);
-        cycle(program);
+        draw_program(program, session);
+        cycle(program, session);
         const long drawn = pty.settled();
 
         meter.reset();
         const platform::Nanos t0 = clock.now();
-        for (int i = 0; i < kCycles; ++i) cycle(program);
+        for (int i = 0; i < kCycles; ++i) cycle(program, session);
         const platform::Nanos spent = clock.now() - t0;
         const long cycled = pty.settled() - drawn;
 

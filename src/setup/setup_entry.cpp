@@ -15,6 +15,7 @@
 #include "setup/output/four_channel_output_setup.hpp"
 #include "setup/strain_gauge/strain_gauge_setup.hpp"
 #include "shell/main_menu.hpp"
+#include "shell/program_state.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -22,7 +23,7 @@ namespace {
 
 struct SetupDispatch {
     ModelCode model;
-    void (*program)();
+    void (*program)(SetupSession& session);
 };
 
 // The models whose setup program is built; every other model returns to the chooser at once.
@@ -43,26 +44,26 @@ constexpr SetupDispatch kPrograms[] = {
     {model::M6838, multichannel_input_setup},
     {model::M6836, strain_gauge_setup},
     {model::M6890, counter_setup},
-    {model::M7800, [] { base_setup_program(SelectedAddress); }},
+    {model::M7800, [](SetupSession& session) { base_setup_program(session); }},
 };
 
 constexpr int kSetupMenuEntry = 2;
 
 }  // namespace
 
-void dispatch_setup_program()
+void dispatch_setup_program(SetupSession& session)
 {
-    const ModelCode m = module_record(SelectedAddress).model_code;
+    const ModelCode m = module_record(session.address).model_code;
     for (const SetupDispatch& d : kPrograms)
         if (d.model == m) {
-            d.program();
+            d.program(session);
             return;
         }
 }
 
 int setup_module()
 {
-    static int line = 0;
+    int& line = Program.chooser_line;
     // The checksum flag follows the module being set up, and is the menu's own again afterwards.
     ScopedChecksum keep(Link.UseChecksum);
     for (;;) {
@@ -71,9 +72,9 @@ int setup_module()
         if (line >= on_page) line = on_page > 0 ? on_page - 1 : 0;
         const int address = choose_module(line);
         if (address < 0) return -1;
-        SelectedAddress = address;
         select_module_checksum(address);
-        dispatch_setup_program();
+        SetupSession session(address);
+        dispatch_setup_program(session);
         draw_main_screen();
         draw_list_headings();
         draw_list_page(ListPage);

@@ -7,9 +7,6 @@
 #include "shell/editors.hpp"
 #include "shell/toolkit.hpp"
 
-int SelectedAddress = 0;
-ModuleRecord SetupWorkingCopy;
-
 namespace {
 
 void draw_tab(const SetupProgram& program, const SetupTab& tab, bool current)
@@ -29,25 +26,26 @@ void not_available() { message_box(20, 15, "This function is not available yet",
 
 }  // namespace
 
-void reset_setup_state()
-{
-    SelectedAddress = 0;
-    SetupWorkingCopy = ModuleRecord{};
-}
+SetupSession::SetupSession(int module_address)
+    : address(module_address),
+      working(module_record(module_address)),
+      old_address(module_address),
+      new_address(module_address)
+{}
 
-void draw_setup_screen(const SetupProgram& program)
+void draw_setup_screen(const SetupProgram& program, SetupSession& session)
 {
-    SetupWorkingCopy = module_record(SelectedAddress);
+    session.working = module_record(session.address);
 
     set_colours(Colour::Yellow, Colour::Cyan, 0);
     fill_rect(1, 1, 80, 25);
     put_at(25, 1, program.title.c_str());
-    if (std::string version; program.firmware_version && program.firmware_version(version)) {
+    if (std::string version; program.firmware_version && program.firmware_version(session, version)) {
         set_colours(Colour::Yellow, Colour::Cyan, 0);
         put_at(60, 1, ("Firmware Ver. " + version).c_str());
     }
     if (program.draw_body) {
-        program.draw_body();
+        program.draw_body(session);
     } else {
         set_colours(Colour::Brown, Colour::Cyan, 0);
         draw_rule(2);
@@ -57,7 +55,7 @@ void draw_setup_screen(const SetupProgram& program)
         set_colours(Colour::LightGrey, Colour::Blue, 0);
         draw_frame(2, 6, 79, 21, int(Frame::Double));
     }
-    if (program.draw_labels) program.draw_labels();
+    if (program.draw_labels) program.draw_labels(session);
 }
 
 void draw_setup_tabs(const SetupProgram& program, int current)
@@ -65,20 +63,21 @@ void draw_setup_tabs(const SetupProgram& program, int current)
     for (int i = 0; i < int(program.tabs.size()); ++i) draw_tab(program, program.tabs[std::size_t(i)], i == current);
 }
 
-int run_setup_menu(const SetupProgram& program, int& current)
+int run_setup_menu(const SetupProgram& program, SetupSession& session)
 {
+    int& current = session.tab;
     const int count = int(program.tabs.size());
     if (count == 0) return 0;
     if (current < 0 || current >= count) current = 0;
-    draw_setup_screen(program);
+    draw_setup_screen(program, session);
     draw_setup_tabs(program, current);
     show_status_lines(program.help1, program.help2);
-    if (program.ready && !program.ready()) return 0;
+    if (program.ready && !program.ready(session)) return 0;
 
     // Live readings until the first key, which counts; from then on the screen waits on the keys alone.
     bool first = false;
     if (program.reading_cycle) {
-        while (!key_pressed()) program.reading_cycle();
+        while (!key_pressed()) program.reading_cycle(session);
         first = true;
     }
 
@@ -91,28 +90,28 @@ int run_setup_menu(const SetupProgram& program, int& current)
             draw_tab(program, program.tabs[std::size_t(current)], true);
         } else if (k == key::Enter) {
             const SetupTab& tab = program.tabs[std::size_t(current)];
-            if (tab.page) tab.page();
+            if (tab.page) tab.page(session);
             else not_available();
             draw_tab(program, tab, false);
             return tab.ends_program ? 0 : 1;
         } else if (k == key::Esc) {
             return 0;
         } else if (k == key::F10) {
-            if (program.data_entry) program.data_entry();
+            if (program.data_entry) program.data_entry(session);
             return 1;
         }
     }
 }
 
-void run_setup_program(const SetupProgram& program, int& current)
+void run_setup_program_keeping_tab(const SetupProgram& program, SetupSession& session)
 {
-    while (run_setup_menu(program, current) != 0) {}
+    while (run_setup_menu(program, session) != 0) {}
 }
 
-void run_setup_program(const SetupProgram& program)
+void run_setup_program(const SetupProgram& program, SetupSession& session)
 {
     for (;;) {
-        int current = 0;  // each pass of the menu starts on the first tab again
-        if (run_setup_menu(program, current) == 0) return;
+        session.tab = 0;  // each pass of the menu starts on the first tab again
+        if (run_setup_menu(program, session) == 0) return;
     }
 }

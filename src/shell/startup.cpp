@@ -7,17 +7,15 @@
 #include "platform/keyboard.hpp"
 #include "shell/editors.hpp"
 #include "shell/main_menu.hpp"
+#include "shell/program_state.hpp"
 #include "shell/subsystems.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
-int SavedMode = 3;
-std::uint8_t SavedAttribute = 0x07;
-
 void read_mode_and_attribute()
 {
-    SavedMode = platform::console().text_mode();
-    SavedAttribute = platform::console().attribute();
+    Program.saved_mode = platform::console().text_mode();
+    Program.saved_attribute = platform::console().attribute();
 }
 }  // namespace
 
@@ -69,13 +67,13 @@ int run_program()
 {
     auto& con = platform::console();
     read_mode_and_attribute();
-    const std::uint8_t exit_attribute = SavedAttribute;
+    const std::uint8_t exit_attribute = Program.saved_attribute;
     // Known before the splash so that it, too, follows the monochrome rules.
-    ScreenMode = SavedMode == 3 ? 3 : 2;
+    ScreenMode = Program.saved_mode == 3 ? 3 : 2;
     if (!allocate_module_table()) return 0;
     show_splash();
     cursor_off();
-    ScreenMode = SavedMode == 3 ? 3 : 2;
+    ScreenMode = Program.saved_mode == 3 ? 3 : 2;
 
     platform::keyboard().wait_until_shown();  // no search starts behind the request to enlarge
     ModulesFound = Hooks.startup_search ? (Hooks.startup_search() ? 1 : 0) : 0;

@@ -204,7 +204,8 @@ TEST_F(FirmwareDownloadTest, APeerKilledDuringTheTransferLeavesTheLineToComeBack
     unit.slot_type[0] = 0x37;
     unit.slot_channel_mask[0] = 0xFF;
     keys.push_at(clock.now() + 3 * kSecond, key::Esc);
-    base_setup_program(0);
+    SetupSession unit_session(0);
+    base_setup_program(unit_session);
     expect_text(last_frame(), 3, 25, "COM1 is gone (/dev/ttyS0: no such device): trying it again each second ..");
 
     clock.sleep_until(back_at);

@@ -21,7 +21,7 @@ constexpr int kLogger = 0x38;
 
 class LoggerSetupTest : public setup_test::SetupTest {
 protected:
-    ~LoggerSetupTest() override { reset_memory_setup_state(); }
+    ~LoggerSetupTest() override { Program = ProgramState{}; }
 
     void logger(const std::string& settings = "")
     {
@@ -64,7 +64,7 @@ TEST_F(LoggerSetupTest, ScreenAndMenuAsDrawn)
 {
     logger();
     press({key::Right, key::Esc});
-    EXPECT_EQ(memory_setup_program(), 0);
+    EXPECT_EQ(memory_setup_program(session.address), 0);
     expect_text(25, 1, "TAVO-6838 Memory Setup Program");
     expect_colours(25, 54, 1, 14, 3);
     expect_text(1, 2, std::string(80, '\xC4'));
@@ -91,10 +91,10 @@ TEST_F(LoggerSetupTest, MenuWrapsBothWaysAndKeepsItsPlaceBetweenRuns)
 {
     logger();
     press({key::Left, key::Esc});
-    memory_setup_program();
+    memory_setup_program(session.address);
     expect_colours(63, 74, 3, 15, 4);
     press({key::Right, key::Right, key::Esc});
-    memory_setup_program();
+    memory_setup_program(session.address);
     expect_colours(25, 37, 3, 15, 4);
     expect_colours(63, 74, 3, 15, 3);
 }
@@ -107,7 +107,7 @@ TEST_F(LoggerSetupTest, IntervalOutsideTwoTo65535IsRefusedAndKept)
         press({key::Enter});
         type(typed);
         press({key::Enter, ' ', key::Esc, 'n', key::Esc});
-        memory_setup_program();
+        memory_setup_program(session.address);
         const auto* refused = frame_with(22, 17, "Inputed value is wrong,");
         ASSERT_NE(refused, nullptr);
         expect_text(*refused, 22, 19, "Press any key to continue");
@@ -119,7 +119,7 @@ TEST_F(LoggerSetupTest, IntervalOutsideTwoTo65535IsRefusedAndKept)
         EXPECT_EQ(ask("D"),
                   "!38FF020"
                   "0007");
-        reset_memory_setup_state();
+        Program = ProgramState{};
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(LoggerSetupTest, EveryItemEditedThenWrittenAndHeldByTheLogger)
     press({key::Enter, '1', '0', key::Enter, key::Enter, key::Down, key::Enter, key::Enter, key::Up, key::Enter,
            key::Space, key::Space, key::Enter, key::Enter, key::Down, key::Enter, key::Esc, 'y'});
     press_later({' ', key::Esc});
-    memory_setup_program();
+    memory_setup_program(session.address);
 
     // The channel cursor after two toggles: channel 5, highlighted; 7 and 6 now disabled.
     const auto* channels = frame_with(4, 14, "Channel setting  :");
@@ -164,7 +164,7 @@ TEST_F(LoggerSetupTest, LoggerSilentAfterTheWriteEndsInFailureAfterBoundedPolls)
     press({key::Enter, '9', key::Enter, key::Esc, 'y'});
     press_later({' ', key::Esc});
     const platform::Nanos start = clock.now();
-    memory_setup_program();
+    memory_setup_program(session.address);
     const Commands sent = take_commands();
     EXPECT_EQ(of_kind(sent, 'C'), Commands{"@38CFF0200009"});
     EXPECT_EQ(of_kind(sent, 'F').size(), 25u);
@@ -179,7 +179,7 @@ TEST_F(LoggerSetupTest, ChannelCursorWrapsAndUpDropsTheWorkingMask)
     logger("channels=0x0F");
     // To the channels; Left from channel 7 wraps to channel 0, Space disables it, Up leaves unstored.
     press({key::Enter, key::Enter, key::Right, key::Right, key::Left, key::Space, key::Up, key::Esc, 'n', key::Esc});
-    memory_setup_program();
+    memory_setup_program(session.address);
     const auto* toggled = frame_with(75, 14, "D");
     ASSERT_NE(toggled, nullptr);
     // The cursor moved on, wrapping to channel 7.
@@ -205,7 +205,7 @@ TEST_F(LoggerSetupTest, AlarmChannelsFollowTheStorageMode)
         SCOPED_TRACE(c.storage);
         logger("storage=" + std::to_string(c.storage));
         press({key::Right, key::Enter, key::Up, key::Down, key::Down, key::Esc, key::Esc});
-        memory_setup_program();
+        memory_setup_program(session.address);
         const Commands reads = of_kind(take_commands(), 'B');
         ASSERT_EQ(reads.size(), 14u);
         const Commands all{"@38B0", "@38B1", "@38B2", "@38B3", "@38B4", "@38B5", "@38B6", "@38B7"};
@@ -214,13 +214,13 @@ TEST_F(LoggerSetupTest, AlarmChannelsFollowTheStorageMode)
         const auto* page = frame_with(20, 10, " Memory alarm setting :");
         ASSERT_NE(page, nullptr);
         expect_colours(*page, 20, 42, 10, 2, 7);
-        reset_memory_setup_state();
+        Program = ProgramState{};
     }
     // Standard storage: two beeps, no page, no reads.
     logger("storage=0");
     backend.frames.clear();
     press({key::Right, key::Enter, key::Esc});
-    memory_setup_program();
+    memory_setup_program(session.address);
     EXPECT_EQ(backend.bells, 2);
     EXPECT_TRUE(of_kind(take_commands(), 'B').empty());
     EXPECT_EQ(frame_with(20, 10, " Memory alarm setting :"), nullptr);
@@ -233,7 +233,7 @@ TEST_F(LoggerSetupTest, AlarmLimitsWrittenReadBackAndShownOnTheLine)
     press({key::Right, key::Enter, key::Enter, '1', '2', '3', '.', '5', key::Enter, '-', '7', '.', '2', '5', key::Enter,
            key::Esc, 'y'});
     press_later({' ', key::Esc, key::Esc});
-    memory_setup_program();
+    memory_setup_program(session.address);
     const Commands sent = take_commands();
     EXPECT_EQ(of_kind(sent, 'A'), Commands{"@38A0+2303E-31C52"});
     EXPECT_FALSE(of_kind(sent, 'F').empty());
@@ -253,7 +253,7 @@ TEST_F(LoggerSetupTest, AlarmAnsweredNoSendsNothing)
     const std::string before = ask("B3");
     press({key::Right, key::Enter, key::Down, key::Down, key::Down, key::Enter, '9', key::Enter, key::Esc, 'n',
            key::Esc, key::Esc});
-    memory_setup_program();
+    memory_setup_program(session.address);
     EXPECT_TRUE(of_kind(take_commands(), 'A').empty());
     EXPECT_EQ(ask("B3"), before);
 }
@@ -266,7 +266,7 @@ TEST_F(LoggerSetupTest, StartThenStopWithTheirDatesAndTheLoggersState)
     // (nothing sent); Enter, Up to STOP, Enter; the result; Esc, Esc.
     press({key::Right, key::Right, key::Enter, key::Enter, key::Down, key::Enter, ' ', key::Enter, key::Enter,
            key::Enter, key::Up, key::Enter, ' ', key::Esc, key::Esc});
-    memory_setup_program();
+    memory_setup_program(session.address);
     const std::time_t t1 = std::time(nullptr);
 
     const Commands sent = take_commands();
@@ -291,7 +291,7 @@ TEST_F(LoggerSetupTest, StartThenStopWithTheirDatesAndTheLoggersState)
     EXPECT_TRUE(frame_with(22, 17, "Configuration is successful"));
     // A later run of the program starts with both texts blank.
     press({key::Esc});
-    memory_setup_program();
+    memory_setup_program(session.address);
     expect_text(10, 23, std::string(30, ' '));
     expect_text(50, 23, std::string(30, ' '));
 }
@@ -301,7 +301,7 @@ TEST_F(LoggerSetupTest, StartRefusedShowsFailureAndKeepsTheTextBlank)
     logger();
     module_at(kLogger).faults.silent_after = 0;
     press({key::Right, key::Right, key::Enter, key::Enter, key::Down, key::Enter, ' ', key::Esc, key::Esc});
-    memory_setup_program();
+    memory_setup_program(session.address);
     EXPECT_TRUE(frame_with(22, 17, "Configuration failure"));
     expect_text(10, 23, std::string(30, ' '));
 }

@@ -47,14 +47,14 @@ protected:
 
 namespace {
 
-void AlarmPageTest::show_alarm_panel_now() { show_alarm_panel(0x0A); }
+void AlarmPageTest::show_alarm_panel_now() { show_alarm_panel(0x0A, session.working); }
 
 TEST_F(AlarmPageTest, WriteSendsEveryCommandInOrderAndTheModuleTakesThem)
 {
     open_page(k6832);
     latch_with_new_limits("8.5", "-1.25", 'y');
     press(' ');  // "Alarm setting is complete"
-    edit_alarm_setting();
+    edit_alarm_setting(session);
 
     EXPECT_EQ(take_commands(), (Commands{"@0AEAL", "$0A2", "@0AHI+08.500", "$0A2", "@0ALO-01.250", "$0A2", "@0ACA",
                                          "$0A2", "@0ACE", "$0A2"}));
@@ -101,7 +101,7 @@ TEST_F(AlarmPageTest, FieldsShowTheCopyAndTheCurrentOneIsRed)
 {
     open_page("model=6831 address=0x0A range=0x0E alarm=momentary high=120.5 low=-10\n");
     press({key::Down, key::Esc, 'n'});  // field 0 -> the high limit, whose text starts as "%.4f"
-    edit_alarm_setting();
+    edit_alarm_setting(session);
     const screen_test::Frame* f = frame_with(62, 12, "120.5000       ");
     ASSERT_TRUE(f) << screen_text();
     expect_colours(*f, 62, 76, 12, 15, 4);
@@ -121,7 +121,7 @@ TEST_F(AlarmPageTest, MovesBetweenTheFieldsWrapAtBothEnds)
     // Up from field 0 goes to field 4 (Enter: Yes), Down from there back to field 0 and on to field 3.
     press({key::Up, key::Enter, key::Enter, key::Down, key::Down, key::Down, key::Down, key::Up, key::Enter, key::Enter,
            key::Esc, 'n'});
-    edit_alarm_setting();
+    edit_alarm_setting(session);
     const screen_test::Frame* f = frame_with(12, 16, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(f);
     expect_text(*f, 34, 12, "Yes");  // field 3, chosen after Up from field 4
@@ -135,7 +135,7 @@ TEST_F(AlarmPageTest, NoWritesNothingAndTheRequestsAreBackToNo)
     open_page(k6832);
     // Field 4 Yes, back on field 0; Up, Up to field 3, Yes; Esc on field 4.
     press({key::Up, key::Enter, key::Enter, key::Up, key::Up, key::Enter, key::Enter, key::Esc, 'n'});
-    edit_alarm_setting();
+    edit_alarm_setting(session);
     const screen_test::Frame* asked = frame_with(12, 16, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(asked);
     expect_text(*asked, 34, 12, "Yes");
@@ -145,7 +145,7 @@ TEST_F(AlarmPageTest, NoWritesNothingAndTheRequestsAreBackToNo)
 
     // The next pass starts with both requests at "No ".
     press({key::Esc, 'n'});
-    edit_alarm_setting();
+    edit_alarm_setting(session);
     const screen_test::Frame* f = frame_with(12, 16, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(f);
     expect_text(*f, 34, 12, "No ");
@@ -159,7 +159,7 @@ TEST_F(AlarmPageTest, EscInALimitStillReadsItsTextBack)
     press({key::Down});
     type("3");
     press({key::Esc, 'y', ' '});  // Esc keeps the text "7.0000": the limit is read back from it
-    edit_alarm_setting();
+    edit_alarm_setting(session);
     const Commands sent = take_commands();
     ASSERT_GE(sent.size(), 3u);
     EXPECT_EQ(sent[2], "@0AHI+07.000");
@@ -171,7 +171,7 @@ TEST_F(AlarmPageTest, ClearLatchOfAMomentaryAlarmIsRefusedWithoutACommand)
     open_page(k6832);
     // Momentary; limits as they are; clear latch Yes; counter No.
     press({key::Enter, key::Down, key::Enter, key::Enter, key::Enter, key::Enter, key::Enter, key::Esc, 'y', ' ', ' '});
-    edit_alarm_setting();
+    edit_alarm_setting(session);
     const Commands sent = take_commands();
     EXPECT_EQ(sent, (Commands{"@0AEAM", "$0A2", "@0AHI+07.000", "$0A2", "@0ALO-02.000", "$0A2"}));
     EXPECT_TRUE(frame_with(22, 17, "Alarm clear setting error"));
@@ -188,7 +188,7 @@ TEST_F(AlarmPageTest, ALimitThatDoesNotFitFailsAloneAndTheRecordKeepsIt)
     press(key::Enter);
     type("-3");
     press({key::Enter, key::Esc, 'y', ' ', ' '});
-    edit_alarm_setting();
+    edit_alarm_setting(session);
     EXPECT_EQ(take_commands(), (Commands{"@0ADA", "$0A2", "@0ALO-03.000", "$0A2"}));
     EXPECT_TRUE(frame_with(22, 17, "High alarm setting error"));
     EXPECT_TRUE(frame_with(22, 17, "Alarm setting is complete"));
@@ -205,7 +205,7 @@ TEST_F(AlarmPageTest, ModuleSilentInTheMiddleEndsInTheReportsAndNothingHangs)
     const platform::Nanos start = clock.now();
     // The reports' keys, after the repeat gave up and while the module is still busy.
     for (int i = 0; i < 4; ++i) keys.push_at(start + 20'000'000'000LL + i * 100'000'000LL, ' ');
-    edit_alarm_setting();
+    edit_alarm_setting(session);
 
     const Commands sent = take_commands();
     ASSERT_EQ(sent.size(), std::size_t(1 + kReadBackTries + 2));
@@ -224,7 +224,7 @@ TEST_F(SetupTest, AlarmTabOpensThePageInTheProgram)
 {
     choose(k6832, 0x0A);
     press({key::Left, key::Enter, key::Enter, key::Down, key::Enter, key::Esc, 'y', ' ', key::Esc});
-    analog_input_setup();
+    analog_input_setup(session);
     EXPECT_EQ(module_at(0x0A).alarm_mode, 1);
     EXPECT_EQ(module_record(0x0A).alarm_enabled, 1);
     // The redraw after the page shows the new mode in the alarm panel.

@@ -116,7 +116,7 @@ TEST_F(BaseSlotTest, ItemsOfEachCardAndTheirMoves)
         unit_with();
         keys.push(c.keys);
         press('n');
-        slot_module_setting(kUnit, c.slot);
+        slot_module_setting(session, c.slot);
         EXPECT_EQ(trail(c.cells), c.trail);
         EXPECT_EQ(keys.remaining(), 0u);
         EXPECT_TRUE(take_commands().empty());
@@ -127,7 +127,7 @@ TEST_F(BaseSlotTest, CurrentValuesAreWhiteOnRedAndTheRtdFormatYellowOnRed)
 {
     unit_with();
     press({key::Down, key::Down, key::Esc, 'n'});
-    slot_module_setting(kUnit, 2);
+    slot_module_setting(session, 2);
     const SlotPane p = slot_pane(2);
     const auto* range = shown_current(p.x0 + 19, p.y0 + 1,
                                       "Pt.00385 +/-100\xF8"
@@ -223,7 +223,7 @@ TEST_F(BaseSlotTest, ListsBoxesStoredCodesAndTheWrite)
         keys.push(c.keys);
         press('y');
         press_late(key::Enter);
-        slot_module_setting(kUnit, c.slot);
+        slot_module_setting(session, c.slot);
         EXPECT_EQ(keys.remaining(), 0u);
 
         for (const Shown& l : c.lists) {
@@ -289,7 +289,7 @@ TEST_F(BaseSlotTest, ListBoxesMoveWithTheSlot)
         backend.frames.clear();
         keys.push(c.keys);
         press('n');
-        slot_module_setting(kUnit, c.slot);
+        slot_module_setting(session, c.slot);
         EXPECT_EQ(keys.remaining(), 0u);
         const auto* f = shown_current(c.box_x + 1, c.box_y + 1 + c.row, c.text);
         ASSERT_NE(f, nullptr);
@@ -304,7 +304,7 @@ TEST_F(BaseSlotTest, ChannelZeroOfAnOutputCardIsAlsoItsSlotRange)
     ASSERT_EQ(module_record(kUnit).slot_range[3], '1');
     press({key::Enter, key::Enter, key::Down, key::Enter, key::Esc, 'y'});
     press_late(key::Enter);
-    slot_module_setting(kUnit, 3);
+    slot_module_setting(session, 3);
     EXPECT_EQ(module_record(kUnit).ao_range[3][0], '2');
     EXPECT_EQ(module_record(kUnit).slot_range[3], '2');
     EXPECT_EQ(unit().slots[3].outputs[0].range, 0x32);
@@ -327,7 +327,7 @@ TEST_F(BaseSlotTest, NothingWrittenOnNoOrEscAtTheChannelChoice)
         SCOPED_TRACE(c.what);
         unit_with();
         keys.push(c.keys);
-        slot_module_setting(kUnit, c.slot);
+        slot_module_setting(session, c.slot);
         EXPECT_EQ(keys.remaining(), 0u);
         EXPECT_TRUE(take_commands().empty());
         EXPECT_EQ(frame_with(12, 17, "Write setting to EEPROM of the module (Y/N)?") != nullptr, c.asked);
@@ -362,7 +362,7 @@ TEST_F(BaseSlotTest, FailedOrUnansweredWriteLeavesTheTable)
         unit().faults.no_reply = c.silent;
         press({key::Enter, key::Up, key::Enter, key::Esc, 'y'});
         press_late(key::Enter);
-        slot_module_setting(kUnit, 0);
+        slot_module_setting(session, 0);
         EXPECT_EQ(keys.remaining(), 0u);
         EXPECT_TRUE(ever_shown(c.message));
         const auto sent = take_commands();
@@ -396,7 +396,7 @@ TEST_F(BaseSlotTest, ChannelMovesPerCard)
         unit_with();
         keys.push(c.keys);
         press(key::Esc);
-        slot_channel_enable_page(kUnit, c.slot);
+        slot_channel_enable_page(session, c.slot);
         EXPECT_EQ(keys.remaining(), 0u);
         EXPECT_EQ(trail(channel_states(c.slot, c.count)), c.trail);
         EXPECT_EQ(take_commands(), (std::vector<std::string>{std::string("$21S") + char('0' + c.slot) + "6"}));
@@ -407,7 +407,7 @@ TEST_F(BaseSlotTest, SpaceTogglesAndEnterWritesTheMask)
 {
     unit_with();
     press({' ', key::Down, ' ', key::Enter});
-    slot_channel_enable_page(kUnit, 0);
+    slot_channel_enable_page(session, 0);
     EXPECT_EQ(keys.remaining(), 0u);
     const SlotPane p = slot_pane(0);
     const auto& f = backend.frames.front();
@@ -425,7 +425,7 @@ TEST_F(BaseSlotTest, SpaceTogglesAndEnterWritesTheMask)
     // 0x7F without channels 0 and 2; the read-back of the unit's own configuration after it.
     EXPECT_EQ(take_commands(), (std::vector<std::string>{"$21S06", "$21S057A", "$212", "$212"}));
     EXPECT_EQ(unit().slots[0].channel_mask, 0x7A);
-    EXPECT_EQ(SetupWorkingCopy.slot_channel_mask[0], 0x7A);
+    EXPECT_EQ(session.working.slot_channel_mask[0], 0x7A);
     EXPECT_EQ(module_record(kUnit).slot_channel_mask[0], 0x7A);
 }
 
@@ -443,10 +443,10 @@ TEST_F(BaseSlotTest, ThePageStartsFromTheUnitsMaskOrTheCopysWhenTheReadFails)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         unit_with("slot2.mask=0x05");
-        SetupWorkingCopy.slot_channel_mask[2] = 0x02;
+        session.working.slot_channel_mask[2] = 0x02;
         unit().faults.no_reply = c.silent;
         press(key::Esc);
-        slot_channel_enable_page(kUnit, 2);
+        slot_channel_enable_page(session, 2);
         const auto cells = channel_states(2, 3);
         for (std::size_t i = 0; i < cells.size(); ++i) expect_text(cells[i].first, cells[i].second, c.states[i]);
         EXPECT_EQ(module_record(kUnit).slot_channel_mask[2], 0x05);  // Esc stores nothing
@@ -459,15 +459,15 @@ TEST_F(BaseSlotTest, FailedChannelWriteStillStoresTheMask)
     choose("model=7800 address=0x21 slot0=7837 slot1=none\n", kUnit);
     module_record(kUnit).slot_type[1] = kCard7838;
     module_record(kUnit).slot_channel_mask[1] = 0x7F;
-    SetupWorkingCopy = module_record(kUnit);
+    session.working = module_record(kUnit);
     backend.frames.clear();
     press({' ', key::Enter});
     press_late(key::Enter);
-    slot_channel_enable_page(kUnit, 1);
+    slot_channel_enable_page(session, 1);
     EXPECT_EQ(keys.remaining(), 0u);
     EXPECT_TRUE(ever_shown("Channel setting failure"));
     EXPECT_EQ(take_commands(), (std::vector<std::string>{"$21S16", "$21S157E", "$212"}));
-    EXPECT_EQ(SetupWorkingCopy.slot_channel_mask[1], 0x7E);
+    EXPECT_EQ(session.working.slot_channel_mask[1], 0x7E);
     EXPECT_EQ(module_record(kUnit).slot_channel_mask[1], 0x7E);
 }
 
@@ -476,7 +476,7 @@ TEST_F(BaseSlotTest, AUnitSilentAfterTheChannelWriteEndsInTheReport)
     unit_with("busy_ms=60000");
     press({' ', key::Enter});
     press_late(key::Enter);
-    slot_channel_enable_page(kUnit, 1);
+    slot_channel_enable_page(session, 1);
     EXPECT_EQ(keys.remaining(), 0u);
     EXPECT_TRUE(ever_shown("Module does not answer"));
     EXPECT_FALSE(ever_shown("Channel setting failure"));

@@ -32,8 +32,8 @@ constexpr const char* kRelaysAndHex =
 
 class BaseSetupTest : public setup_test::SetupTest {
 protected:
-    BaseSetupTest() { reset_base_setup_state(); }
-    ~BaseSetupTest() override { reset_base_setup_state(); }
+    BaseSetupTest() { Program = ProgramState{}; }
+    ~BaseSetupTest() override { Program = ProgramState{}; }
     void esc_after(double seconds) { keys.push_at(clock.now() + platform::Nanos(seconds * 1e9), key::Esc); }
     sim::BaseUnit& unit() { return static_cast<sim::BaseUnit&>(module_at(address)); }
     // The commands sent that begin with `start`.
@@ -132,7 +132,7 @@ TEST_F(BaseSetupTest, PanesAndLiveDataOfEveryCardKind)
         SCOPED_TRACE(c.network);
         choose(c.network, address);
         esc_after(2);
-        EXPECT_EQ(base_setup_program(address), 0);
+        EXPECT_EQ(base_setup_program(session), 0);
         const screen_test::Frame& f = last_frame();
         for (const Shown& s : c.shown) expect_text(f, s.x, s.y, s.text);
         expect_text(f, 3, 24, "<LEFT/RIGHT> menu select   <ENTER> confirm");
@@ -143,7 +143,7 @@ TEST_F(BaseSetupTest, ColoursOfTheScreen)
 {
     choose(kInputsAndOutputs, address);
     esc_after(2);
-    base_setup_program(address);
+    base_setup_program(session);
     const screen_test::Frame& f = last_frame();
     expect_colours(f, 1, 80, 1, 14, 3);
     expect_colours(f, 2, 15, 2, 15, 4);  // the selected tab
@@ -169,7 +169,7 @@ TEST_F(BaseSetupTest, CommErrorWhenTheUnitGoesSilent)
     choose(kInputsAndOutputs, address);
     module_at(address).faults.no_reply = true;
     esc_after(3);
-    base_setup_program(address);
+    base_setup_program(session);
     const screen_test::Frame& f = last_frame();
     expect_text(f, 60, 1, std::string(20, ' '));  // no firmware text
     expect_text(f, 3, 9, "Ch0=comm error    Ch1=comm error  ");
@@ -181,7 +181,7 @@ TEST_F(BaseSetupTest, CommErrorWhenTheUnitGoesSilent)
     // Back on the line: the values come back, the pane's line with them.
     module_at(address).faults.no_reply = false;
     esc_after(3);
-    base_setup_program(address);
+    base_setup_program(session);
     expect_text(last_frame(), 3, 16, "Dir       O O O O O O O O ");
 }
 
@@ -202,18 +202,18 @@ TEST_F(BaseSetupTest, TabMovesAndTheTabKeptBetweenRuns)
     const int widths[] = {14, 14, 11, 17};
     choose(kDigitalInputs, address);
     for (const Case& c : cases) {
-        reset_base_setup_state();
+        Program = ProgramState{};
         keys.push(c.keys);
         press(key::Esc);
-        base_setup_program(address);
-        EXPECT_EQ(BaseSelectedTab, c.tab);
+        base_setup_program(session);
+        EXPECT_EQ(Program.base_unit_tab, c.tab);
         const screen_test::Frame& f = last_frame();
         for (int t = 0; t < 4; ++t)
             expect_colours(f, columns[t], columns[t] + widths[t] - 1, 2, 15, t == c.tab ? 4 : 1);
     }
     // The next run starts on the tab the last one ended on.
     press(key::Esc);
-    base_setup_program(address);
+    base_setup_program(session);
     expect_colours(last_frame(), 35, 45, 2, 15, 1);
     expect_colours(last_frame(), 2, 15, 2, 15, 4);
 }
@@ -247,20 +247,20 @@ TEST_F(BaseSetupTest, SlotChoiceMenusAndRefusals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.network);
         choose(c.network, address);
-        reset_base_setup_state();
+        Program = ProgramState{};
         backend.bells = 0;
         keys.push(c.keys);
         press(key::Esc);
-        base_setup_program(address);
+        base_setup_program(session);
         EXPECT_EQ(backend.bells, c.bells);
         EXPECT_NE(frame_with(c.shown.x, c.shown.y, c.shown.text), nullptr) << c.shown.text;
         EXPECT_EQ(keys.remaining(), 0u);
     }
     // The slot being chosen is light green on red.
     choose(kInputsAndOutputs, address);
-    reset_base_setup_state();
+    Program = ProgramState{};
     press({key::Right, key::Enter, key::Right, key::Esc, key::Esc});
-    base_setup_program(address);
+    base_setup_program(session);
     const screen_test::Frame* f = frame_with(53, 4, "Slot 1 TAVO-7844");
     ASSERT_NE(f, nullptr);
     bool chosen_shown = false;
@@ -272,14 +272,14 @@ TEST_F(BaseSetupTest, SlotChoiceMenusAndRefusals)
 TEST_F(BaseSetupTest, SystemSettingWritesBaudAndChecksum)
 {
     choose("model=7800 address=0x20 init=on\n", address);
-    ASSERT_EQ(SetupWorkingCopy.answers_at_00, 1);
+    ASSERT_EQ(session.working.answers_at_00, 1);
     take_commands();
     // Baud list: 9600 -> 19200; checksum list: Disable -> Enable; Esc; yes; the message.
     press({key::Enter, key::Enter, key::Down, key::Enter, key::Enter, key::Down, key::Enter, key::Esc, 'y'});
     // Keys typed while the unit is read back would end the read-back: these come after it.
     keys.push_at(clock.now() + 10'000'000'000, 'x');
     keys.push_at(clock.now() + 10'000'000'000, key::Esc);
-    base_setup_program(address);
+    base_setup_program(session);
     EXPECT_NE(frame_with(41, 9, "19200 "), nullptr);  // the list in its box at (40, 4)
     EXPECT_NE(frame_with(12, 17, "Write setting to EEPROM of the module (Y/N)?"), nullptr);
     EXPECT_NE(frame_with(26, 11, "19200 "), nullptr);
@@ -321,7 +321,7 @@ TEST_F(BaseSetupTest, SystemSettingWritesAndReadsBackWhereTheUnitAnswers)
         keys.push(c.keys);
         press('y');
         keys.push_at(clock.now() + 10'000'000'000, ' ');  // after the read-back, which a waiting key would end
-        base_system_setting(c.address);
+        base_system_setting(session);
         Commands once;  // the read-back repeated while the unit writes its EEPROM, kept once
         for (const std::string& command : take_commands())
             if (once.empty() || once.back() != command) once.push_back(command);
@@ -362,14 +362,14 @@ TEST_F(BaseSetupTest, SystemSettingRefusalsAndFailures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.network);
         choose(c.network, address);
-        reset_base_setup_state();
+        Program = ProgramState{};
         const ModuleRecord before = module_record(address);
         module_at(address).faults.no_reply = c.silent;
         take_commands();
         backend.bells = 0;
         keys.push(c.keys);
         press(key::Esc);
-        base_setup_program(address);
+        base_setup_program(session);
         const Commands writes = sent('%');
         EXPECT_EQ(writes.size(), c.silent ? 1u : 0u);
         EXPECT_EQ(backend.bells, c.bells);
@@ -399,22 +399,22 @@ TEST_F(BaseSetupTest, OutputEditorTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sent);
         choose("model=7800 address=0x20 slot1=7844 slot1.ch3.format=2\n", address);
-        reset_base_setup_state();
+        Program = ProgramState{};
         take_commands();
         press({key::Right, key::Right, key::Enter, key::Right, key::Enter});
         for (int i = 0; i < c.downs; ++i) press(key::Down);
         press(key::Enter);
         type(c.typed);
         press({key::Enter, key::Esc, key::Esc});
-        base_setup_program(address);
+        base_setup_program(session);
         EXPECT_NE(frame_with(69, 5 + 2 * c.downs, c.start), nullptr);
         EXPECT_EQ(sent('#'), (Commands{c.sent}));
     }
     // Esc in the field sends nothing.
-    reset_base_setup_state();
+    Program = ProgramState{};
     take_commands();
     press({key::Right, key::Right, key::Enter, key::Right, key::Enter, key::Enter, '9', key::Esc, key::Esc, key::Esc});
-    base_setup_program(address);
+    base_setup_program(session);
     EXPECT_EQ(sent('#'), Commands{});
 }
 
@@ -429,7 +429,7 @@ TEST_F(BaseSetupTest, DigitalOutputPageWrites)
     press({key::Right, key::Right, key::Enter, key::Down, key::Enter});
     press({key::Space, key::Right, key::Space, key::Up, key::Left, key::Space, key::Esc});
     press({key::Enter, key::Down, key::Right, key::Enter, key::Space, key::Left, key::Space, key::Esc, key::Esc});
-    base_setup_program(address);
+    base_setup_program(session);
     EXPECT_EQ(sent('#'), (Commands{"#20S21101", "#20S21801", "#20S31000", "#20S31501"}));
     EXPECT_EQ(unit().slots[2].data & 0xFF, 0x07);
     EXPECT_EQ(unit().slots[3].data, 0x22);
@@ -440,9 +440,9 @@ TEST_F(BaseSetupTest, FirmwareTabEndsTheProgram)
 {
     choose(kDigitalInputs, address);
     press({key::Left, key::Enter, key::Esc});  // Esc at the loader's first question
-    EXPECT_EQ(base_setup_program(address), 0);
+    EXPECT_EQ(base_setup_program(session), 0);
     EXPECT_EQ(keys.remaining(), 0u);
-    EXPECT_EQ(BaseSelectedTab, 3);
+    EXPECT_EQ(Program.base_unit_tab, 3);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ using Commands = std::vector<std::string>;
 
 class CounterPagesTest : public setup_test::SetupTest {
 protected:
-    ~CounterPagesTest() override { reset_counter_settings_state(); }
+    ~CounterPagesTest() override { session.requests = SetupRequests{}; }
 
     // Keys pressed some seconds on, once the write and its read-backs are over.
     void press_later(std::initializer_list<int> codes, int seconds = 60)
@@ -75,9 +75,9 @@ TEST_F(CounterPagesTest, ModuleSettingWritesItsModesConfiguration)
         for (int k : c.keys) keys.push(k);
         press({'y'});
         press_later({' '});
-        counter_module_setting();
+        counter_module_setting(session);
         EXPECT_EQ(sent_once(), c.wire);
-        EXPECT_EQ(OldAddress, c.new_address);
+        EXPECT_EQ(session.old_address, c.new_address);
         EXPECT_TRUE(frame_with(22, 17, "Configuration is successful"));
         EXPECT_EQ(module_record(c.new_address).present, 1);
     }
@@ -96,7 +96,7 @@ TEST_F(CounterPagesTest, GateAndChecksumLandInTheModuleAndItsRecord)
     choose("model=6890 address=0x30 range=0x50 gate=off init=on\n", 0x30);
     press({key::Down, key::Down, key::Enter, key::Down, key::Enter, key::Down, key::Enter, key::Down, key::Enter, 'y'});
     press_later({' '});
-    counter_module_setting();
+    counter_module_setting(session);
     const ModuleRecord& r = module_record(0x30);
     EXPECT_EQ(r.gate_level, 1);
     EXPECT_EQ(r.checksum, 1);
@@ -124,7 +124,7 @@ TEST_F(CounterPagesTest, ConfirmationByModeAndNoSendsNothing)
         take_commands();
         press({key::Esc, 'x', 'n'});
         const int bells = backend.bells;
-        counter_module_setting();
+        counter_module_setting(session);
         EXPECT_EQ(take_commands(), Commands{});
         EXPECT_EQ(backend.bells - bells, 1);
         const auto& f = backend.frames.back();
@@ -146,7 +146,7 @@ TEST_F(CounterPagesTest, FilterPageSendsLevelsWidthsAndStateWithReadBacks)
     press({'3', '.', '5', key::Enter, '1', '.',        '2',        key::Enter, '1',        '0',      '0', key::Enter,
            '6', '5', '5', '3',        '5', key::Enter, key::Enter, key::Down,  key::Enter, key::Esc, 'y'});
     press_later({' '});
-    counter_filter_setting();
+    counter_filter_setting(session);
     EXPECT_EQ(sent_once(), (Commands{"$200H", "$201H", "$200L", "$201L", "$204",  // the page's reads
                                      "$201H35", "$202", "$201L12", "$202", "$200H00100", "$200L65535", "$202", "$2041",
                                      "$202", "$200H", "$201H", "$200L", "$201L", "$204"}));  // read back
@@ -166,7 +166,7 @@ TEST_F(CounterPagesTest, FilterPageOfPhotoInputSkipsTheLevels)
     // Widths first: high 200, low passed, state passed; Esc; y.
     press({'2', '0', '0', key::Enter, key::Down, key::Down, key::Esc, 'y'});
     press_later({' '});
-    counter_filter_setting();
+    counter_filter_setting(session);
     EXPECT_EQ(sent_once(), (Commands{"$200H", "$200L", "$204", "$200H00200", "$200L00010", "$202", "$2040", "$202",
                                      "$200H", "$200L", "$204"}));
 }
@@ -176,7 +176,7 @@ TEST_F(CounterPagesTest, FilterWidthOfOneIsRefusedWithoutSending)
     choose("model=6890 address=0x20 range=0x50 signal=photo\n", 0x20);
     take_commands();
     press({key::Down, '1', key::Enter, key::Esc, 'y', ' '});
-    counter_filter_setting();
+    counter_filter_setting(session);
     EXPECT_EQ(take_commands(), (Commands{"$200H", "$200L", "$204"}));
     EXPECT_TRUE(frame_with(22, 17, "Filter setting failure"));
     std::uint32_t w = 0;
@@ -218,7 +218,7 @@ TEST_F(CounterPagesTest, FilterWidthsAtTheEdgesOfWhatTheModuleTakes)
         type(c.low);
         press({key::Enter, key::Esc, 'y'});
         press_later({' '});
-        counter_filter_setting();
+        counter_filter_setting(session);
         EXPECT_EQ(sent_once(), c.sent);
         EXPECT_EQ(frame_with(22, 17, "Filter setting failure") != nullptr, c.sent.size() == 3u);
         std::uint32_t high = 0, low = 0;
@@ -258,9 +258,9 @@ TEST_F(CounterPagesTest, SignalInputSendsTheChoiceAndTheGateOnlyInCounterMode)
         choose(std::string(c.module) + "\n", c.address);
         take_commands();
         for (int k : c.keys) press(k);
-        counter_signal_input();
+        counter_signal_input(session);
         EXPECT_EQ(sent_once(), c.sent);
-        EXPECT_EQ(SetupWorkingCopy.input_signal, c.signal);
+        EXPECT_EQ(session.working.input_signal, c.signal);
         EXPECT_EQ(module_record(c.address).input_signal, c.signal);
         clock.sleep_until(clock.now() + 5'000'000'000LL);  // the module's EEPROM write after the last command
         int now = -1;
@@ -282,10 +282,10 @@ TEST_F(CounterPagesTest, RefusedSignalInputKeepsTheOldChoice)
     take_commands();
     module_at(0x30).faults.no_reply = true;
     press({key::Down, key::Enter, ' '});
-    counter_signal_input();
+    counter_signal_input(session);
     EXPECT_EQ(take_commands(), (Commands{"$30B1"}));
     EXPECT_TRUE(frame_with(22, 17, "Counter input setting is fail."));
-    EXPECT_EQ(SetupWorkingCopy.input_signal, 0);
+    EXPECT_EQ(session.working.input_signal, 0);
     EXPECT_EQ(module_record(0x30).input_signal, 0);
 }
 
@@ -295,7 +295,7 @@ TEST_F(CounterPagesTest, ThresholdPageSendsBothLevelsAndReadsThemBack)
     take_commands();
     press({'3', key::Enter, '0', '.', '5', key::Enter, key::Esc, 'y'});
     press_later({' '});
-    counter_threshold_setting();
+    counter_threshold_setting(session);
     EXPECT_EQ(sent_once(), (Commands{"$231H30", "$232", "$231L05", "$232", "$231H", "$231L"}));
     EXPECT_TRUE(frame_with(22, 17, "Configuration is completed"));
     float high = 0, low = 0;
@@ -313,7 +313,7 @@ TEST_F(CounterPagesTest, LedDisplayPageSendsTheSourceAndTheValue)
     // The value refused while the source is CH1; source External input; value 12.5.
     press({key::Down, key::Enter, key::Up, key::Enter, key::Down, key::Enter});
     press_later({key::Down, key::Enter, '1', '2', '.', '5', key::Enter, key::Esc}, 1);  // once the source is written
-    counter_led_display();
+    counter_led_display(session);
     EXPECT_EQ(backend.bells, 1);
     EXPECT_EQ(take_commands(), (Commands{"$2182", "$21912.500"}));
     expect_text(backend.frames.back(), 33, 6, "Display channel:");
@@ -328,7 +328,7 @@ TEST_F(CounterPagesTest, LedDisplayOfAPlainCounterRingsTwice)
 {
     choose("model=6890 address=0x20 range=0x50\n", 0x20);
     take_commands();
-    counter_led_display();
+    counter_led_display(session);
     EXPECT_EQ(backend.bells, 2);
     EXPECT_EQ(take_commands(), Commands{});
 }
@@ -384,7 +384,7 @@ TEST_F(CounterPagesTest, LiveReadingsByMode)
         SCOPED_TRACE(c.module);
         choose(std::string(c.module) + "\n", c.address);
         press_later({key::Esc}, 2);
-        counter_setup();
+        counter_setup(session);
         const auto& f = backend.frames.back();
         for (const auto& [at, text] : c.texts) expect_text(f, at.first, at.second, text);
     }
@@ -395,7 +395,7 @@ TEST_F(CounterPagesTest, LiveReadingsOfASilentModuleShowCommError)
     choose("model=6890 address=0x20 range=0x50\n", 0x20);
     module_at(0x20).faults.no_reply = true;
     press_later({key::Esc}, 2);
-    counter_setup();
+    counter_setup(session);
     const auto& f = backend.frames.back();
     expect_text(f, 17, 7, "comm error");
     expect_text(f, 17, 8, "comm error");

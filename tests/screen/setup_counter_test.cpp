@@ -27,7 +27,7 @@ constexpr const char* kCounters =
 
 class CounterTest : public setup_test::SetupTest {
 protected:
-    ~CounterTest() override { reset_counter_settings_state(); }
+    ~CounterTest() override { session.requests = SetupRequests{}; }
 
     // Keys pressed a minute on: the read-backs between the commands take what is typed ahead.
     void press_later(std::initializer_list<int> codes)
@@ -73,7 +73,7 @@ TEST_F(CounterTest, PresetOfCounterOneIsWrittenStepByStepAndReadBack)
     press({key::Down, key::Enter, key::Down, key::Down, key::Down, key::Enter, key::Down, key::Enter, '1', '2', '3',
            '4', key::Enter, '7', '7', key::Enter, key::Esc, 'y'});
     press_later({' ', key::Esc});
-    counter_settings_menu(0x20);
+    counter_settings_menu(session);
 
     // The whole sequence: the form's reads, then each command with the configuration read back after it
     // (the clear step, with no clear asked, only reads back), but the alarm state, the last.
@@ -119,7 +119,7 @@ TEST_F(CounterTest, ReadBacksWaitAsLongAsTheCommandBeforeThem)
         backend.frames.clear();
         for (int k : c.keys) press(k);
         press_later({' ', key::Esc});
-        counter_settings_menu(c.address);
+        counter_settings_menu(session);
         const Commands sent = take_commands();
         EXPECT_EQ(std::count(sent.begin(), sent.end(), c.read_back), c.read_backs) << c.completion;
         EXPECT_EQ(frame_with(22, 17, kNoAnswerLine1), nullptr) << c.completion;
@@ -133,15 +133,15 @@ TEST_F(CounterTest, AnsweringNoKeepsTheClearRequestForTheNextWrite)
     choose(kCounters, 0x20);
     // CN0: Status Down, Clear count Enter -> list on "No ", Up to "Yes", Enter; Esc; n.
     press({key::Enter, key::Down, key::Enter, key::Up, key::Enter, key::Esc, 'n', key::Esc});
-    counter_settings_menu(0x20);
-    EXPECT_EQ(ClearCountRequest[0], 1);
+    counter_settings_menu(session);
+    EXPECT_EQ(session.requests.clear_count[0], 1);
     take_commands();
     press({key::Enter, key::Esc, 'y'});
     press_later({' ', key::Esc});
-    counter_settings_menu(0x20);
+    counter_settings_menu(session);
     const Commands sent = take_commands();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "$2060"), 1);
-    EXPECT_EQ(ClearCountRequest[0], 0);
+    EXPECT_EQ(session.requests.clear_count[0], 0);
 }
 
 TEST_F(CounterTest, DisplayModelsCounterZeroSendsHiHiWithSaAndRefusesAnUnlatchedClear)
@@ -152,14 +152,14 @@ TEST_F(CounterTest, DisplayModelsCounterZeroSendsHiHiWithSaAndRefusesAnUnlatched
     press({key::Enter, key::Down, key::Down, key::Down, key::Down, key::Down, '9', '9', key::Enter, key::Enter, key::Up,
            key::Enter, key::Esc, 'y'});
     press_later({' ', ' ', key::Esc});
-    counter_settings_menu(0x21);
+    counter_settings_menu(session);
     const Commands sent = take_commands();
     EXPECT_NE(std::find(sent.begin(), sent.end(), "@21SA00000063"), sent.end());
     EXPECT_NE(std::find(sent.begin(), sent.end(), "@21EAM"), sent.end());
     EXPECT_EQ(std::find(sent.begin(), sent.end(), "@21CA"), sent.end());
     EXPECT_TRUE(frame_with(22, 17, "Alarm clear setting error"));
     EXPECT_TRUE(frame_with(22, 17, "Counter#0 setting is complete"));
-    EXPECT_EQ(ClearLatchRequest, 0);
+    EXPECT_EQ(session.requests.counter_clear_latch, 0);
     std::string text;
     ASSERT_EQ(read_alarm_limit_1(0x21, text), 1);
     EXPECT_EQ(text, "99");
@@ -187,7 +187,7 @@ TEST_F(CounterTest, ScreensByModelAndMode)
     for (const auto& c : cases) {
         choose(kCounters, c.address);
         press({key::Esc});
-        counter_setup();
+        counter_setup(session);
         const auto& f = backend.frames.back();
         expect_text(f, 25, 1, c.title);
         for (const auto& [x, label] : c.tabs) expect_text(f, x, 3, label);
@@ -206,7 +206,7 @@ TEST_F(CounterTest, DisplayTabOfTheDisplayModelByMode)
     choose("model=6890D address=0x26 range=0x51 display=1\n", 0x26);
     take_commands();
     press({key::Left, key::Enter, key::Enter, key::Enter, key::Esc, key::Esc});
-    counter_setup();
+    counter_setup(session);
     expect_text(backend.frames.back(), 55, 3, "LED display");
     const Commands sent = take_commands();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "$2681"), 1);
@@ -217,7 +217,7 @@ TEST_F(CounterTest, DisplayTabOfTheDisplayModelByMode)
     take_commands();
     backend.frames.clear();
     press({key::Left, key::Enter, key::Esc});
-    counter_setup();
+    counter_setup(session);
     const auto& f = backend.frames.back();
     expect_text(f, 55, 3, "LED display");
     expect_colours(f, 55, 65, 3, 15, 3);
@@ -233,7 +233,7 @@ TEST_F(CounterTest, PhotoInputThresholdRingsOnceAndSendsNothing)
 {
     choose(kCounters, 0x22);
     take_commands();
-    counter_threshold_setting();
+    counter_threshold_setting(session);
     EXPECT_EQ(backend.bells, 1);
     EXPECT_EQ(take_commands(), Commands{});
 }
@@ -241,12 +241,12 @@ TEST_F(CounterTest, PhotoInputThresholdRingsOnceAndSendsNothing)
 TEST_F(CounterTest, HighWidthAboveTheLimitKeepsItsOldValue)
 {
     choose(kCounters, 0x20);
-    const std::uint32_t old = SetupWorkingCopy.min_width[0];
+    const std::uint32_t old = session.working.min_width[0];
     // Levels passed; high width 300000; low width 5; filter state passed; Esc; n.
     press({key::Down, key::Down, '3', '0', '0', '0', '0', '0', key::Enter, '5', key::Enter, key::Esc, 'n'});
-    counter_filter_setting();
-    EXPECT_EQ(SetupWorkingCopy.min_width[0], old);
-    EXPECT_EQ(SetupWorkingCopy.min_width[1], 5u);
+    counter_filter_setting(session);
+    EXPECT_EQ(session.working.min_width[0], old);
+    EXPECT_EQ(session.working.min_width[1], 5u);
 }
 
 TEST_F(CounterTest, FilterPageTakesWidthsUpToTheHighLimit)
@@ -268,14 +268,14 @@ TEST_F(CounterTest, FilterPageTakesWidthsUpToTheHighLimit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.high);
         choose("model=6890 address=0x20 range=0x50 signal=photo\n", 0x20);
-        ASSERT_EQ(SetupWorkingCopy.min_width[0], 10u);
+        ASSERT_EQ(session.working.min_width[0], 10u);
         type(c.high);
         press(key::Enter);
         type(c.low);
         press({key::Enter, key::Esc, 'n'});
-        counter_filter_setting();
-        EXPECT_EQ(SetupWorkingCopy.min_width[0], c.high_taken);
-        EXPECT_EQ(SetupWorkingCopy.min_width[1], c.low_taken);
+        counter_filter_setting(session);
+        EXPECT_EQ(session.working.min_width[0], c.high_taken);
+        EXPECT_EQ(session.working.min_width[1], c.low_taken);
     }
 }
 
@@ -284,7 +284,7 @@ TEST_F(CounterTest, OutputOfAnAlarmedChannelRingsTwice)
     choose("model=6890 address=0x20 range=0x50 alarm=1\n", 0x20);
     take_commands();
     press({' ', key::Esc});
-    counter_output_data();
+    counter_output_data(session);
     EXPECT_EQ(backend.bells, 2);
     EXPECT_EQ(take_commands(), Commands{"@20DI"});
 }

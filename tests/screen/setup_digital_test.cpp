@@ -98,7 +98,7 @@ TEST_F(SetupTest, DigitalMemberScreensAndData)
     for (const Case& c : cases) {
         choose(std::string(c.line) + " firmware=D2.0\n", c.address);
         keys.push_at(clock.now() + kSecond, key::Esc);
-        dispatch_setup_program();
+        dispatch_setup_program(session);
         ASSERT_EQ(keys.remaining(), 0u) << c.line;
         const screen_test::Frame& f = last_frame();
         expect_text(f, 25, 1, c.title);
@@ -145,9 +145,9 @@ TEST_F(SetupTest, DigitalFailedReadKeepsTheBitsAndSaysCommError)
         take_commands();
         const DigitalMember& member = *find_digital_member(module_record(c.address).model_code);
         DigitalData data;
-        read_digital_data(member, data, member.reading_timeout, member.show);
+        read_digital_data(session.address, member, data, member.reading_timeout, member.show);
         module_at(c.address).faults.no_reply = true;
-        read_digital_data(member, data, member.reading_timeout, member.show);
+        read_digital_data(session.address, member, data, member.reading_timeout, member.show);
         expect_text(c.error.x, c.error.y, c.error.text);
         expect_colours(c.error.x, c.error.x + 9, c.error.y, 15, 1);
         expect_text(c.kept.x, c.kept.y, c.kept.text);
@@ -168,7 +168,7 @@ TEST_F(SetupTest, Digital6870OutputPageWrapsAndSwitchesOneOutput)
     press(key::Space);                                    // 0 off
     keys.push_at(clock.now() + 3 * kSecond, key::Esc);
     keys.push_at(clock.now() + 4 * kSecond, key::Esc);
-    dispatch_setup_program();
+    dispatch_setup_program(session);
 
     const Commands sent = take_commands();
     EXPECT_EQ(starting_with(sent, '#'), (Commands{"#70A700", "#70A000"}));
@@ -191,7 +191,7 @@ TEST_F(SetupTest, Digital6870FailedOutputCommandIsNotRepeated)
     data.bytes[0] = 0x01;
     keys.push_at(clock.now() + kSecond / 2, key::Space);
     keys.push_at(clock.now() + kSecond, key::Esc);
-    edit_digital_output_page(*find_digital_member(model::M6870), data);
+    edit_digital_output_page(session.address, *find_digital_member(model::M6870), data);
     EXPECT_EQ(starting_with(take_commands(), '#'), Commands{"#70A000"});
     expect_text(13, 7, "comm error");
     EXPECT_EQ(module_at(0x70).outputs, 0x01);
@@ -232,11 +232,11 @@ TEST_F(SetupTest, Digital6876And6878OutputPages)
         choose(std::string(c.line) + "\n", c.address);
         const DigitalMember& member = *find_digital_member(module_record(c.address).model_code);
         DigitalData data;
-        read_digital_data(member, data, 6, member.show);
+        read_digital_data(session.address, member, data, 6, member.show);
         take_commands();
         for (int k : c.keys) press(k);
         press(key::Esc);
-        edit_digital_output_page(member, data);
+        edit_digital_output_page(session.address, member, data);
         // No reads while the page waits: only the output commands.
         EXPECT_EQ(take_commands(), c.sent) << c.line;
         EXPECT_EQ(module_at(c.address).outputs, c.outputs) << c.line;
@@ -251,7 +251,7 @@ TEST_F(SetupTest, Digital6876CurrentChannelDrawnOnRed)
     const DigitalMember& member = *find_digital_member(model::M6876);
     DigitalData data;
     press({key::Left, key::Esc});  // 0 -> 15
-    edit_digital_output_page(member, data);
+    edit_digital_output_page(session.address, member, data);
     const screen_test::Frame& f = last_frame();  // waiting on channel 15
     expect_colours(f, 57, 57, 8, 15, 4);
     expect_colours(f, 12, 12, 8, 15, 1);
@@ -269,7 +269,7 @@ TEST_F(SetupTest, DigitalRelayCommandRepeatsUntilAcknowledgedWithinItsBound)
     take_commands();
     press(key::Space);
     keys.push_at(clock.now() + 2 * kSecond, key::Esc);  // a key waiting during the repeat would end it
-    edit_digital_output_page(member, data);
+    edit_digital_output_page(session.address, member, data);
     EXPECT_EQ(take_commands(), (Commands(4, "#78A001")));
     EXPECT_EQ(module_at(0x78).outputs, 0x01);
     expect_text(16, 8, "ON ");
@@ -282,7 +282,7 @@ TEST_F(SetupTest, DigitalRelayCommandRepeatsUntilAcknowledgedWithinItsBound)
     press(key::Space);
     keys.push_at(clock.now() + 10 * kSecond, ' ');  // the report's key, after the last try
     press(key::Esc);
-    edit_digital_output_page(member, data);
+    edit_digital_output_page(session.address, member, data);
     EXPECT_EQ(take_commands(), (Commands(20, "#78A001")));
     EXPECT_TRUE(frame_with(22, 12, kNoAnswerLine1));
     EXPECT_EQ(data.bytes[0], 0x00);
@@ -295,7 +295,7 @@ TEST_F(SetupTest, DigitalModuleSettingAddressChange)
     take_commands();
     type("120");
     press({key::Enter, key::Esc, 'y', ' '});
-    edit_digital_module_setting();
+    edit_digital_module_setting(session);
 
     const screen_test::Frame* ask = frame_with(12, 17, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(ask);
@@ -318,7 +318,7 @@ TEST_F(SetupTest, DigitalModuleSettingAddressChange)
     ASSERT_EQ(tap.cr_times.size(), 2u);
     EXPECT_GE(tap.cr_times[1] - tap.cr_times[0], platform::Nanos(2000) * (LoopsPerTick / 5) * platform::kPollNanos);
     EXPECT_EQ(take_commands(), (Commands{"%7678400600", "$782"}));
-    EXPECT_EQ(OldAddress, 0x78);
+    EXPECT_EQ(session.old_address, 0x78);
     EXPECT_EQ(module_record(0x76).present, 0);
     const ModuleRecord& moved = module_record(0x78);
     EXPECT_EQ(moved.model_code, 76);
@@ -335,7 +335,7 @@ TEST_F(SetupTest, DigitalModuleSettingRefusals)
     take_commands();
     type("112");
     press({key::Enter, key::Esc, 'y', ' '});
-    edit_digital_module_setting();
+    edit_digital_module_setting(session);
     EXPECT_EQ(take_commands(), Commands{});
     EXPECT_TRUE(frame_with(22, 17, "The new address ID is duplicated"));
 
@@ -343,7 +343,7 @@ TEST_F(SetupTest, DigitalModuleSettingRefusals)
     backend.frames.clear();
     const int bells = backend.bells;
     press({key::Down, key::Enter, ' ', key::Esc, 'n'});
-    edit_digital_module_setting();
+    edit_digital_module_setting(session);
     EXPECT_EQ(backend.bells - bells, 2);
     EXPECT_TRUE(frame_with(22, 17, "Init* terminal not grounded"));
     EXPECT_EQ(take_commands(), Commands{});
@@ -355,7 +355,7 @@ TEST_F(SetupTest, DigitalModuleSettingChecksumWithInitGrounded)
     take_commands();
     // Up from the address goes to the checksum field, the last of three.
     press({key::Up, key::Enter, key::Down, key::Enter, key::Esc, 'y', ' '});
-    edit_digital_module_setting();
+    edit_digital_module_setting(session);
     EXPECT_EQ(take_commands(), (Commands{"%0078400640", "$002"}));
     EXPECT_EQ(module_at(0x78).format, 0x41);
     EXPECT_EQ(module_record(0x78).checksum, 1);
@@ -369,7 +369,7 @@ TEST_F(SetupTest, DigitalModuleSilentAfterTheCommandEndsInTheReport)
     type("9");
     press({key::Enter, key::Esc, 'y'});
     keys.push_at(clock.now() + 30 * kSecond, ' ');
-    edit_digital_module_setting();
+    edit_digital_module_setting(session);
     const Commands sent = take_commands();
     ASSERT_EQ(sent.size(), std::size_t(1 + kReadBackTries));
     EXPECT_EQ(sent[0], "%7209400600");
@@ -379,7 +379,7 @@ TEST_F(SetupTest, DigitalModuleSilentAfterTheCommandEndsInTheReport)
     EXPECT_EQ(module_record(0x72).present, 0);
     EXPECT_EQ(module_record(0x09).present, 1);
     EXPECT_EQ(module_record(0x09).configuration_unconfirmed, 1);
-    EXPECT_EQ(OldAddress, 0x09);
+    EXPECT_EQ(session.old_address, 0x09);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(SetupTest, DisplayProgramScreenWithScaling)
 {
     choose(kScaled, 0x0A);
     keys.push_at(clock.now() + 1'000'000'000, key::Esc);
-    dispatch_setup_program();
+    dispatch_setup_program(session);
     const screen_test::Frame& f = last_frame();
     expect_text(f, 25, 1, "TAVO-6834D Setup Program");
     expect_text(f, 60, 1, "Firmware Ver. D1.4");
@@ -89,7 +89,7 @@ TEST_F(SetupTest, DisplayProgramWithoutScaling)
         SCOPED_TRACE(c.network);
         choose(c.network, 0x0A);
         keys.push_at(clock.now() + 1'000'000'000, key::Esc);
-        display_module_setup();
+        display_module_setup(session);
         const screen_test::Frame& f = last_frame();
         expect_text(f, 13, 7, c.reading);
         expect_text(f, 18, 13, c.format);
@@ -103,7 +103,7 @@ TEST_F(SetupTest, DisplayRangeListAndWrite)
     choose(kPlain, 0x0A);
     // Range field: the list opens on +/-10V, Up wraps to +/-20mA, Enter; leave, confirm.
     press({key::Down, key::Enter, key::Up, key::Enter, key::Esc, 'y', ' '});
-    edit_display_module_setting();
+    edit_display_module_setting(session);
     const screen_test::Frame* list = frame_with(22, 19, "+/-20mA ");
     ASSERT_TRUE(list) << screen_text();
     EXPECT_EQ(list->cell(21, 13).ch, 0xDA);
@@ -157,8 +157,8 @@ TEST_F(SetupTest, DisplayFormatListKeepsTheLinearMapping)
         press({key::Down, key::Down, key::Left, key::Right, key::Enter});  // Left and Right do nothing here
         for (int k : c.keys) press(k);
         press({key::Esc, 'n'});
-        edit_display_module_setting();
-        EXPECT_EQ(SetupWorkingCopy.data_format, c.stored);
+        edit_display_module_setting(session);
+        EXPECT_EQ(session.working.data_format, c.stored);
         const screen_test::Frame* f = frame_with(21, c.current_y, c.current_line);
         ASSERT_TRUE(f);
         expect_colours(*f, 21, 36, c.current_y, 7, 4);
@@ -186,7 +186,7 @@ TEST_F(SetupTest, LinearScalingWriteStepByStep)
     press({key::Enter, key::Esc, 'y'});
     // The success box's key comes after the read-backs, which drop keys typed while they wait.
     keys.push_at(clock.now() + 20'000'000'000LL, ' ');
-    EXPECT_EQ(edit_linear_scaling(0x0A), 1);
+    EXPECT_EQ(edit_linear_scaling(0x0A, session.working), 1);
 
     // Each write keeps the module busy a little longer than the read-back's first try.
     EXPECT_EQ(take_commands(), (Commands{"$0AB", "$0A3", "$0A5", "$0A2", "$0AA1", "$0A2", "$0A2", "$0A6+00.000+05.000",
@@ -201,7 +201,7 @@ TEST_F(SetupTest, LinearScalingWriteStepByStep)
 
     // The module reads in its new units: 2.5 V of 0..5 V is the middle of -100..1000.
     keys.push_at(clock.now() + 1'000'000'000, key::Esc);
-    display_module_setup();
+    display_module_setup(session);
     expect_text(last_frame(), 13, 7, "450.0000 ");
     expect_text(last_frame(), 33, 20, "1000.0000");
 }
@@ -210,7 +210,7 @@ TEST_F(SetupTest, LinearScalingPageCells)
 {
     choose(kScaled, 0x0A);
     press({key::Down, key::Esc, 'n'});
-    EXPECT_EQ(edit_linear_scaling(0x0A), 1);
+    EXPECT_EQ(edit_linear_scaling(0x0A, session.working), 1);
     // The page as it waited on the module low limit, typed white on red.
     const screen_test::Frame* f = nullptr;
     for (const auto& frame : backend.frames)
@@ -265,7 +265,7 @@ TEST_F(SetupTest, LinearScalingStopsAtTheFirstFailedStep)
         type(c.scale_high);
         press({key::Enter, key::Esc, 'y'});
         keys.push_at(clock.now() + 20'000'000'000LL, ' ');
-        EXPECT_EQ(edit_linear_scaling(0x0A), 0);
+        EXPECT_EQ(edit_linear_scaling(0x0A, session.working), 0);
         Commands expected{"$0AB", "$0A3", "$0A5", "$0A2"};
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
         EXPECT_EQ(take_commands(), expected);
@@ -314,7 +314,7 @@ TEST_F(SetupTest, DisplayAlarmTabUsesTheScaledLimitField)
     press({key::Right, key::Right, key::Enter, key::Down});
     type("450");
     press({key::Enter, key::Esc, 'y', ' ', key::Esc});
-    display_module_setup();
+    display_module_setup(session);
     bool sent = false;
     for (const std::string& c : take_commands()) sent = sent || c == "@0AHI+450.00";
     EXPECT_TRUE(sent);

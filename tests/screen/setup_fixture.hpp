@@ -7,6 +7,7 @@
 #include "link/transaction.hpp"
 #include "model/module_table.hpp"
 #include "screen/tools_fixture.hpp"
+#include "shell/program_state.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -14,17 +15,18 @@ namespace setup_test {
 
 class SetupTest : public tools_test::ToolsTest {
 protected:
-    ~SetupTest() override { reset_setup_state(); }
+    ~SetupTest() override { Program = ProgramState{}; }
 
     void choose(const std::string& network, int address)
     {
         use_network(network);
         search();
-        SelectedAddress = address;
         select_module_checksum(address);
-        SetupWorkingCopy = module_record(address);
+        session = SetupSession(address);
         draw_main_screen();
     }
+
+    SetupSession session;  // the run of a setup program the test drives
 
     // The most recent frame that showed the text at (x, y); null when none did.
     const screen_test::Frame* frame_with(int x, int y, const std::string& text) const

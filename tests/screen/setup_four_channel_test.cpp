@@ -40,7 +40,7 @@ TEST_F(FourChannelTest, FourChannelsOnTheScreen)
 {
     choose(k6844, 0x05);
     keys.push_at(clock.now() + 2'000'000'000, key::Esc);
-    four_channel_output_setup();
+    four_channel_output_setup(session);
     const screen_test::Frame& f = last_frame();
     expect_text(f, 25, 1, "TAVO-6844 Setup Program");
     expect_text(f, 60, 1, "Firmware Ver. D2.0");
@@ -114,7 +114,7 @@ TEST_F(FourChannelTest, OutputDataDrivesTheChosenChannel)
     press({key::Enter, key::Left, key::Tab});
     type("21");
     press({key::Enter, key::Esc});
-    edit_channel_output();
+    edit_channel_output(session);
     Commands sent;
     for (const auto& c : take_commands())
         if (c[0] == '#') sent.push_back(c);
@@ -149,7 +149,7 @@ TEST_F(FourChannelTest, ChannelSettingWritesOneChannel)
         press(key::Enter);
         keys.push(c.keys);
         press(key::Space);  // the message
-        edit_channel_setting();
+        edit_channel_setting(session);
         EXPECT_EQ(take_commands(), c.sent);
         EXPECT_EQ(channel(c.channel).range, c.range);
         EXPECT_EQ(channel(c.channel).slew_code, c.slew);
@@ -162,7 +162,7 @@ TEST_F(FourChannelTest, ChannelSettingWritesOneChannel)
     // The slew field of channel 2 as drawn while current.
     choose(k6844, 0x05);
     press({key::Down, key::Down, key::Enter, key::Down, key::Esc, key::Space});
-    edit_channel_setting();
+    edit_channel_setting(session);
     bool shown_current = false;
     for (const auto& fr : backend.frames)
         shown_current = shown_current || (fr.text(17, 11, 28) == "    1.0 V/sec     " && fr.attr(11, 17) == 0x4F);
@@ -173,7 +173,7 @@ TEST_F(FourChannelTest, ModuleSettingSendsChannel0AndNeverStopsOnTheAddress)
 {
     choose(k6844, 0x05);
     press({key::Up, key::Up, key::Down, key::Down, key::Esc, key::Space});
-    edit_four_channel_module_setting();
+    edit_four_channel_module_setting(session);
     EXPECT_EQ(take_commands(), (Commands{"%0505300600", "$05M", "$0520"}));
     // Up and Down never leave the address current: it is drawn highlighted only in passing.
     for (const auto& fr : backend.frames)
@@ -187,7 +187,7 @@ TEST_F(FourChannelTest, ChecksumChangeTravelsInTheChannelByteAndTheRecordFollows
     ASSERT_EQ(module_record(0x05).answers_at_00, 1);
     // baud -> checksum: Enable, then leave.
     press({key::Down, key::Enter, key::Down, key::Enter, key::Esc, key::Space});
-    edit_four_channel_module_setting();
+    edit_four_channel_module_setting(session);
     // To 00 (INIT*), as address 05, range 0x30, 9600, byte 0x40 for channel 0.
     EXPECT_EQ(take_commands(), (Commands{"%0005300640", "$00M", "$0020"}));
     EXPECT_TRUE(module_at(0x05).checksum_on());
@@ -195,9 +195,9 @@ TEST_F(FourChannelTest, ChecksumChangeTravelsInTheChannelByteAndTheRecordFollows
     EXPECT_EQ(r.checksum, 1);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(r.channel_config()[c] & 0x40, 0x40) << c;
     // A later channel write carries it on: the module, still grounded, keeps its checksum.
-    SetupWorkingCopy = module_record(0x05);
+    session.working = module_record(0x05);
     press({key::Down, key::Down, key::Enter, key::Down, key::Esc, key::Space});
-    edit_channel_setting();
+    edit_channel_setting(session);
     EXPECT_EQ(take_commands(), (Commands{"%0005320656", "$00M", "$0022"}));
     EXPECT_TRUE(module_at(0x05).checksum_on());
 }
@@ -206,10 +206,10 @@ TEST_F(FourChannelTest, RefusedWriteLeavesTheTable)
 {
     choose(k6844, 0x05);
     const ModuleRecord before = module_record(0x05);
-    OldAddress = NewAddress = 0x05;
-    SetupWorkingCopy.baud_code = 7;  // a new rate without INIT*: the module refuses
+    session.old_address = session.new_address = 0x05;
+    session.working.baud_code = 7;  // a new rate without INIT*: the module refuses
     press(key::Space);
-    EXPECT_EQ(write_channel_configuration(0), 0);
+    EXPECT_EQ(write_channel_configuration(session, 0), 0);
     EXPECT_EQ(take_commands(), (Commands{"%0505300700"}));
     EXPECT_TRUE(frame_with(22, 17, "Configuration failure"));
     EXPECT_EQ(std::memcmp(&module_record(0x05), &before, sizeof before), 0);
@@ -223,9 +223,9 @@ TEST_F(FourChannelTest, ModuleSilentAfterTheAcknowledgementEndsInTheReport)
     std::string why;
     net = sim::parse_network("model=6844 address=0x05 fault=silent-after:1\n", why);
     tap.net = net.get();
-    OldAddress = NewAddress = 0x05;
-    SetupWorkingCopy.channel_config()[1] = 0x10;
-    EXPECT_EQ(write_channel_configuration(1), 0);
+    session.old_address = session.new_address = 0x05;
+    session.working.channel_config()[1] = 0x10;
+    EXPECT_EQ(write_channel_configuration(session, 1), 0);
     Commands expected{"%0505310611"};
     expected.insert(expected.end(), 25, "$05M");
     EXPECT_EQ(take_commands(), expected);

@@ -35,12 +35,12 @@ TEST_F(SetupTest, RangeChangeIsWrittenAsTheConfigurationCommandAndReadBack)
     choose(kTwoModules, 0x0A);
     // Address field -> range; the list opens on +/-10V, Down to +/-5V, Enter; then leave and confirm.
     press({key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y', ' '});
-    edit_input_module_setting();
+    edit_input_module_setting(session);
 
     EXPECT_EQ(take_commands(), (Commands{"%0A0A090600", "$0A2"}));
     EXPECT_EQ(module_record(0x0A).range_code, 0x09);
     EXPECT_EQ(module_at(0x0A).range, 0x09);
-    EXPECT_EQ(OldAddress, 0x0A);
+    EXPECT_EQ(session.old_address, 0x0A);
     EXPECT_TRUE(frame_with(22, 17, "Configuration is successful"));
     EXPECT_EQ(listed(), (std::vector<int>{0x05, 0x0A, 0xFF}));
 }
@@ -49,7 +49,7 @@ TEST_F(SetupTest, ConfirmationBoxCellsAndColours)
 {
     choose(kTwoModules, 0x0A);
     press({key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'n'});
-    edit_input_module_setting();
+    edit_input_module_setting(session);
     const screen_test::Frame* f = frame_with(12, 17, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(f) << screen_text();
     const struct {
@@ -84,14 +84,14 @@ TEST_F(SetupTest, AddressChangeMovesTheModuleAndRebuildsTheList)
 {
     choose(kTwoModules, 0x05);
     press({'7', key::Enter, key::Esc, 'y', ' '});
-    edit_input_module_setting();
+    edit_input_module_setting(session);
 
     EXPECT_EQ(take_commands(), (Commands{"%0507040600", "$072"}));
     EXPECT_EQ(module_record(0x05).present, 0);
     EXPECT_EQ(module_record(0x05).model_code, 0);
     EXPECT_EQ(module_record(0x07).present, 1);
     EXPECT_EQ(module_record(0x07).model_code, 31);
-    EXPECT_EQ(OldAddress, 0x07);
+    EXPECT_EQ(session.old_address, 0x07);
     EXPECT_EQ(listed(), (std::vector<int>{0x07, 0x0A, 0xFF}));
     EXPECT_EQ(ModuleCount, 3);
     EXPECT_EQ(module_at(0x07).address, 0x07);
@@ -113,7 +113,7 @@ TEST_F(SetupTest, TakenAddressIsRefusedBeforeAnythingIsSent)
         choose(kTwoModules, 0x05);
         type(c.typed);
         press({key::Enter, key::Esc, 'y', ' '});
-        edit_input_module_setting();
+        edit_input_module_setting(session);
         EXPECT_EQ(take_commands(), c.sent) << c.typed;
         EXPECT_EQ(frame_with(18, 17, "The new address ID is duplicated") != nullptr, c.refused) << c.typed;
         EXPECT_EQ(module_record(0x05).present, 1) << c.typed;
@@ -130,9 +130,9 @@ TEST_F(SetupTest, AddressAbove255RingsAndDownKeepsTheOldAddress)
     press({key::Up});     // range -> address
     type("9");
     press({key::Down, key::Esc, 'n'});  // Down after typing keeps the address
-    edit_input_module_setting();
+    edit_input_module_setting(session);
     EXPECT_EQ(backend.bells, 1);
-    EXPECT_EQ(NewAddress, 0x05);
+    EXPECT_EQ(session.new_address, 0x05);
 }
 
 TEST_F(SetupTest, InitGroundedWritesToZeroAndOpensRateAndChecksumLists)
@@ -142,7 +142,7 @@ TEST_F(SetupTest, InitGroundedWritesToZeroAndOpensRateAndChecksumLists)
     // Down to the baud field; 9600 -> 19200; checksum Disable -> Enable; back on the address, leave.
     press({key::Down, key::Down, key::Down, key::Enter, key::Down, key::Enter, key::Enter, key::Down, key::Enter,
            key::Esc, 'y', ' '});
-    edit_input_module_setting();
+    edit_input_module_setting(session);
 
     EXPECT_EQ(take_commands(), (Commands{"%0012050740", "$002"}));
     const ModuleRecord& r = module_record(0x12);
@@ -158,7 +158,7 @@ TEST_F(SetupTest, BaudListOffersEveryRateFrom1200To38400)
     // The list in its box at (20, 14), 10 wide and 7 high: six rates, the module's 9600 highlighted.
     choose("model=6831 address=0x12 range=0x05 init=on\n", 0x12);
     press({key::Down, key::Down, key::Down, key::Enter, key::Esc, key::Esc, 'n'});
-    edit_input_module_setting();
+    edit_input_module_setting(session);
     const screen_test::Frame* f = frame_with(21, 18, "9600  ");
     ASSERT_TRUE(f) << screen_text();
     const char* const rates[] = {"1200  ", "2400  ", "4800  ", "9600  ", "19200 ", "38400 "};
@@ -190,8 +190,8 @@ TEST_F(SetupTest, BaudListOffersEveryRateFrom1200To38400)
         press({key::Down, key::Down, key::Down, key::Enter});
         for (int k : c.moves) press(k);
         press({key::Enter, key::Esc, 'n'});
-        edit_input_module_setting();
-        EXPECT_EQ(SetupWorkingCopy.baud_code, c.baud_code);
+        edit_input_module_setting(session);
+        EXPECT_EQ(session.working.baud_code, c.baud_code);
         const screen_test::Frame* ask = frame_with(12, 17, "Write setting to EEPROM of the module (Y/N)?");
         ASSERT_TRUE(ask);
         expect_text(*ask, 26, 13, c.confirmed);
@@ -206,14 +206,14 @@ TEST_F(SetupTest, InitOpenRefusesRateAndChecksumWithTwoBells)
         for (int i = 0; i < field; ++i) press(key::Down);
         press({key::Enter, ' ', key::Esc, 'n'});
         const int bells = backend.bells;
-        edit_input_module_setting();
+        edit_input_module_setting(session);
         EXPECT_EQ(backend.bells - bells, 2) << field;
         const screen_test::Frame* f = frame_with(22, 17, "Init* terminal not grounded");
         ASSERT_TRUE(f) << field;
         expect_text(*f, 22, 19, "Press any key to continue");
         expect_colours(*f, 22, 48, 17, 15, 4);
-        EXPECT_EQ(SetupWorkingCopy.baud_code, 6) << field;
-        EXPECT_EQ(SetupWorkingCopy.checksum, 0) << field;
+        EXPECT_EQ(session.working.baud_code, 6) << field;
+        EXPECT_EQ(session.working.checksum, 0) << field;
         EXPECT_EQ(take_commands(), Commands{}) << field;
         backend.frames.clear();
     }
@@ -242,9 +242,9 @@ TEST_F(SetupTest, ReadBackWaitsTheBusyTimeOfTheRange)
         SCOPED_TRACE(c.network);
         choose(std::string(c.network) + "\n", c.address);
         take_commands();
-        OldAddress = NewAddress = c.address;
+        session.old_address = session.new_address = c.address;
         press({'y', ' '});
-        EXPECT_EQ(write_module_configuration(), 1);
+        EXPECT_EQ(write_module_configuration(session), 1);
         ASSERT_EQ(tap.cr_times.size(), 2u);
         const platform::Nanos gap = tap.cr_times[1] - tap.cr_times[0];
         EXPECT_EQ(take_commands(), c.sent);
@@ -259,12 +259,12 @@ TEST_F(SetupTest, UnacknowledgedCommandIsAFailureAndLeavesTheTable)
     module_at(0x0A).faults.no_reply = true;
     const ModuleRecord before = module_record(0x0A);
     press({key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y', ' '});
-    edit_input_module_setting();
+    edit_input_module_setting(session);
 
     EXPECT_EQ(take_commands(), (Commands{"%0A0A090600"}));  // no read-back after a refusal
     EXPECT_TRUE(frame_with(22, 17, "Configuration failure"));
     EXPECT_EQ(module_record(0x0A).range_code, before.range_code);
-    EXPECT_EQ(OldAddress, 0x0A);
+    EXPECT_EQ(session.old_address, 0x0A);
     EXPECT_EQ(listed(), (std::vector<int>{0x05, 0x0A, 0xFF}));
 }
 
@@ -275,7 +275,7 @@ TEST_F(SetupTest, SilentReadBackEndsInABoundedFailure)
     press({key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y'});
     const platform::Nanos start = clock.now();
     keys.push_at(start + 30'000'000'000LL, ' ');  // the failure box's key, long after the repeat gave up
-    edit_input_module_setting();
+    edit_input_module_setting(session);
 
     const Commands sent = take_commands();
     ASSERT_EQ(sent.size(), std::size_t(1 + kReadBackTries));
@@ -286,7 +286,7 @@ TEST_F(SetupTest, SilentReadBackEndsInABoundedFailure)
     EXPECT_EQ(frame_with(22, 17, "Configuration failure"), nullptr);
     EXPECT_EQ(module_record(0x0A).range_code, 0x09);
     EXPECT_EQ(module_record(0x0A).configuration_unconfirmed, 1);
-    EXPECT_EQ(OldAddress, 0x0A);
+    EXPECT_EQ(session.old_address, 0x0A);
 }
 
 // An acknowledged write that was never read back: the list reads the module again each time the line
@@ -326,7 +326,7 @@ TEST_F(SetupTest, UnconfirmedWriteIsReadAgainWhenItsLineIsDrawn)
         choose(std::string(c.module) + "model=6831 address=0x05 range=0x04\n", 0x0A);
         for (int k : c.keys) press(k);
         keys.push_at(clock.now() + 30'000'000'000LL, ' ');  // the message's key, once the repeat gave up
-        edit_input_module_setting();
+        edit_input_module_setting(session);
         take_commands();
 
         draw_list_page(0);  // the module still writes its EEPROM
@@ -351,7 +351,7 @@ TEST_F(SetupTest, EscDuringTheReadBackAbandonsIt)
     choose("model=6832 address=0x0A range=0x08 busy_ms=60000\n", 0x0A);
     press({key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y'});
     keys.push_at(clock.now() + 8'000'000'000LL, key::Esc);  // after the mandated wait, during the reads
-    edit_input_module_setting();
+    edit_input_module_setting(session);
     const Commands sent = take_commands();
     EXPECT_GT(sent.size(), 1u);
     EXPECT_LT(sent.size(), std::size_t(1 + kReadBackTries));

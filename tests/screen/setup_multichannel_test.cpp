@@ -28,7 +28,7 @@ TEST_F(SetupTest, EightChannelScreenShowsTheEnabledChannels)
 {
     choose(k6837, 0x37);
     keys.push_at(clock.now() + 2 * kSecond, key::Esc);
-    dispatch_setup_program();
+    dispatch_setup_program(session);
     const screen_test::Frame& f = last_frame();
     expect_text(f, 25, 1, "TAVO-6837 Setup Program");
     expect_text(f, 60, 1, "Firmware Ver. C1.4");
@@ -84,7 +84,7 @@ TEST_F(SetupTest, EightChannelReadingsInTwosComplement)
 {
     choose("model=6837 address=0x37 range=0x08 format=2 mask=0x03 value0=5 value1=-10\n", 0x37);
     keys.push_at(clock.now() + kSecond, key::Esc);
-    dispatch_setup_program();
+    dispatch_setup_program(session);
     expect_text(last_frame(), 17, 7, "4000        ");
     expect_text(last_frame(), 33, 7, "8001        ");
 }
@@ -96,7 +96,7 @@ TEST_F(SetupTest, NoChannelEnabledReadsNothingAndStillSeesTheKeys)
     const platform::Nanos start = clock.now();
     keys.push_at(start + 3 * kSecond, key::Left);
     press(key::Esc);
-    dispatch_setup_program();
+    dispatch_setup_program(session);
     const screen_test::Frame& f = last_frame();
     expect_text(f, 25, 1, "TAVO-6838 Setup Program ");
     expect_text(f, 4, 11, "Address          : 56(38h)");
@@ -117,7 +117,7 @@ TEST_F(SetupTest, LoggerModelsMemoryEntryOpensTheMemorySetup)
     choose("model=6838M address=0x3A range=0x0F\n", 0x3A);
     // Menu: Right twice to "Memory setting", Enter; Esc leaves the memory setup, Esc the program.
     press({key::Right, key::Right, key::Enter, key::Esc, key::Esc});
-    dispatch_setup_program();
+    dispatch_setup_program(session);
     const screen_test::Frame& f = last_frame();
     expect_text(f, 25, 1, "TAVO-6838M Setup Program");
     expect_text(f, 50, 3, "Memory setting");
@@ -135,7 +135,7 @@ TEST_F(SetupTest, ThermocoupleRangeAndIntegrationTimeAreWritten)
     // list, Down, Enter; leave and confirm; the success box; Esc in the menu.
     press({key::Enter, key::Down, key::Enter, key::Up, key::Enter, key::Enter, key::Down, key::Enter, key::Esc, 'y',
            ' ', key::Esc});
-    dispatch_setup_program();
+    dispatch_setup_program(session);
 
     const screen_test::Frame* list = frame_with(26, 17, "T/C Type J   ");
     ASSERT_TRUE(list) << screen_text();
@@ -168,9 +168,9 @@ TEST_F(SetupTest, EightChannelListsAndARefusedAddress)
     press({key::Enter});
     type("300");
     press({key::Enter, key::Enter, key::Down, key::Enter, key::Enter, key::Esc, key::Esc, 'n', key::Esc});
-    dispatch_setup_program();
+    dispatch_setup_program(session);
     EXPECT_EQ(backend.bells, 1);
-    EXPECT_EQ(NewAddress, 0x37);
+    EXPECT_EQ(session.new_address, 0x37);
 
     const screen_test::Frame* range = frame_with(26, 17, "+/-500mV");
     ASSERT_TRUE(range);
@@ -197,7 +197,7 @@ TEST_F(SetupTest, ChannelEnablesAreSentAndReadAgain)
     // Channel 0 off, channel 4 on, Enter; then Esc in the menu once the readings ran.
     press({key::Right, key::Enter, ' ', key::Down, key::Down, key::Down, key::Down, ' ', key::Enter});
     keys.push_at(clock.now() + 3 * kSecond, key::Esc);
-    dispatch_setup_program();
+    dispatch_setup_program(session);
 
     const screen_test::Frame* page = frame_with(3, 24, "<SPACE> change channel status     <UP/DOWN> select channel");
     ASSERT_TRUE(page);
@@ -222,7 +222,7 @@ TEST_F(SetupTest, ChannelPageCellsAndEsc)
     choose("model=6837 address=0x37 range=0x08 mask=0x0F\n", 0x37);
     int mask = 0x0F;
     press({' ', key::Up, ' ', key::Esc});  // channel 0 off, up to channel 7 (wrapping), on; Esc
-    edit_channel_setting(mask);
+    edit_channel_setting(session.address, mask);
     EXPECT_EQ(mask, 0x0F);
     EXPECT_EQ(take_commands(), Commands{"$376"});
     EXPECT_EQ(module_at(0x37).channel_mask, 0x0F);
@@ -246,7 +246,7 @@ TEST_F(SetupTest, SilentModuleInTheChannelWriteEndsInTheReports)
     // repeat has given up (it drops the keys that wait while it runs).
     press({' ', key::Enter, ' '});
     keys.push_at(clock.now() + 60 * kSecond, ' ');
-    edit_channel_setting(mask);
+    edit_channel_setting(session.address, mask);
     EXPECT_EQ(mask, 0x0F);
     EXPECT_TRUE(frame_with(22, 17, "Channel setting failure"));
     EXPECT_TRUE(frame_with(22, 17, "Module does not answer"));
@@ -261,7 +261,7 @@ TEST_F(SetupTest, UnreadableMaskEndsTheProgram)
     choose("model=6838 address=0x38 range=0x0F\n", 0x38);
     module_at(0x38).faults.no_reply = true;
     keys.push_at(clock.now() + 60 * kSecond, ' ');  // the report's key
-    dispatch_setup_program();
+    dispatch_setup_program(session);
     EXPECT_TRUE(frame_with(22, 17, "Module does not answer"));
     Commands expected{"$38F"};
     expected.insert(expected.end(), 100, "$386");
@@ -276,14 +276,14 @@ TEST_F(SetupTest, BaseUnitIntegrationListFollowsTheSlot)
         int left, top;
     };
     for (const Case c : {Case{0, 20, 9}, Case{3, 60, 19}}) {
-        SetupWorkingCopy = ModuleRecord{};
-        SetupWorkingCopy.model_code = model::M7800;
-        SetupWorkingCopy.slot_format[c.slot] = 0x81;
+        session.working = ModuleRecord{};
+        session.working.model_code = model::M7800;
+        session.working.slot_format[c.slot] = 0x81;
         press({key::Up, key::Enter});
         PickContext context;
         context.slot = c.slot;
-        EXPECT_EQ(open_pick_list(pick::SlotIntegration, context), 1);
-        EXPECT_EQ(SetupWorkingCopy.slot_format[c.slot], 0x01) << c.slot;
+        EXPECT_EQ(open_pick_list(session.working, pick::SlotIntegration, context), 1);
+        EXPECT_EQ(session.working.slot_format[c.slot], 0x01) << c.slot;
         // The list opened on the bit's "60 ms(50Hz)"; the frame after Up.
         const screen_test::Frame* f = frame_with(c.left + 1, c.top + 1, "50 ms(60Hz)");
         ASSERT_TRUE(f) << c.slot;

@@ -71,7 +71,7 @@ TEST_F(OutputSetupTest, ScreenAndLiveValuesInEachFormat)
         SCOPED_TRACE(c.settings);
         choose_6841(c.settings);
         keys.push_at(clock.now() + 1'000'000'000, key::Esc);
-        analog_output_setup();
+        analog_output_setup(session);
         const screen_test::Frame& f = last_frame();
         expect_text(f, 25, 1, "TAVO-6841 Setup Program");
         expect_text(f, 60, 1, "Firmware Ver. C1.0");
@@ -106,7 +106,7 @@ TEST_F(OutputSetupTest, ScreenAndLiveValuesInEachFormat)
             expect_text(f, 18, r.y, r.value);
             expect_colours(f, 18, 17 + int(std::string(r.value).size()), r.y, 15, 1);
         }
-        reset_setup_state();
+        session = SetupSession{};
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(OutputSetupTest, SilentModuleShowsCommErrorWithItsUnit)
     choose_6841("range=0x32 output=5");
     renew_network("model=6841 address=0x0C range=0x32 fault=no-reply\n");
     keys.push_at(clock.now() + 1'000'000'000, key::Esc);
-    analog_output_setup();
+    analog_output_setup(session);
     const screen_test::Frame& f = last_frame();
     expect_text(f, 60, 1, std::string(21, ' '));  // no firmware text
     expect_text(f, 18, 7, "comm error V     ");
@@ -165,7 +165,7 @@ TEST_F(OutputSetupTest, StepsAtBothEndsOfEveryRangeAndFormat)
         SCOPED_TRACE(std::string(c.settings) + " key " + std::to_string(c.key));
         choose_6841(c.settings);
         press({c.key, key::Esc});
-        edit_output_value();
+        edit_output_value(session);
         EXPECT_EQ(output_commands(), (Commands{std::string("#0C") + c.sent}));
         // The module took it (held within its range).
         EXPECT_EQ(output(0x0C).text(output(0x0C).target), c.held ? c.held : c.sent);
@@ -176,7 +176,7 @@ TEST_F(OutputSetupTest, PageShowsTheValueInEditModeAndItsKeyHelp)
 {
     choose_6841("range=0x31 output=12");
     press({key::Up, key::Esc});
-    edit_output_value();
+    edit_output_value(session);
     const screen_test::Frame& f = last_frame();
     expect_text(f, 18, 7, "12.005  mA ");
     expect_colours(f, 18, 28, 7, 15, 4);
@@ -215,14 +215,14 @@ TEST_F(OutputSetupTest, TypedValues)
         press(key::Tab);
         type(c.typed);
         press({c.end, key::Esc});
-        edit_output_value();
+        edit_output_value(session);
         EXPECT_EQ(output_commands(), c.sent);
         EXPECT_EQ(backend.bells - bells, c.bells);
     }
     // The field offers the value with four decimals, 13 wide, white on red.
     choose_6841("range=0x30 output=5");
     press({key::Tab, key::Esc, key::Esc});
-    edit_output_value();
+    edit_output_value(session);
     const screen_test::Frame* f = frame_with(18, 7, "5.0000       ");
     ASSERT_TRUE(f) << screen_text();
     expect_colours(*f, 18, 30, 7, 15, 4);
@@ -236,7 +236,7 @@ TEST_F(OutputSetupTest, LostReplyKeepsTheLastValueAndTheSendIsBounded)
     renew_network("model=6841 address=0x0C range=0x30 output=12 fault=silent-after:2\n");
     keys.push_at(clock.now() + 500'000'000, key::Up);
     keys.push_at(clock.now() + 20'000'000'000, key::Esc);  // after the tries and the report
-    edit_output_value();
+    edit_output_value(session);
     // Up steps from the 12 mA last read, not from the 0 of a failed read; five tries, then the report.
     EXPECT_EQ(output_commands(), Commands(kOutputSendTries, "#0C12.005"));
     EXPECT_EQ(reports, (std::vector<std::string>{"Module does not answer"}));
@@ -250,7 +250,7 @@ TEST_F(OutputSetupTest, RangeAndSlewRateWrittenWithTheConfiguration)
     // address -> range list (Down to 0 to 10 V) -> data format -> slew list (code 4 -> 5) -> leave, y
     press({key::Down, key::Enter, key::Down, key::Enter, key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y',
            ' '});
-    edit_output_module_setting();
+    edit_output_module_setting(session);
     EXPECT_EQ(take_commands(), (Commands{"%0C0C320614", "$0C2"}));
     // The slew field kept code 4 after the range change and showed it in volts per second.
     EXPECT_TRUE(frame_with(18, 14, " 0.5000 V/sec     "));
@@ -272,7 +272,7 @@ TEST_F(OutputSetupTest, RangeAndSlewRateWrittenWithTheConfiguration)
     EXPECT_EQ(o.slew_code, 5);
     EXPECT_EQ(module_record(0x0C).range_code, 0x32);
     EXPECT_EQ(module_record(0x0C).slew_code, 5);
-    EXPECT_EQ(OldAddress, 0x0C);
+    EXPECT_EQ(session.old_address, 0x0C);
 }
 
 TEST_F(OutputSetupTest, FieldMovesOfTheModuleSettingPage)
@@ -280,12 +280,12 @@ TEST_F(OutputSetupTest, FieldMovesOfTheModuleSettingPage)
     // Up from the address goes to the checksum field; Left and Right on the range field are ignored.
     choose_6841("range=0x31");
     press({key::Up, key::Esc, 'n'});
-    edit_output_module_setting();
+    edit_output_module_setting(session);
     EXPECT_TRUE(frame_with(18, 16, "Disable"));
     expect_colours(*frame_with(18, 16, "Disable"), 18, 24, 16, 15, 4);
     choose_6841("range=0x31");
     press({key::Down, key::Left, key::Right, key::Esc, 'n'});
-    edit_output_module_setting();
+    edit_output_module_setting(session);
     const screen_test::Frame* f = frame_with(18, 12, "4 to 20 mA ");
     ASSERT_TRUE(f);
     EXPECT_EQ(keys.remaining(), 0u);
@@ -316,20 +316,20 @@ TEST_F(OutputSetupTest, SlewListByOutputAndRange)
         SCOPED_TRACE(std::to_string(c.model) + " range " + std::to_string(c.range) + " channel " +
                      std::to_string(c.channel));
         backend.frames.clear();
-        SetupWorkingCopy = ModuleRecord{};
-        SetupWorkingCopy.model_code = std::int16_t(c.model);
-        SetupWorkingCopy.range_code = std::int16_t(c.range);
-        SetupWorkingCopy.slew_code = 2;
-        SetupWorkingCopy.channel_range()[c.channel] = std::uint8_t(c.range);
-        SetupWorkingCopy.channel_config()[c.channel] = 0x4B;  // code 2, checksum bit, low bits set
-        SetupWorkingCopy.slot_type[1] = std::uint8_t(c.slot_type);
-        SetupWorkingCopy.ao_range[1][c.channel] = std::uint8_t(c.range);
-        SetupWorkingCopy.ao_config[1][c.channel] = 0x4B;
+        session.working = ModuleRecord{};
+        session.working.model_code = std::int16_t(c.model);
+        session.working.range_code = std::int16_t(c.range);
+        session.working.slew_code = 2;
+        session.working.channel_range()[c.channel] = std::uint8_t(c.range);
+        session.working.channel_config()[c.channel] = 0x4B;  // code 2, checksum bit, low bits set
+        session.working.slot_type[1] = std::uint8_t(c.slot_type);
+        session.working.ao_range[1][c.channel] = std::uint8_t(c.range);
+        session.working.ao_config[1][c.channel] = 0x4B;
         PickContext where;
         where.slot = 1;
         where.channel = c.channel;
         if (c.first_rate) press({key::Down, key::Enter});
-        EXPECT_EQ(pick_slew_rate(where), c.first_rate ? 1 : 0);
+        EXPECT_EQ(pick_slew_rate(session.working, where), c.first_rate ? 1 : 0);
         if (!c.first_rate) {
             EXPECT_TRUE(backend.frames.empty() || !frame_with(31, 6, "immediate changed "));
             continue;
@@ -338,9 +338,9 @@ TEST_F(OutputSetupTest, SlewListByOutputAndRange)
         ASSERT_TRUE(f);
         expect_colours(*f, 31, 48, 9, 7, 4);  // the list opened on code 2, one down
         // Code 3 stored; the other bits of a configuration byte are kept.
-        const int stored = c.model == model::M6841   ? SetupWorkingCopy.slew_code
-                           : c.model == model::M6844 ? SetupWorkingCopy.channel_config()[c.channel]
-                                                     : SetupWorkingCopy.ao_config[1][c.channel];
+        const int stored = c.model == model::M6841   ? session.working.slew_code
+                           : c.model == model::M6844 ? session.working.channel_config()[c.channel]
+                                                     : session.working.ao_config[1][c.channel];
         EXPECT_EQ(stored, c.model == model::M6841 ? 3 : 0x4F);
     }
 }

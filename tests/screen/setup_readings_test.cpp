@@ -88,7 +88,7 @@ TEST_F(SetupTest, ReadingLineByRangeFormatAndAlarm)
         SCOPED_TRACE(c.network);
         choose(c.network, 0x0A);
         keys.push_at(clock.now() + 1'000'000'000, key::Esc);
-        analog_input_setup();
+        analog_input_setup(session);
         const screen_test::Frame& f = last_frame();
         // The count the module holds as the readings stop (its input toggles every few seconds).
         char count[16];
@@ -108,7 +108,7 @@ TEST_F(SetupTest, SilentModuleShowsCommErrorAndTheRecordsOutputs)
     choose("model=6832 address=0x0A range=0x08 value=1.5 do=2\n", 0x0A);
     module_at(0x0A).faults.no_reply = true;
     keys.push_at(clock.now() + 2'000'000'000, key::Esc);
-    analog_input_setup();
+    analog_input_setup(session);
     const screen_test::Frame& f = last_frame();
     expect_text(f, 13, 7, "comm error   ");
     expect_text(f, 39, 7, "0            ");
@@ -126,7 +126,7 @@ TEST_F(SetupTest, OutputDataPageSendsBothOutputsAndUpGoesToTheFirst)
     take_commands();
     press(
         {key::Right, key::Enter, key::Space, key::Down, key::Space, key::Up, key::Up, key::Space, key::Esc, key::Esc});
-    analog_input_setup();
+    analog_input_setup(session);
     std::vector<std::string> outputs;
     for (const std::string& c : take_commands())
         if (c.rfind("@0ADO", 0) == 0) outputs.push_back(c);
@@ -137,7 +137,7 @@ TEST_F(SetupTest, OutputDataPageSendsBothOutputsAndUpGoesToTheFirst)
     take_commands();
     const int bells = backend.bells;
     press({key::Right, key::Enter, key::Space, key::Esc});
-    analog_input_setup();
+    analog_input_setup(session);
     EXPECT_EQ(backend.bells - bells, 2);
     for (const std::string& c : take_commands()) EXPECT_NE(c.rfind("@0ADO", 0), 0u) << c;
 }

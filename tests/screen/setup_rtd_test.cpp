@@ -87,7 +87,7 @@ TEST_F(SetupTest, RtdScreenAndReadingInEveryFormat)
     for (const Case& c : cases) {
         choose(std::string("model=6833 address=0x20 firmware=C1.4 ") + c.line + "\n", 0x20);
         keys.push_at(clock.now() + kSecond, key::Esc);
-        dispatch_setup_program();
+        dispatch_setup_program(session);
         const screen_test::Frame& f = last_frame();
         expect_text(f, 13, 7, c.reading);
         expect_colours(f, 13, 12 + int(std::string(c.reading).size()), 7, 15, 1);
@@ -127,7 +127,7 @@ TEST_F(SetupTest, RtdSilentModuleShowsCommErrorAndLeftRightDoNothing)
     module_at(0x20).faults.no_reply = true;
     keys.push_at(clock.now() + kSecond, key::Left);
     press({key::Right, key::Esc});
-    dispatch_setup_program();
+    dispatch_setup_program(session);
     expect_text(last_frame(), 13, 7, "comm error   ");
     expect_text(last_frame(), 48, 1, std::string(33, ' '));  // no firmware version
     expect_colours(last_frame(), 2, 15, 3, 15, 4);
@@ -141,7 +141,7 @@ TEST_F(SetupTest, RtdRangeListWrapsAndIsWrittenWithItsWait)
     // Down to the range field; the list opens on the thirteenth item, Down wraps to the first.
     press({key::Down, key::Enter});
     press({key::Down, key::Enter, key::Esc, 'y', ' '});
-    edit_rtd_module_setting();
+    edit_rtd_module_setting(session);
 
     const int opened = first_frame_index(backend, 29, 18,
                                          "T1 -50\xF8"
@@ -190,7 +190,7 @@ TEST_F(SetupTest, RtdOhmsFormatIsWrittenAndShowsInThePanel)
     take_commands();
     // Format field: Up x3 from 0 wraps the four-item list to "Ohms".
     press({key::Down, key::Down, key::Enter, key::Up, key::Enter, key::Esc, 'y', ' '});
-    edit_rtd_module_setting();
+    edit_rtd_module_setting(session);
     const screen_test::Frame* list = frame_with(21, 18, "Ohms (\xEA)        ");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->cell(20, 19).ch, 0xC0);  // four items: height 5
@@ -222,7 +222,7 @@ TEST_F(SetupTest, RtdFieldMoves)
         choose("model=6833 address=0x20 range=0x20\n", 0x20);
         for (int k : c.keys) press(k);
         press({key::Esc, 'n'});
-        edit_rtd_module_setting();
+        edit_rtd_module_setting(session);
         // The page's last wait before the EEPROM question.
         const int ask = first_frame_index(backend, 12, 17, "Write setting to EEPROM of the module (Y/N)?");
         ASSERT_GT(ask, 0);
@@ -236,7 +236,7 @@ TEST_F(SetupTest, RtdAddressFieldText)
 {
     choose("model=6833 address=0x20 range=0x20\n", 0x20);
     press({key::Down, key::Up, key::Esc, 'n'});
-    edit_rtd_module_setting();
+    edit_rtd_module_setting(session);
     // The address left as a normal field; the range field in normal colours too.
     expect_text(18, 11, " 32(20H)   ");
     expect_colours(18, 28, 11, 15, 1);

@@ -24,31 +24,31 @@ struct Recorder {
     {
         SetupProgram p;
         p.title = "TAVO-6832 Setup Program";
-        p.firmware_version = [firmware](std::string& v) {
+        p.firmware_version = [firmware](SetupSession&, std::string& v) {
             v = "A2.1";
             return firmware;
         };
-        p.reading_cycle = [this] { ++readings; };
-        p.tabs = {{"Module setting", 2, [this] { ran.push_back("setting"); }},
-                  {"Output data", 20, [this] { ran.push_back("output"); }},
-                  {"Alarm/Counter setting", 35, [this] { ran.push_back("alarm"); }}};
-        p.data_entry = [this] { ran.push_back("F10"); };
+        p.reading_cycle = [this](SetupSession&) { ++readings; };
+        p.tabs = {{"Module setting", 2, [this](SetupSession&) { ran.push_back("setting"); }},
+                  {"Output data", 20, [this](SetupSession&) { ran.push_back("output"); }},
+                  {"Alarm/Counter setting", 35, [this](SetupSession&) { ran.push_back("alarm"); }}};
+        p.data_entry = [this](SetupSession&) { ran.push_back("F10"); };
         return p;
     }
 };
 
 class SkeletonTest : public ScreenTest {
 protected:
-    ~SkeletonTest() override { reset_setup_state(); }
+    SetupSession session;  // the run the menu passes to its pages
 };
 
 TEST_F(SkeletonTest, ScreenCells)
 {
     Recorder r;
     const SetupProgram p = r.program();
-    int tab = 1;
+    session.tab = 1;
     press(key::Esc);
-    EXPECT_EQ(run_setup_menu(p, tab), 0);
+    EXPECT_EQ(run_setup_menu(p, session), 0);
     const screen_test::Frame& f = last_frame();
     expect_text(f, 25, 1, "TAVO-6832 Setup Program");
     expect_text(f, 60, 1, "Firmware Ver. A2.1");
@@ -81,9 +81,9 @@ TEST_F(SkeletonTest, ScreenCells)
 TEST_F(SkeletonTest, NoFirmwareTextWhenTheModuleDoesNotAnswer)
 {
     Recorder r;
-    int tab = 0;
+    session.tab = 0;
     press(key::Esc);
-    run_setup_menu(r.program(false), tab);
+    run_setup_menu(r.program(false), session);
     expect_text(last_frame(), 48, 1, std::string(33, ' '));
 }
 
@@ -107,10 +107,10 @@ TEST_F(SkeletonTest, TabKeysAndF10)
     for (const Case& c : cases) {
         Recorder r;
         const SetupProgram p = r.program();
-        int tab = 0;
+        session.tab = 0;
         for (int k : c.keys) press(k);
-        EXPECT_EQ(run_setup_menu(p, tab), c.result) << c.keys.size();
-        EXPECT_EQ(tab, c.tab) << c.keys.size();
+        EXPECT_EQ(run_setup_menu(p, session), c.result) << c.keys.size();
+        EXPECT_EQ(session.tab, c.tab) << c.keys.size();
         EXPECT_EQ(r.ran, c.ran) << c.keys.size();
         EXPECT_EQ(keys.remaining(), 0u);
     }
@@ -120,16 +120,16 @@ TEST_F(SkeletonTest, ReadingsRunUntilAKeyAndTheKeyCounts)
 {
     Recorder r;
     SetupProgram p = r.program();
-    p.reading_cycle = [&] {
+    p.reading_cycle = [&](SetupSession&) {
         ++r.readings;
         clock.advance(100'000'000);
     };
-    int tab = 0;
+    session.tab = 0;
     keys.push_at(clock.now() + 1'000'000'000, key::Right);
     press(key::Esc);
-    EXPECT_EQ(run_setup_menu(p, tab), 0);
+    EXPECT_EQ(run_setup_menu(p, session), 0);
     EXPECT_EQ(r.readings, 10);
-    EXPECT_EQ(tab, 1);  // the key that stopped the readings moved the tab
+    EXPECT_EQ(session.tab, 1);  // the key that stopped the readings moved the tab
 }
 
 TEST_F(SkeletonTest, PageReturnRedrawsWithAFreshWorkingCopy)
@@ -138,18 +138,18 @@ TEST_F(SkeletonTest, PageReturnRedrawsWithAFreshWorkingCopy)
     SetupProgram p = r.program();
     ModuleRecord& rec = module_record(0x0A);
     rec.range_code = 0x08;
-    SelectedAddress = 0x0A;
-    p.tabs[0].page = [&] {
-        SetupWorkingCopy.range_code = 0x0B;  // an edit abandoned: the table keeps its value
+    session.address = 0x0A;
+    p.tabs[0].page = [&](SetupSession&) {
+        session.working.range_code = 0x0B;  // an edit abandoned: the table keeps its value
         r.ran.push_back("setting");
     };
     int passes = 0;
-    p.draw_labels = [&] {
-        EXPECT_EQ(SetupWorkingCopy.range_code, 0x08);
+    p.draw_labels = [&](SetupSession&) {
+        EXPECT_EQ(session.working.range_code, 0x08);
         ++passes;
     };
     press({key::Enter, key::Esc});
-    run_setup_program(p);
+    run_setup_program(p, session);
     EXPECT_EQ(passes, 2);
     EXPECT_EQ(r.ran, std::vector<std::string>{"setting"});
     rec = ModuleRecord{};
@@ -180,7 +180,7 @@ TEST_F(SetupTest, DataEntryScreenChangesNothing)
     press(key::Enter);
     type("xyz");
     press({key::Enter, ' ', key::Esc});
-    analog_input_setup();
+    analog_input_setup(session);
     const screen_test::Frame* f = frame_with(1, 25, " Press any to continue...");
     ASSERT_TRUE(f);
     expect_text(*f, 1, 24, "Data:abc");
@@ -199,7 +199,7 @@ TEST_F(SetupTest, AnalogInputProgramScreenAndReadings)
 {
     choose("model=6832 address=0x0A range=0x08 value=1.5 firmware=B3.2 alarm=momentary high=7 low=-2\n", 0x0A);
     keys.push_at(clock.now() + 2'000'000'000, key::Esc);
-    analog_input_setup();
+    analog_input_setup(session);
     const screen_test::Frame& f = last_frame();
     expect_text(f, 25, 1, "TAVO-6832 Setup Program");
     expect_text(f, 60, 1, "Firmware Ver. B3.2");

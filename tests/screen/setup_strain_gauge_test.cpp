@@ -24,7 +24,7 @@ constexpr const char* kGauge =
 
 class GaugeTest : public SetupTest {
 protected:
-    ~GaugeTest() override { GaugeClearLatch = 0; }
+    ~GaugeTest() override { session.requests.gauge_clear_latch = 0; }
 
     // The commands from the first one starting with `first` on.
     static Commands from(const Commands& sent, const std::string& first)
@@ -39,7 +39,7 @@ TEST_F(GaugeTest, ScreenShowsTheLiveReads)
 {
     choose(kGauge, 0x36);
     keys.push_at(clock.now() + 2 * kSecond, key::Esc);
-    dispatch_setup_program();
+    dispatch_setup_program(session);
     const screen_test::Frame& f = last_frame();
     expect_text(f, 25, 1, "TAVO-6836 Setup Program");
     expect_text(f, 60, 1, "Firmware Ver. D2.0");
@@ -99,7 +99,7 @@ TEST_F(GaugeTest, ModuleSettingWritesTheRange)
     choose(kGauge, 0x36);
     // Address -> range; +/-50mV Down to +/-100mV; leave, confirm, the success box; Esc in the menu.
     press({key::Enter, key::Down, key::Enter, key::Down, key::Enter, key::Esc, 'y', ' ', key::Esc});
-    dispatch_setup_program();
+    dispatch_setup_program(session);
     EXPECT_EQ(from(take_commands(), "%"), (Commands{"%3636020600", "$362", "$36F"}));
     EXPECT_EQ(module_at(0x36).range, 0x02);
     EXPECT_EQ(module_record(0x36).range_code, 0x02);
@@ -129,7 +129,7 @@ TEST_F(GaugeTest, OutputsAndTheAlarm)
         press({key::Right, key::Enter});
         for (int k : c.keys) press(k);
         keys.push_at(clock.now() + 2 * kSecond, key::Esc);
-        dispatch_setup_program();
+        dispatch_setup_program(session);
         Commands page = from(take_commands(), "@36DO");
         page.resize(std::min(page.size(), c.sent.size()));
         EXPECT_EQ(page, c.sent) << c.alarm;
@@ -144,14 +144,14 @@ TEST_F(GaugeTest, OutputPageHighlightsTheCurrentDigit)
 {
     choose(kGauge, 0x36);
     press({key::Down, key::Down, key::Esc});
-    edit_gauge_outputs();
+    edit_gauge_outputs(session);
     const screen_test::Frame* f = frame_with(3, 24, "<UP/DOWN> channel select   <SPACE> change DO status");
     ASSERT_TRUE(f);
     expect_colours(*f, 33, 33, 8, 15, 4);  // DO2
     expect_colours(*f, 34, 34, 8, 15, 1);
     expect_colours(*f, 33, 33, 7, 15, 1);
     expect_colours(*f, 55, 55, 7, 15, 1);
-    EXPECT_EQ(SetupWorkingCopy.do_status, 0x05);
+    EXPECT_EQ(session.working.do_status, 0x05);
 }
 
 TEST_F(GaugeTest, AlarmWrite)
@@ -198,14 +198,14 @@ TEST_F(GaugeTest, AlarmWrite)
         for (int k : c.keys) press(k);
         if (c.clear_error) press(' ');
         if (!c.sent.empty()) press(' ');  // "Alarm setting is complete"
-        edit_gauge_alarm();
+        edit_gauge_alarm(session);
         EXPECT_EQ(take_commands(), c.sent) << c.name;
         EXPECT_EQ(module_at(0x36).alarm_mode, c.mode) << c.name;
         EXPECT_DOUBLE_EQ(module_at(0x36).high_limit, c.high) << c.name;
         EXPECT_DOUBLE_EQ(module_at(0x36).low_limit, c.low) << c.name;
         EXPECT_EQ(frame_with(22, 17, "Alarm clear setting error") != nullptr, c.clear_error) << c.name;
         EXPECT_EQ(frame_with(22, 17, "Alarm setting is complete") != nullptr, !c.sent.empty()) << c.name;
-        EXPECT_EQ(GaugeClearLatch, 0) << c.name;
+        EXPECT_EQ(session.requests.gauge_clear_latch, 0) << c.name;
         EXPECT_EQ(keys.remaining(), 0u) << c.name;
         EXPECT_EQ(module_record(0x36).alarm_enabled, c.mode != 0 ? 1 : 0) << c.name;
         backend.frames.clear();
@@ -216,7 +216,7 @@ TEST_F(GaugeTest, AlarmConfirmationCells)
 {
     choose("model=6836 address=0x36 range=0x01 value=0 high=20 low=-30 alarm=latch\n", 0x36);
     press({key::Up, key::Enter, key::Enter, key::Esc, 'n'});  // Up: item 3; Yes
-    edit_gauge_alarm();
+    edit_gauge_alarm(session);
     const screen_test::Frame* f = frame_with(12, 19, "Write setting to EEPROM of the module (Y/N)?");
     ASSERT_TRUE(f);
     const struct {
@@ -246,7 +246,7 @@ TEST_F(GaugeTest, SilentModuleInTheAlarmWriteEndsInTheReports)
     // The keys of the boxes come once the read-back has given up: it drops the keys waiting meanwhile.
     const platform::Nanos later = clock.now() + 60 * kSecond;
     for (int i = 0; i < 5; ++i) keys.push_at(later, ' ');
-    edit_gauge_alarm();
+    edit_gauge_alarm(session);
     Commands expected{"@36DA"};
     expected.insert(expected.end(), std::size_t(kReadBackTries), "$362");
     expected.push_back("@36HI+20.000");
@@ -279,7 +279,7 @@ TEST_F(GaugeTest, ExcitationOutput)
         type(c.typed);
         press(c.last_key);
         keys.push_at(clock.now() + 2 * kSecond, key::Esc);
-        dispatch_setup_program();
+        dispatch_setup_program(session);
         const Commands sent = take_commands();
         Commands written;
         for (const std::string& s : sent)
@@ -300,7 +300,7 @@ TEST_F(GaugeTest, ExcitationTheModuleNeverTookStaysOutOfTheTable)
     const platform::Nanos later = clock.now() + 60 * kSecond;
     keys.push_at(later, ' ');       // the read-back's report
     keys.push_at(later, key::Esc);  // the menu
-    dispatch_setup_program();
+    dispatch_setup_program(session);
     Commands expected{"$36F", "$367+07.500"};
     expected.insert(expected.end(), std::size_t(kReadBackTries), "$362");
     expected.push_back("$36F");

@@ -9,6 +9,7 @@
 #include "screen/setup_fixture.hpp"
 #include "setup/base_unit/unit_setup.hpp"
 #include "setup/setup_entry.hpp"
+#include "shell/program_state.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ using setup_test::SetupTest;
 
 class TabPositionTest : public SetupTest {
 protected:
-    ~TabPositionTest() override { reset_base_setup_state(); }
+    ~TabPositionTest() override { Program = ProgramState{}; }
 };
 
 struct Tab {
@@ -105,7 +106,7 @@ TEST_F(TabPositionTest, HighlightAfterReturningFromAPage)
         choose(c.network, c.address);
         for (int k : c.keys) press(k);
         press(key::Esc);
-        dispatch_setup_program();
+        dispatch_setup_program(session);
         EXPECT_EQ(keys.remaining(), 0u);
         const screen_test::Frame& f = last_frame();
         const auto last_column = [](const Tab& t) { return t.column + int(std::string(t.label).size()) - 1; };

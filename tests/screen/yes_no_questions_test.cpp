@@ -29,6 +29,7 @@ class YesNoTest : public setup_test::SetupTest {
 public:
     YesNoTest() { dir.enter(); }
     using SetupTest::choose;
+    using SetupTest::session;
 
     void press_after(double seconds, int key_code)
     {
@@ -59,7 +60,7 @@ const Question kQuestions[] = {
          t.take_commands();
          t.press({key::Esc, answer});
          if (yes) t.press(' ');
-         edit_input_module_setting();
+         edit_input_module_setting(t.session);
          return t.sent();
      },
      "%0A0A080600 $0A2", ""},
@@ -80,7 +81,7 @@ const Question kQuestions[] = {
          t.take_commands();
          t.press({key::Esc, answer});
          if (yes) t.press(' ');
-         edit_gauge_alarm();
+         edit_gauge_alarm(t.session);
          return t.sent();
      },
      "@36EAM $362 @36HI+20.000 $362 @36LO-30.000 $362", ""},

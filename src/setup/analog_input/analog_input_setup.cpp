@@ -39,9 +39,9 @@ void yellow(int x, int y, const char* text)
     put_at(x, y, text);
 }
 
-void draw_labels()
+void draw_labels(SetupSession& session)
 {
-    const ModuleRecord& r = module_record(SelectedAddress);
+    const ModuleRecord& r = module_record(session.address);
     yellow(3, 7, " Reading:");
     if (thermocouple(r.range_code)) yellow(3, 8, " BurnOut:");
     yellow(29, 7, "DI      :");
@@ -50,13 +50,13 @@ void draw_labels()
     yellow(54, 8, "DO1:");
     set_colours(Colour::LightGrey, Colour::Blue, 0);
     put_at(3, 9, std::string(76, '\xC4').c_str());
-    show_setting_panel(SelectedAddress);
-    show_alarm_panel(SelectedAddress);
+    show_setting_panel(session.address);
+    show_alarm_panel(session.address, session.working);
 }
 
-void reading_cycle(InputReadings& s)
+void reading_cycle(SetupSession& session, InputReadings& s)
 {
-    const int a = SelectedAddress;
+    const int a = session.address;
     ModuleRecord& r = module_record(a);
     double value = 0;
     int result = 0;
@@ -70,7 +70,7 @@ void reading_cycle(InputReadings& s)
         }
     }
     white_on_blue();
-    put_at(13, 7, reading_text(result, value, r.data_format).c_str());
+    put_at(13, 7, reading_text(session.working, result, value, r.data_format).c_str());
     if (thermocouple(r.range_code)) {
         if (s.burnt_out) white_on_red();
         put_at(13, 8, s.burnt_out ? "Burn-Out" : "Normal  ");
@@ -101,47 +101,48 @@ void draw_value(int y, bool current, const char* text)
     put_at(kValueColumn, y, text);
 }
 
-FieldMove pick_move(int kind) { return field_move(pick_field_key(kind)); }
+FieldMove pick_move(ModuleRecord& copy, int kind) { return field_move(pick_field_key(copy, kind)); }
 
 }  // namespace
 
-void edit_input_module_setting()
+void edit_input_module_setting(SetupSession& session)
 {
-    OldAddress = NewAddress = SelectedAddress;
+    session.old_address = session.new_address = session.address;
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-    ModuleRecord& copy = SetupWorkingCopy;
+    ModuleRecord& copy = session.working;
+    int& new_address = session.new_address;
     std::array<Field, 5> fields{{
-        {[](bool current) {
+        {[&new_address](bool current) {
              char text[24];
-             std::snprintf(text, sizeof text, current ? "%3d(%02Xh)  " : "%3d(%02Xh)   ", NewAddress, NewAddress);
+             std::snprintf(text, sizeof text, current ? "%3d(%02Xh)  " : "%3d(%02Xh)   ", new_address, new_address);
              draw_value(11, current, text);
          },
-         [] {
+         [&new_address] {
              white_on_red();
-             switch (edit_address_field(NewAddress, kValueColumn, 11, 3)) {
+             switch (edit_address_field(new_address, kValueColumn, 11, 3)) {
              case 0: return FieldMove::Next;
              case 1: return FieldMove::Last;
              default: return FieldMove::Leave;
              }
          }},
         {[&copy](bool current) { draw_value(12, current, codec::input_range_text(copy.range_code)); },
-         [] { return pick_move(pick::Range); }},
+         [&copy] { return pick_move(copy, pick::Range); }},
         {[&copy](bool current) {
              draw_value(13, current, codec::kFormat.first(codec::kUsualFormatItems).text_of(copy.data_format));
          },
-         [] { return pick_move(pick::DataFormat); }},
+         [&copy] { return pick_move(copy, pick::DataFormat); }},
         {[&copy](bool current) { draw_value(14, current, codec::kBaud.text_of(copy.baud_code)); },
-         [] { return pick_move(pick::Baud); }},
+         [&copy] { return pick_move(copy, pick::Baud); }},
         {[&copy](bool current) { draw_value(15, current, codec::checksum_text(copy.checksum)); },
-         [] { return pick_move(pick::Checksum); }},
+         [&copy] { return pick_move(copy, pick::Checksum); }},
     }};
     run_field_page(fields);
-    if (write_module_configuration() == 1) OldAddress = NewAddress;
+    if (write_module_configuration(session) == 1) session.old_address = session.new_address;
 }
 
-void edit_digital_outputs()
+void edit_digital_outputs(SetupSession& session)
 {
-    const int a = SelectedAddress;
+    const int a = session.address;
     ModuleRecord& r = module_record(a);
     {
         ScopedTimeout wait(8);
@@ -151,7 +152,7 @@ void edit_digital_outputs()
             put_at(38, 8, " comm error ");
         }
     }
-    if (SetupWorkingCopy.alarm_enabled) {
+    if (session.working.alarm_enabled) {
         // The outputs belong to the alarm while it is on.
         ring_bell(2);
         return;
@@ -163,26 +164,26 @@ void edit_digital_outputs()
     r.do_status = std::int16_t(run_two_output_page(page));
 }
 
-SetupProgram analog_input_program()
+SetupProgram analog_input_program(int address)
 {
     auto state = std::make_shared<InputReadings>();
     SetupProgram program;
-    program.title = title_of(module_record(SelectedAddress));
+    program.title = title_of(module_record(address));
     program.firmware_version = firmware_reader();
     program.draw_labels = draw_labels;
-    program.reading_cycle = [state] { reading_cycle(*state); };
+    program.reading_cycle = [state](SetupSession& session) { reading_cycle(session, *state); };
     program.tabs = {
         {"Module setting", 2,
-         [] {
-             edit_input_module_setting();
-             SelectedAddress = OldAddress;
-             show_setting_panel(SelectedAddress);
+         [](SetupSession& session) {
+             edit_input_module_setting(session);
+             session.address = session.old_address;
+             show_setting_panel(session.address);
          }},
         {"Output data", 20, edit_digital_outputs},
         {"Alarm/Counter setting", 35, edit_alarm_setting},
     };
-    program.data_entry = show_data_entry_screen;
+    program.data_entry = [](SetupSession&) { show_data_entry_screen(); };
     return program;
 }
 
-void analog_input_setup() { run_setup_program(analog_input_program()); }
+void analog_input_setup(SetupSession& session) { run_setup_program(analog_input_program(session.address), session); }

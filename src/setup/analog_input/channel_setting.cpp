@@ -25,9 +25,8 @@ void draw_channel(int channel, int mask, bool current)
 
 }  // namespace
 
-void edit_channel_setting(int& mask)
+void edit_channel_setting(int address, int& mask)
 {
-    const int address = SelectedAddress;
     const int remembered = mask;
     show_status_lines("<SPACE> change channel status     <UP/DOWN> select channel", "<ESC> exit       <ENTER> confirm");
     // What the module holds now; a failed read keeps the mask the menu read.

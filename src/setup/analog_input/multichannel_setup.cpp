@@ -73,14 +73,14 @@ void draw_information(const ModuleRecord& r, int address)
     put_at(kValueColumn, 15, codec::checksum_text(r.checksum));
 }
 
-void draw_labels()
+void draw_labels(SetupSession& session)
 {
     set_colours(Colour::LightGrey, Colour::Blue, 0);
     put_at(3, 9, std::string(76, '\xC4').c_str());
-    draw_information(module_record(SelectedAddress), SelectedAddress);
+    draw_information(module_record(session.address), session.address);
 }
 
-std::string channel_text(int result, double value, int format)
+std::string channel_text(const ModuleRecord& copy, int result, double value, int format)
 {
     switch (result) {
     case -1: return "comm error ";
@@ -93,13 +93,13 @@ std::string channel_text(int result, double value, int format)
         std::snprintf(text, sizeof text, "%04X      ", unsigned(std::uint16_t(int(value))));
         return text;
     }
-    return format_reading(value);
+    return format_reading(copy, value);
 }
 
 // One pass over the eight channels: every label, and the value of every enabled channel.
-void reading_cycle(int mask)
+void reading_cycle(SetupSession& session, int mask)
 {
-    const int address = SelectedAddress;
+    const int address = session.address;
     const int format = module_record(address).data_format;
     cursor_off();
     bool read = false;
@@ -119,18 +119,17 @@ void reading_cycle(int mask)
         }
         read = true;
         white_on_blue();
-        put_at(x + 4, y, channel_text(result, value, format).c_str());
+        put_at(x + 4, y, channel_text(session.working, result, value, format).c_str());
     }
     if (!read) platform::keyboard().wait_key(platform::clock().now() + kIdlePassWait);
 }
 
 // The readings need the mask: without it the program ends.
-bool read_mask(int& mask)
+bool read_mask(int address, int& mask)
 {
     RepeatPlan plan;
     plan.tries = kMaskTries;
     plan.place = ReportPlace::setup_page;
-    const int address = SelectedAddress;
     return repeat_until_answer(plan, [&] { return read_channel_enable(address, mask) == 1; }) == RepeatResult::accepted;
 }
 
@@ -142,65 +141,66 @@ void draw_value(int y, bool current, const char* text)
 }
 
 // "Module setting": address, range, integration time, baud rate and checksum, then the write.
-void edit_module_setting()
+void edit_module_setting(SetupSession& session)
 {
-    OldAddress = NewAddress = SelectedAddress;
+    session.old_address = session.new_address = session.address;
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-    ModuleRecord& copy = SetupWorkingCopy;
+    ModuleRecord& copy = session.working;
+    int& new_address = session.new_address;
     const ChannelModel m = model_of(copy);
     std::array<Field, 5> fields{{
-        {[](bool current) {
+        {[&new_address](bool current) {
              char text[24];
-             std::snprintf(text, sizeof text, current ? "%3d(%02XH)  " : "%3d(%02XH)   ", NewAddress, NewAddress);
+             std::snprintf(text, sizeof text, current ? "%3d(%02XH)  " : "%3d(%02XH)   ", new_address, new_address);
              draw_value(11, current, text);
          },
-         [] {
+         [&new_address] {
              set_colours(Colour::White, Colour::Red, 1);
-             switch (edit_address_field(NewAddress, kValueColumn, 11, 3)) {
+             switch (edit_address_field(new_address, kValueColumn, 11, 3)) {
              case 0: return FieldMove::Next;
              case 1: return FieldMove::Last;
              default: return FieldMove::Leave;
              }
          }},
         {[&copy](bool current) { draw_value(12, current, codec::input_range_text(copy.range_code)); },
-         [m] { return pick_field_move(m.range_list); }},
+         [&copy, m] { return pick_field_move(copy, m.range_list); }},
         {[&copy](bool current) {
              draw_value(13, current, text_at(TextList(kIntegrationTexts), copy.integration_time));
          },
-         [m] { return pick_field_move(m.integration_list); }},
+         [&copy, m] { return pick_field_move(copy, m.integration_list); }},
         {[&copy](bool current) { draw_value(14, current, codec::kBaud.text_of(copy.baud_code)); },
-         [] { return pick_field_move(pick::Baud); }},
+         [&copy] { return pick_field_move(copy, pick::Baud); }},
         {[&copy](bool current) { draw_value(15, current, codec::checksum_text(copy.checksum)); },
-         [] { return pick_field_move(pick::Checksum); }},
+         [&copy] { return pick_field_move(copy, pick::Checksum); }},
     }};
     run_field_page(fields);
-    if (write_module_configuration() == 1) OldAddress = NewAddress;
+    if (write_module_configuration(session) == 1) session.old_address = session.new_address;
 }
 
 }  // namespace
 
-void multichannel_input_setup()
+void multichannel_input_setup(SetupSession& session)
 {
     int mask = 0;
-    const ModuleRecord& r = module_record(SelectedAddress);
+    const ModuleRecord& r = module_record(session.address);
     SetupProgram program;
     program.title = title_of(r);
     program.firmware_version = firmware_reader(0);
     program.draw_labels = draw_labels;
-    program.ready = [&mask] { return read_mask(mask); };
-    program.reading_cycle = [&mask] { reading_cycle(mask); };
+    program.ready = [&mask](SetupSession& s) { return read_mask(s.address, mask); };
+    program.reading_cycle = [&mask](SetupSession& s) { reading_cycle(s, mask); };
     program.help1 = "<RIGHT/LEFT> menu select       <ENTER> confirm";
     program.tabs = {
         {"Module setting", 2,
-         [] {
-             edit_module_setting();
-             SelectedAddress = OldAddress;
+         [](SetupSession& s) {
+             edit_module_setting(s);
+             s.address = s.old_address;
          }},
-        {"Channel setting", 30, [&mask] { edit_channel_setting(mask); }},
+        {"Channel setting", 30, [&mask](SetupSession& s) { edit_channel_setting(s.address, mask); }},
     };
     // A 6838M's data logger has its own program behind the third entry.
     if (r.model_code == model::M6838 && r.has_logger)
-        program.tabs.push_back({"Memory setting", 50, [] { memory_setup_program(); }});
-    program.data_entry = show_data_entry_screen;
-    run_setup_program(program);
+        program.tabs.push_back({"Memory setting", 50, [](SetupSession& s) { memory_setup_program(s.address); }});
+    program.data_entry = [](SetupSession&) { show_data_entry_screen(); };
+    run_setup_program(program, session);
 }

@@ -23,18 +23,18 @@ namespace {
 const char* rtd_range_text(const ModuleRecord& r) { return text_at(TextList(kRtdRanges), r.range_code - 0x20); }
 const char* rtd_format_text(const ModuleRecord& r) { return codec::kFormat.text_of(r.data_format); }
 
-void draw_labels()
+void draw_labels(SetupSession& session)
 {
     set_colours(Colour::Yellow, Colour::Blue, 0);
     put_at(4, 7, "Reading:");
     set_colours(Colour::LightGrey, Colour::Blue, 0);
     put_at(3, 9, std::string(75, '\xC4').c_str());
-    show_rtd_setting_panel(SelectedAddress);
+    show_rtd_setting_panel(session.address);
 }
 
-void reading_cycle()
+void reading_cycle(SetupSession& session)
 {
-    const int a = SelectedAddress;
+    const int a = session.address;
     const ModuleRecord& r = module_record(a);
     cursor_off();
     double value = 0;
@@ -45,7 +45,7 @@ void reading_cycle()
         delay_units(10);
     }
     set_colours(Colour::White, Colour::Blue, 0);
-    put_at(13, 7, reading_text(result, value, r.data_format).c_str());
+    put_at(13, 7, reading_text(session.working, result, value, r.data_format).c_str());
 }
 
 }  // namespace
@@ -60,33 +60,33 @@ void show_rtd_setting_panel(int address)
     put_at(kSettingColumn, 13, rtd_format_text(r));
 }
 
-void edit_rtd_module_setting()
+void edit_rtd_module_setting(SetupSession& session)
 {
-    OldAddress = NewAddress = SelectedAddress;
+    session.old_address = session.new_address = session.address;
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
     std::array<Field, 5> fields{{
-        address_setting_field(11, 'H', 2),
-        pick_setting_field(12, pick::RtdRange, rtd_range_text),
-        pick_setting_field(13, pick::ChannelFormat, rtd_format_text),
-        baud_setting_field(14),
-        checksum_setting_field(15),
+        address_setting_field(session, 11, 'H', 2),
+        pick_setting_field(session, 12, pick::RtdRange, rtd_range_text),
+        pick_setting_field(session, 13, pick::ChannelFormat, rtd_format_text),
+        baud_setting_field(session, 14),
+        checksum_setting_field(session, 15),
     }};
     run_field_page(fields);
-    if (write_module_configuration() == 1) OldAddress = NewAddress;
+    if (write_module_configuration(session) == 1) session.old_address = session.new_address;
 }
 
-void rtd_input_setup()
+void rtd_input_setup(SetupSession& session)
 {
     SetupProgram program;
     program.title = "TAVO-6833 Setup Program";
     program.firmware_version = firmware_reader();
     program.draw_labels = draw_labels;
     program.reading_cycle = reading_cycle;
-    program.tabs = {{"Module setting", 2, [] {
-                         edit_rtd_module_setting();
-                         SelectedAddress = OldAddress;
+    program.tabs = {{"Module setting", 2, [](SetupSession& s) {
+                         edit_rtd_module_setting(s);
+                         s.address = s.old_address;
                      }}};
     program.help1 = "<RIGHT/LEFT> menu select       <ENTER> confirm";
-    program.data_entry = show_data_entry_screen;
-    run_setup_program(program);
+    program.data_entry = [](SetupSession&) { show_data_entry_screen(); };
+    run_setup_program(program, session);
 }

@@ -17,6 +17,7 @@
 #include "setup/base_unit/texts.hpp"
 #include "setup/common/output_data_page.hpp"
 #include "shell/editors.hpp"
+#include "shell/program_state.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -28,8 +29,6 @@ constexpr int kMaskTimeout = 400;
 constexpr int kToggleTimeout = 4;
 constexpr int kMaskPauseUnits = 30;
 constexpr int kFieldWidth = 11;
-
-float OutputCache[4][4] = {};
 
 int output_x(int slot) { return slot_pane(slot).x0 + 28; }
 int output_y(int slot, int channel) { return slot_pane(slot).y0 + 2 * channel + 1; }
@@ -92,8 +91,7 @@ bool read_digital_view(int address, int slot, std::uint8_t type, DigitalView& vi
 
 }  // namespace
 
-float cached_output_value(int slot, int channel) { return OutputCache[slot & 3][channel & 3]; }
-void reset_output_cache() { std::fill(&OutputCache[0][0], &OutputCache[0][0] + 16, 0.0f); }
+float cached_output_value(int slot, int channel) { return Program.output_values[slot & 3][channel & 3]; }
 
 bool show_output_value(int address, int slot, int channel, bool current)
 {
@@ -118,7 +116,7 @@ bool show_output_value(int address, int slot, int channel, bool current)
         std::snprintf(shown, sizeof shown, "%-11s", std::string(shown).c_str());
     }
     put_at(output_x(slot), output_y(slot, channel), shown);
-    OutputCache[slot][channel] = float(std::atof(text.c_str()));
+    Program.output_values[slot][channel] = float(std::atof(text.c_str()));
     return true;
 }
 
@@ -133,11 +131,12 @@ void edit_output_value(int address, int slot, int channel)
         const ScopedTimeout wait(kReadTimeout);
         read = slot_read_output(address, slot, channel, text) == 1;
     }
-    if (read) OutputCache[slot][channel] = float(std::atof(text.c_str()));
+    if (read) Program.output_values[slot][channel] = float(std::atof(text.c_str()));
     char field[32];
     if (format == kFormatHex)
-        std::snprintf(field, sizeof field, "%3X", read ? hex_count(text.c_str()) : int(OutputCache[slot][channel]));
-    else std::snprintf(field, sizeof field, "%7.3f", double(OutputCache[slot][channel]));
+        std::snprintf(field, sizeof field, "%3X",
+                      read ? hex_count(text.c_str()) : int(Program.output_values[slot][channel]));
+    else std::snprintf(field, sizeof field, "%7.3f", double(Program.output_values[slot][channel]));
 
     set_colours(Colour::White, Colour::Red, 1);
     // Hexadecimal counts need their letters; every other format is a plain number.
@@ -149,7 +148,8 @@ void edit_output_value(int address, int slot, int channel)
     if (out.empty()) return;
     OutputDriver driver;
     driver.send = [&](const std::string& t) { return slot_write_output(address, slot, channel, t) == 1; };
-    if (send_output_value(driver, out, kWriteTimeout)) OutputCache[slot][channel] = float(std::atof(out.c_str()));
+    if (send_output_value(driver, out, kWriteTimeout))
+        Program.output_values[slot][channel] = float(std::atof(out.c_str()));
 }
 
 void analog_output_page(int address, int slot)

@@ -17,9 +17,8 @@ void edit_output_value(int address, int slot, int channel);
 // toggles it unless it is locked (or, on a 7870, an input); Esc leaves.
 void digital_output_page(int address, int slot);
 
-// The cache of output values (tests).
+// The cache of output values, kept in the program state (tests).
 float cached_output_value(int slot, int channel);
-void reset_output_cache();
 
 // The digital page's mask read: 30 delay units then the masks with TimeoutCount 400, at most this
 // many times (about 12 s of a silent unit), Esc giving up early.

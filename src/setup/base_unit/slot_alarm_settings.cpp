@@ -12,6 +12,7 @@
 #include "setup/base_unit/slot_pages.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_helpers.hpp"
+#include "shell/program_state.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -27,9 +28,6 @@ constexpr int kLineWidth = 70;
 constexpr int kChannelAt = 1, kStateAt = 9, kLimitAt = 20, kModeAt = 32, kSlotAt = 45, kOutChannelAt = 59;
 
 const char* const kSides[2] = {"High alarm", "Low alarm "};
-
-// Kept from one entry to the next: the list opens on the side chosen last.
-int AlarmSide = kHighSide;
 
 const char* title_format(std::uint8_t type, int side)
 {
@@ -70,8 +68,6 @@ std::string channel_alarm_row(int channel, int side, const ChannelAlarm& alarm)
     return line;
 }
 
-void reset_slot_alarm_state() { AlarmSide = kHighSide; }
-
 void slot_alarm_settings(int address, int slot)
 {
     const std::uint8_t type = module_record(address).slot_type[slot & 3];
@@ -79,11 +75,11 @@ void slot_alarm_settings(int address, int slot)
     const int channels = card_channel_count(type);
 
     const int s = slot & 3;
-    int side = AlarmSide;
+    int side = Program.slot_alarm_side;
     const BoxLook side_box{12 + 40 * (s % 2), 6 + 10 * (s / 2), 20,           3, Colour::Black, Colour::LightGrey,
                            Frame::Single,     Colour::Black,    Colour::Black};
-    if (!pick_from_list(AlarmSide, side, 2, kSides, side_box)) return;
-    AlarmSide = side;
+    if (!pick_from_list(Program.slot_alarm_side, side, 2, kSides, side_box)) return;
+    Program.slot_alarm_side = side;
 
     ScreenBox box;
     open_box(box, kTableBox);

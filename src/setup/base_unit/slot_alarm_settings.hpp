@@ -6,6 +6,3 @@
 
 // A channel's line of the table on one side: 70 characters, written from column 4.
 std::string channel_alarm_row(int channel, int side, const ChannelAlarm& alarm);
-
-// The side list opens on the high alarm again (tests).
-void reset_slot_alarm_state();

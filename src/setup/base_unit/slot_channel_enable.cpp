@@ -49,10 +49,11 @@ int column_move(std::uint8_t card, int i)
 
 }  // namespace
 
-void slot_channel_enable_page(int address, int slot)
+void slot_channel_enable_page(SetupSession& session, int slot)
 {
     if (slot < 0 || slot >= kBaseSlots) return;
-    ModuleRecord& copy = SetupWorkingCopy;
+    const int address = session.address;
+    ModuleRecord& copy = session.working;
     const std::uint8_t card = copy.slot_type[slot];
     if (!is_input_card(card)) return;
     const int count = card_channel_count(card);

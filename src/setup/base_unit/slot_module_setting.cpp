@@ -48,16 +48,15 @@ const char* slew_text(const ModuleRecord& r, int s, int c)
 
 // Range, data format and integration time on the pane's rows 1-3. Only the 7833 has a choice of
 // format; on the other cards the cursor passes over it in the direction it was going.
-void run_input_items(int slot)
+void run_input_items(ModuleRecord& r, int slot)
 {
-    const ModuleRecord& r = SetupWorkingCopy;
     const SlotPane p = slot_pane(slot);
     const int x = p.x0 + 19;
     const PickContext context{.slot = slot};
     FieldMove last = FieldMove::Next;
     auto pick = [&](int kind) {
         show_item_help();
-        last = pick_field_move(kind, context);
+        last = pick_field_move(r, kind, context);
         return last;
     };
     std::vector<Field> fields{
@@ -71,15 +70,14 @@ void run_input_items(int slot)
 }
 
 // One output channel's range and slew rate; a new range renames the slew rates beside it.
-void run_output_items(int slot, int channel)
+void run_output_items(ModuleRecord& r, int slot, int channel)
 {
-    const ModuleRecord& r = SetupWorkingCopy;
     const SlotPane p = slot_pane(slot);
     const int range_y = p.y0 + 2 * channel + 1;
     const PickContext context{.slot = slot, .channel = channel};
     auto pick = [&](int kind) {
         show_item_help();
-        return pick_field_move(kind, context);
+        return pick_field_move(r, kind, context);
     };
     std::vector<Field> fields{
         {[&](bool on) {
@@ -119,9 +117,8 @@ void draw_confirmation(const ModuleRecord& r, int s, int channel)
     value_at(29, 11, integration_text(r, s), false);
 }
 
-void write_slot_setting(int address, int s, int channel)
+void write_slot_setting(int address, ModuleRecord& copy, int s, int channel)
 {
-    ModuleRecord& copy = SetupWorkingCopy;
     const bool output = copy.slot_type[s] == kCard7844;
     ScreenBox box;
     open_box(box, kConfirmBox);
@@ -149,21 +146,22 @@ void write_slot_setting(int address, int s, int channel)
 
 }  // namespace
 
-void slot_module_setting(int address, int slot)
+void slot_module_setting(SetupSession& session, int slot)
 {
     if (slot < 0 || slot >= kBaseSlots) return;
-    const std::uint8_t card = SetupWorkingCopy.slot_type[slot];
+    ModuleRecord& copy = session.working;
+    const std::uint8_t card = copy.slot_type[slot];
     int channel = 0;
     show_item_help();
     if (card == kCard7844) {
         const SlotPane p = slot_pane(slot);
         channel = select_channel(p.x0 + 10, p.y0 + 4, 4);
         if (channel < 0) return;
-        run_output_items(slot, channel);
+        run_output_items(copy, slot, channel);
     } else if (is_input_card(card)) {
-        run_input_items(slot);
+        run_input_items(copy, slot);
     } else {
         return;
     }
-    write_slot_setting(address, slot, channel);
+    write_slot_setting(session.address, copy, slot, channel);
 }

@@ -36,9 +36,8 @@ void system_value(int x, bool current, const char* text)
     put_at(x, 3, text);
 }
 
-bool confirmed(int address)
+bool confirmed(int address, const ModuleRecord& r)
 {
-    const ModuleRecord& r = SetupWorkingCopy;
     ScreenBox box;
     open_box(box, kConfirmBox);
     set_colours(Colour::Yellow, Colour::Blue, 0);
@@ -56,10 +55,9 @@ bool confirmed(int address)
     return yes;
 }
 
-void write_system_setting(int address)
+void write_system_setting(int address, ModuleRecord& copy)
 {
-    ModuleRecord& copy = SetupWorkingCopy;
-    if (!confirmed(address)) return;
+    if (!confirmed(address, copy)) return;
     const int to = wire_address(copy, address);
     int sent = 0;
     {
@@ -99,9 +97,10 @@ void write_system_setting(int address)
 
 }  // namespace
 
-void draw_system_line(int address, int current)
+void draw_system_line(const SetupSession& session, int current)
 {
-    const ModuleRecord& r = SetupWorkingCopy;
+    const int address = session.address;
+    const ModuleRecord& r = session.working;
     set_colours(Colour::Yellow, Colour::Cyan, 0);
     put_at(1, 3, "Address  :");
     put_at(27, 3, "Baudrate :");
@@ -113,22 +112,23 @@ void draw_system_line(int address, int current)
     system_value(65, current == 1, checksum_text(r));
 }
 
-void base_system_setting(int address)
+void base_system_setting(SetupSession& session)
 {
+    ModuleRecord& copy = session.working;
     show_status_lines("<LEFT/RIGHT> item select   <ENTER> confirm", "<ESC> exit");
     std::array<Field, 2> fields{{
-        {[](bool current) { system_value(39, current, baud_text(SetupWorkingCopy)); },
-         [] {
-             switch (pick_field_key(pick::BaseBaud)) {
+        {[&copy](bool current) { system_value(39, current, baud_text(copy)); },
+         [&copy] {
+             switch (pick_field_key(copy, pick::BaseBaud)) {
              case 1: return FieldMove::Next;
              case 0: return FieldMove::Stay;
              default: return FieldMove::Leave;
              }
          }},
-        {[](bool current) { system_value(65, current, checksum_text(SetupWorkingCopy)); },
-         [] { return pick_field_key(pick::Checksum) < 0 ? FieldMove::Leave : FieldMove::Next; }},
+        {[&copy](bool current) { system_value(65, current, checksum_text(copy)); },
+         [&copy] { return pick_field_key(copy, pick::Checksum) < 0 ? FieldMove::Leave : FieldMove::Next; }},
     }};
     run_field_page(fields);
-    write_system_setting(address);
-    draw_system_line(address);
+    write_system_setting(session.address, copy);
+    draw_system_line(session);
 }

@@ -17,66 +17,64 @@
 #include "setup/common/setup_helpers.hpp"
 #include "shell/editors.hpp"
 #include "shell/pick_list.hpp"
+#include "shell/program_state.hpp"
 #include "shell/toolkit.hpp"
-
-int BaseSelectedTab = 0;
 
 namespace {
 
 constexpr int kFirmwareTimeout = 4;
 const char* const kSlotMenu[3] = {"I/O type       ", "Alarm          ", "Channel setting"};
 
-int SelectedSlot = 0;
-
-void draw_body(int address)
+void draw_body(const SetupSession& session)
 {
     set_colours(Colour::White, Colour::Blue, 0);
     fill_rect(1, 2, 80, 2);
-    draw_system_line(address);
-    for (int s = 0; s < kBaseSlots; ++s) draw_slot_pane(s, SetupWorkingCopy);
+    draw_system_line(session);
+    for (int s = 0; s < kBaseSlots; ++s) draw_slot_pane(s, session.working);
 }
 
 // The slot menu of an input card, in the corner of its pane.
-void slot_menu(int address, int s)
+void slot_menu(SetupSession& session, int s)
 {
     PickListLook look;
     look.box = BoxLook{10 + 40 * (s % 2), 5 + 10 * (s / 2), 20,           4, Colour::Black, Colour::LightGrey,
                        Frame::Single,     Colour::Black,    Colour::Black};
     switch (run_pick_list(look, PickItems(kSlotMenu, 3), 0)) {
-    case 0: slot_module_setting(address, s); break;
-    case 1: slot_alarm_settings(address, s); break;
-    case 2: slot_channel_enable_page(address, s); break;
+    case 0: slot_module_setting(session, s); break;
+    case 1: slot_alarm_settings(session.address, s); break;
+    case 2: slot_channel_enable_page(session, s); break;
     default: break;
     }
 }
 
 // Slots until Esc or one the tab handles: `run` says whether it took the slot.
 template <typename Run>
-void choose_slot_for(Run run)
+void choose_slot_for(const ModuleRecord& copy, Run run)
 {
     for (;;) {
-        const int s = select_slot();
+        const int s = select_slot(copy);
         if (s < 0) return;
         if (run(s)) return;
         ring_bell(2);
     }
 }
 
-void module_setting_tab(int address)
+void module_setting_tab(SetupSession& session)
 {
-    choose_slot_for([address](int s) {
-        const std::uint8_t type = SetupWorkingCopy.slot_type[s];
-        if (type == kCard7844) slot_module_setting(address, s);
-        else if (is_input_card(type)) slot_menu(address, s);
+    choose_slot_for(session.working, [&session](int s) {
+        const std::uint8_t type = session.working.slot_type[s];
+        if (type == kCard7844) slot_module_setting(session, s);
+        else if (is_input_card(type)) slot_menu(session, s);
         else return false;
         return true;
     });
 }
 
-void output_data_tab(int address)
+void output_data_tab(SetupSession& session)
 {
-    choose_slot_for([address](int s) {
-        const std::uint8_t type = SetupWorkingCopy.slot_type[s];
+    const int address = session.address;
+    choose_slot_for(session.working, [&session, address](int s) {
+        const std::uint8_t type = session.working.slot_type[s];
         if (type == kCard7844) analog_output_page(address, s);
         else if (type == kCard7870 || type == kCard7876 || type == kCard7878 || type == kCard7879)
             digital_output_page(address, s);
@@ -87,23 +85,16 @@ void output_data_tab(int address)
 
 }  // namespace
 
-void reset_base_setup_state()
-{
-    BaseSelectedTab = 0;
-    SelectedSlot = 0;
-    reset_output_cache();
-}
-
-int select_slot()
+int select_slot(const ModuleRecord& copy)
 {
     int s = 0;
     for (;;) {
-        draw_slot_title(s, SetupWorkingCopy, true);
+        draw_slot_title(s, copy, true);
         const KeyCode k = read_key();
         if (k != key::Up && k != key::Down && k != key::Left && k != key::Right && k != key::Enter && k != key::Esc)
             continue;
-        draw_slot_title(s, SetupWorkingCopy, false);
-        if (k == key::Enter) return SelectedSlot = s;
+        draw_slot_title(s, copy, false);
+        if (k == key::Enter) return s;
         if (k == key::Esc) return -1;
         if (k == key::Up || k == key::Down) s = s < 2 ? s + 2 : s - 2;
         else s = s % 2 == 0 ? s + 1 : s - 1;
@@ -117,31 +108,33 @@ SetupProgram base_program(int address)
     SetupProgram program;
     program.title = "TAVO-7800 Setup Program";
     program.firmware_version = firmware_reader(kFirmwareTimeout);
-    program.draw_body = [address] { draw_body(address); };
+    program.draw_body = draw_body;
     program.tab_row = 2;
     program.tab_text = Colour::White;
     program.tab_background = Colour::Blue;
-    program.ready = [masks] {
+    program.ready = [masks](SetupSession&) {
         masks->fill(SlotMasks{});
         return true;
     };
-    program.reading_cycle = [address, masks] {
+    program.reading_cycle = [address, masks](SetupSession& session) {
         cursor_off();
-        for (int s = 0; s < kBaseSlots; ++s) refresh_slot(address, s, SetupWorkingCopy, (*masks)[std::size_t(s)]);
+        for (int s = 0; s < kBaseSlots; ++s) refresh_slot(address, s, session.working, (*masks)[std::size_t(s)]);
     };
     program.tabs = {
-        {"System setting", 2, [address] { base_system_setting(address); }},
-        {"Module setting", 19, [address] { module_setting_tab(address); }},
-        {"Output data", 35, [address] { output_data_tab(address); }},
-        {"Download Firmware", 48, [address] { firmware_download(address); }, true},
+        {"System setting", 2, base_system_setting},
+        {"Module setting", 19, module_setting_tab},
+        {"Output data", 35, output_data_tab},
+        {"Download Firmware", 48, [address](SetupSession&) { firmware_download(address); }, true},
     };
-    program.data_entry = show_data_entry_screen;
+    program.data_entry = [](SetupSession&) { show_data_entry_screen(); };
     return program;
 }
 
-int base_setup_program(int address)
+int base_setup_program(SetupSession& session)
 {
-    SelectedAddress = address;
-    run_setup_program(base_program(address), BaseSelectedTab);
+    // The tab outlives the run: the next run opens on it.
+    session.tab = Program.base_unit_tab;
+    run_setup_program_keeping_tab(base_program(session.address), session);
+    Program.base_unit_tab = session.tab;
     return 0;
 }

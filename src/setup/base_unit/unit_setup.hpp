@@ -3,15 +3,11 @@
 // the slot pages, the output pages and the firmware download, on the setup skeleton.
 #include "shell/setup_skeleton.hpp"
 
-// Runs until Esc in the menu or until the firmware download has run. Returns 0.
-int base_setup_program(int address);
+// Runs until Esc in the menu or until the firmware download has run, from the tab the last run ended
+// on (kept in the program state). Returns 0.
+int base_setup_program(SetupSession& session);
 // The description the program runs (tests look at one pass of its menu).
 SetupProgram base_program(int address);
 
-// Lets the user pick a slot from its title; 0..3, or -1 after Esc.
-int select_slot();
-
-// The tab the program shows first; it keeps the last one between runs.
-extern int BaseSelectedTab;
-// Forget the selected tab, the slot choice and the output cache (tests).
-void reset_base_setup_state();
+// Lets the user pick a slot from its title in the working copy; 0..3, or -1 after Esc.
+int select_slot(const ModuleRecord& copy);

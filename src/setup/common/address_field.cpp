@@ -9,9 +9,6 @@
 #include "shell/editors.hpp"
 #include "shell/toolkit.hpp"
 
-int OldAddress = 0;
-int NewAddress = 0;
-
 namespace {
 
 constexpr int kShown = 6;
@@ -25,10 +22,10 @@ void show(const std::string& text, int x, int y)
 
 }  // namespace
 
-int edit_address_field(int value, int x, int y, int digits)
+int edit_address_field(int& address, int x, int y, int digits)
 {
     put_at(x, y, "           ");
-    std::string text = std::to_string(value);
+    std::string text = std::to_string(address);
     show(text, x, y);
     cursor_on();
     bool typed = false;
@@ -47,7 +44,7 @@ int edit_address_field(int value, int x, int y, int digits)
         } else if (k == key::Enter) {
             // An emptied field reads as 0, as a typed number does.
             const long v = std::strtol(text.c_str(), nullptr, 10);
-            if (v >= 0 && v <= 255) NewAddress = int(v);
+            if (v >= 0 && v <= 255) address = int(v);
             else ring_bell();
             cursor_off();
             return 0;

@@ -34,10 +34,6 @@ constexpr BoxLook kProcessingBox{
 const char* const kAlarmLabels[5] = {"Alarm setting       : ", "High alarm value    : ", "Low alarm value     : ",
                                      "Clear latch alarm   : ", "Clear event counter : "};
 
-// The requests of the two Yes/No fields; the write step always puts them back.
-int ClearLatchRequest = 0;
-int ClearCounterRequest = 0;
-
 void colours(bool current)
 {
     if (current) set_colours(Colour::White, Colour::Red, 1);
@@ -50,16 +46,16 @@ const char* mode_text(const ModuleRecord& r)
 }
 
 // A limit field: format_limit while not current; typed as a number from its "%.4f" text.
-Field limit_field(int y, float& limit)
+Field limit_field(const ModuleRecord& copy, int y, float& limit)
 {
-    return {[y, &limit](bool current) {
+    return {[y, &limit, &copy](bool current) {
                 colours(current);
                 if (current) {
                     char text[40];
                     std::snprintf(text, sizeof text, "%-15.4f", double(limit));
                     put_at(kValueColumn, y, std::string(text).substr(0, 15).c_str());
                 } else {
-                    put_at(kValueColumn, y, format_limit(limit).c_str());
+                    put_at(kValueColumn, y, format_limit(copy, limit).c_str());
                 }
             },
             [y, &limit] {
@@ -74,13 +70,13 @@ Field limit_field(int y, float& limit)
             }};
 }
 
-Field yes_no_field(int y, int kind, int& flag)
+Field yes_no_field(ModuleRecord& copy, int y, int kind, int& flag)
 {
     return {[y, &flag](bool current) {
                 colours(current);
                 put_at(kValueColumn, y, flag ? "Yes" : "No ");
             },
-            [kind, &flag] { return field_move(pick_field_key(kind, PickContext{&flag})); }};
+            [kind, &flag, &copy] { return field_move(pick_field_key(copy, kind, PickContext{&flag})); }};
 }
 
 enum class Step { done, failed, abandoned };
@@ -88,9 +84,8 @@ enum class Step { done, failed, abandoned };
 // One alarm command: sent with TimeoutCount 20, then the module's busy time, then the configuration
 // read back until it answers (the same bound as after a configuration write). Its failure message when
 // the command is refused or the module never answers again.
-Step run_step(const std::function<int()>& command, int pause_units, const char* failure)
+Step run_step(const std::function<int()>& command, int pause_units, int from, const char* failure)
 {
-    const int from = wire_address(SetupWorkingCopy, SelectedAddress);
     switch (run_setting_step(command, pause_units, from, failure)) {
     case SettingStep::done: return Step::done;
     case SettingStep::abandoned: return Step::abandoned;
@@ -105,8 +100,8 @@ void draw_summary(const ModuleRecord& copy, int clear_latch, int clear_counter)
     for (int i = 0; i < 5; ++i) put_at(12, 9 + i, kAlarmLabels[i]);
     set_colours(Colour::White, Colour::Blue, 0);
     put_at(34, 9, copy.alarm_enabled == 0 ? "Disable" : copy.alarm_latch ? "Latch   " : "Momentary");
-    put_at(34, 10, format_limit(copy.high_alarm).c_str());
-    put_at(34, 11, format_limit(copy.low_alarm).c_str());
+    put_at(34, 10, format_limit(copy, copy.high_alarm).c_str());
+    put_at(34, 11, format_limit(copy, copy.low_alarm).c_str());
     put_at(34, 12, clear_latch ? "Yes" : "No ");
     put_at(34, 13, clear_counter ? "Yes" : "No ");
 }
@@ -120,9 +115,9 @@ std::string limit_text(float limit)
 
 }  // namespace
 
-void write_alarm_setting(int clear_latch, int clear_counter)
+void write_alarm_setting(const SetupSession& session, int clear_latch, int clear_counter)
 {
-    const ModuleRecord& copy = SetupWorkingCopy;
+    const ModuleRecord& copy = session.working;
     ScreenBox box;
     open_box(box, kSummaryBox);
     draw_summary(copy, clear_latch, clear_counter);
@@ -135,35 +130,36 @@ void write_alarm_setting(int clear_latch, int clear_counter)
     put_at(12, 11, "Now alarm setting is processing");
     put_at(12, 13, "Please wait a moment.... ");
 
-    const int a = SelectedAddress;
+    const int a = session.address;
+    const int from = wire_address(copy, a);
     ModuleRecord& record = module_record(a);
     const int mode = copy.alarm_enabled == 0 ? kAlarmOff : copy.alarm_latch ? kAlarmLatching : kAlarmMomentary;
     const bool latching = mode == kAlarmLatching;
     const std::string high = limit_text(copy.high_alarm), low = limit_text(copy.low_alarm);
     // The record follows each command the module took, so a failed one leaves the list showing what
     // the module really holds.
-    Step s = run_step([&] { return set_alarm_mode(a, mode); }, 100, "Alarm state setting error");
+    Step s = run_step([&] { return set_alarm_mode(a, mode); }, 100, from, "Alarm state setting error");
     if (s == Step::done) {
         record.alarm_enabled = copy.alarm_enabled;
         record.alarm_latch = copy.alarm_latch;
     }
     if (s != Step::abandoned) {
-        s = run_step([&] { return set_alarm_limit(a, high.c_str(), copy.range_code, LimitSide::high); }, 200,
+        s = run_step([&] { return set_alarm_limit(a, high.c_str(), copy.range_code, LimitSide::high); }, 200, from,
                      "High alarm setting error");
         if (s == Step::done) record.high_alarm = copy.high_alarm;
     }
     if (s != Step::abandoned) {
-        s = run_step([&] { return set_alarm_limit(a, low.c_str(), copy.range_code, LimitSide::low); }, 200,
+        s = run_step([&] { return set_alarm_limit(a, low.c_str(), copy.range_code, LimitSide::low); }, 200, from,
                      "Low alarm setting error");
         if (s == Step::done) record.low_alarm = copy.low_alarm;
     }
     if (s != Step::abandoned && clear_latch == 1) {
         // Only a latching alarm has a latch to clear: anything else is refused before sending.
-        if (latching) s = run_step([&] { return clear_latched_alarm(a); }, 100, "Alarm clear setting error");
+        if (latching) s = run_step([&] { return clear_latched_alarm(a); }, 100, from, "Alarm clear setting error");
         else message_box(20, 15, "Alarm clear setting error", kPressAnyKey);
     }
     if (s != Step::abandoned && clear_counter == 1)
-        s = run_step([&] { return clear_event_counter(a); }, 100, "Clear event setting error");
+        s = run_step([&] { return clear_event_counter(a); }, 100, from, "Clear event setting error");
     if (s == Step::abandoned) {
         close_box(box);
         return;
@@ -174,22 +170,23 @@ void write_alarm_setting(int clear_latch, int clear_counter)
     message_box(20, 15, "Alarm setting is complete", kPressAnyKey);
 }
 
-void edit_alarm_setting()
+void edit_alarm_setting(SetupSession& session)
 {
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-    ModuleRecord& copy = SetupWorkingCopy;
+    ModuleRecord& copy = session.working;
+    SetupRequests& requests = session.requests;
     std::array<Field, 5> fields{{
         {[&copy](bool current) {
              colours(current);
              put_at(kValueColumn, 11, mode_text(copy));
          },
-         [] { return field_move(pick_field_key(pick::AlarmMode)); }},
-        limit_field(12, copy.high_alarm),
-        limit_field(13, copy.low_alarm),
-        yes_no_field(14, pick::YesNo, ClearLatchRequest),
-        yes_no_field(15, pick::SecondYesNo, ClearCounterRequest),
+         [&copy] { return field_move(pick_field_key(copy, pick::AlarmMode)); }},
+        limit_field(copy, 12, copy.high_alarm),
+        limit_field(copy, 13, copy.low_alarm),
+        yes_no_field(copy, 14, pick::YesNo, requests.clear_latch),
+        yes_no_field(copy, 15, pick::SecondYesNo, requests.clear_counter),
     }};
     run_field_page(fields);
-    write_alarm_setting(ClearLatchRequest, ClearCounterRequest);
-    ClearLatchRequest = ClearCounterRequest = 0;
+    write_alarm_setting(session, requests.clear_latch, requests.clear_counter);
+    requests.clear_latch = requests.clear_counter = 0;
 }

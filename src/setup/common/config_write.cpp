@@ -51,10 +51,10 @@ void value(int x, int y, const char* text)
     put_at(x, y, text);
 }
 
-void draw_confirmation(const ModuleRecord& r)
+void draw_confirmation(const ModuleRecord& r, int new_address)
 {
     char address[16];
-    std::snprintf(address, sizeof address, "%3d(%02x)", NewAddress & 0xFF, NewAddress & 0xFF);
+    std::snprintf(address, sizeof address, "%3d(%02x)", new_address & 0xFF, new_address & 0xFF);
     label(10, "Address     :");
     value(26, 10, address);
     const bool output = output_module(r.model_code);
@@ -81,50 +81,51 @@ void draw_confirmation(const ModuleRecord& r)
 
 }  // namespace
 
-int write_module_configuration()
+int write_module_configuration(SetupSession& session)
 {
     ConfigurationWrite write;
     write.confirm_box = kConfirmBox;
     write.draw_confirmation = draw_confirmation;
-    return write_configuration(write);
+    return write_configuration(session, write);
 }
 
-int write_configuration(const ConfigurationWrite& write)
+int write_configuration(SetupSession& session, const ConfigurationWrite& write)
 {
-    ModuleRecord& copy = SetupWorkingCopy;
+    ModuleRecord& copy = session.working;
+    const int old_address = session.old_address, new_address = session.new_address;
     ScreenBox box;
     open_box(box, write.confirm_box);
-    if (write.draw_confirmation) write.draw_confirmation(copy);
+    if (write.draw_confirmation) write.draw_confirmation(copy, new_address);
     const bool yes = ask_eeprom_write(12, 17);
     close_box(box);
     if (!yes) return 0;
 
     // Two modules at one address would answer every command at once: refuse before anything is sent.
-    if (NewAddress != OldAddress && module_record(NewAddress).present == 1) {
+    if (new_address != old_address && module_record(new_address).present == 1) {
         message_box(write.duplicate_x, write.duplicate_y, "The new address ID is duplicated", kPressAnyKey);
         return 0;
     }
 
     const bool at_00 = copy.answers_at_00 == 1;
-    const ConfigurationSend sent =
-        send_configuration(at_00 ? 0 : OldAddress, NewAddress, copy.range_code, copy.baud_code, write.format_byte(copy),
-                           write.wait_units(copy.range_code), at_00 ? 0 : NewAddress, kWrittenNotReadBack, [&] {
-                               open_box(box, write.wait_box ? *write.wait_box : kProcessingBox);
-                               set_colours(Colour::Yellow, Colour::Blue, 0);
-                               put_at(12, 7, write.wait_text);
-                               put_at(12, 9, "Please wait a moment.... ");
-                               platform::console().flush();  // the wait below does not look at the keyboard
-                           });
+    const ConfigurationSend sent = send_configuration(
+        at_00 ? 0 : old_address, new_address, copy.range_code, copy.baud_code, write.format_byte(copy),
+        write.wait_units(copy.range_code), at_00 ? 0 : new_address, kWrittenNotReadBack, [&] {
+            open_box(box, write.wait_box ? *write.wait_box : kProcessingBox);
+            set_colours(Colour::Yellow, Colour::Blue, 0);
+            put_at(12, 7, write.wait_text);
+            put_at(12, 9, "Please wait a moment.... ");
+            platform::console().flush();  // the wait below does not look at the keyboard
+        });
     if (sent == ConfigurationSend::refused) {
         message_box(20, 15, "Configuration failure", kPressAnyKey);
         return 0;
     }
     const auto take_copy = [&](bool confirmed) {
         copy.configuration_unconfirmed = confirmed ? 0 : 1;
-        module_record(NewAddress) = copy;
-        if (NewAddress != OldAddress) module_record(OldAddress) = ModuleRecord{};
+        module_record(new_address) = copy;
+        if (new_address != old_address) module_record(old_address) = ModuleRecord{};
         rebuild_module_list();
-        select_module_checksum(NewAddress);
+        select_module_checksum(new_address);
     };
     if (sent != ConfigurationSend::accepted) {
         // Acknowledged, then silent past the bound (told above) or until Esc: the module most likely
@@ -132,10 +133,10 @@ int write_configuration(const ConfigurationWrite& write)
         // the pages follow the module to its new address.
         close_box(box);
         take_copy(false);
-        OldAddress = NewAddress;
+        session.old_address = new_address;
         return 0;
     }
-    if (write.send_after && !write.send_after(at_00 ? 0 : NewAddress, copy)) {
+    if (write.send_after && !write.send_after(at_00 ? 0 : new_address, copy)) {
         close_box(box);
         return 0;
     }
@@ -143,8 +144,8 @@ int write_configuration(const ConfigurationWrite& write)
     take_copy(true);
     if (write.after_read_back) {
         // Addressed through the new record, so a module in its INIT* state is still asked at 00.
-        write.after_read_back(NewAddress, module_record(NewAddress));
-        copy = module_record(NewAddress);
+        write.after_read_back(new_address, module_record(new_address));
+        copy = module_record(new_address);
     }
     close_box(box);
     message_box(20, 15, "Configuration is successful", kPressAnyKey);

@@ -23,7 +23,7 @@ void alarm_text(int y, bool on, const char* text)
 
 }  // namespace
 
-std::string reading_text(int result, double value, int format)
+std::string reading_text(const ModuleRecord& copy, int result, double value, int format)
 {
     switch (result) {
     case -2: return "under limit  ";
@@ -34,7 +34,7 @@ std::string reading_text(int result, double value, int format)
             std::snprintf(text, sizeof text, "%04X HEX     ", unsigned(std::uint16_t(int(value))));
             return text;
         }
-        return format_reading(value);
+        return format_reading(copy, value);
     default: return "comm error   ";
     }
 }

@@ -15,7 +15,7 @@ struct InputReadings {
 
 // The reading field by the read's result: under and over limit, the value (hexadecimal for format 2,
 // else format_reading), or "comm error   ".
-std::string reading_text(int result, double value, int format);
+std::string reading_text(const ModuleRecord& copy, int result, double value, int format);
 
 // @AADI into the module's record (outputs, alarm on, latch) and the input into di; false, with both
 // left as they were, on failure.

@@ -246,37 +246,37 @@ const PickListRow* find_pick_row(int kind, ModelCode model_code)
     return fallback;
 }
 
-bool init_terminal_grounded()
+bool init_terminal_grounded(const ModuleRecord& copy)
 {
-    if (SetupWorkingCopy.answers_at_00 == 1) return true;
+    if (copy.answers_at_00 == 1) return true;
     ring_bell(2);
     message_box(20, 15, "Init* terminal not grounded", "Press any key to continue");
     return false;
 }
 
-int open_pick_list(int kind, const PickContext& context)
+int open_pick_list(ModuleRecord& copy, int kind, const PickContext& context)
 {
-    const PickListRow* row = find_pick_row(kind, SetupWorkingCopy.model_code);
+    const PickListRow* row = find_pick_row(kind, copy.model_code);
     if (!row) return 0;
-    const TextList items = row->items_of ? row->items_of(SetupWorkingCopy, context) : row->items;
+    const TextList items = row->items_of ? row->items_of(copy, context) : row->items;
     if (items.empty()) return 0;
-    if (row->needs_init && !init_terminal_grounded()) return 0;
+    if (row->needs_init && !init_terminal_grounded(copy)) return 0;
     PickListLook look;
-    look.box = row->box_of ? row->box_of(SetupWorkingCopy, context) : row->box_at ? row->box_at(context) : row->box;
-    const int chosen = run_pick_list(look, items, row->index_of(SetupWorkingCopy, context));
+    look.box = row->box_of ? row->box_of(copy, context) : row->box_at ? row->box_at(context) : row->box;
+    const int chosen = run_pick_list(look, items, row->index_of(copy, context));
     if (chosen < 0) return 0;
-    row->store(SetupWorkingCopy, chosen, context);
+    row->store(copy, chosen, context);
     return 1;
 }
 
-int pick_field_key(int kind, const PickContext& context)
+int pick_field_key(ModuleRecord& copy, int kind, const PickContext& context)
 {
     cursor_on();
     for (;;) {
         const KeyCode k = read_key();
         if (k == key::Enter) {
             cursor_off();
-            open_pick_list(kind, context);
+            open_pick_list(copy, kind, context);
             return 1;
         }
         if (k == key::Right || k == key::Down) {
@@ -294,9 +294,9 @@ int pick_field_key(int kind, const PickContext& context)
     }
 }
 
-FieldMove pick_field_move(int kind, const PickContext& context)
+FieldMove pick_field_move(ModuleRecord& copy, int kind, const PickContext& context)
 {
-    switch (pick_field_key(kind, context)) {
+    switch (pick_field_key(copy, kind, context)) {
     case 1: return FieldMove::Next;
     case 0: return FieldMove::Previous;
     default: return FieldMove::Leave;

@@ -62,19 +62,19 @@ struct PickListRow {
 // The row of a kind for a model; null when the kind has none here.
 const PickListRow* find_pick_row(int kind, ModelCode model);
 
-// Opens the list of a field kind over SetupWorkingCopy (its model chooses the row). The INIT* rule
+// Opens the list of a field kind over the working copy (its model chooses the row). The INIT* rule
 // first where the row asks for it. 1 when a choice was stored, 0 otherwise.
-int open_pick_list(int kind, const PickContext& context = {});
+int open_pick_list(ModuleRecord& copy, int kind, const PickContext& context = {});
 
 // Waits on a pick-list field with the cursor on: Enter opens the list and gives 1, Right or Down 1,
 // Up or Left 0, Esc -1; other keys are ignored.
-int pick_field_key(int kind, const PickContext& context = {});
+int pick_field_key(ModuleRecord& copy, int kind, const PickContext& context = {});
 
 // pick_field_key as a field page's move: Next, Previous, or Leave after Esc.
-FieldMove pick_field_move(int kind, const PickContext& context = {});
+FieldMove pick_field_move(ModuleRecord& copy, int kind, const PickContext& context = {});
 
 // The INIT* rule: true when the working copy's module answers at 00; else two bells and the notice.
-bool init_terminal_grounded();
+bool init_terminal_grounded(const ModuleRecord& copy);
 
 // The generic list: `count` items in a box, from `start`. 1 with the index in `result` after Enter,
 // 0 after Esc.

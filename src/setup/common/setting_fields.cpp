@@ -17,17 +17,18 @@ void draw_setting_value(int y, bool current, const char* text)
     put_at(kSettingColumn, y, text);
 }
 
-Field address_setting_field(int y, char unit, int current_blanks)
+Field address_setting_field(SetupSession& session, int y, char unit, int current_blanks)
 {
-    return Field{[=](bool current) {
+    int& address = session.new_address;
+    return Field{[=, &address](bool current) {
                      char text[24];
-                     std::snprintf(text, sizeof text, "%3d(%02X%c)", NewAddress & 0xFF, NewAddress & 0xFF, unit);
+                     std::snprintf(text, sizeof text, "%3d(%02X%c)", address & 0xFF, address & 0xFF, unit);
                      const std::string shown = text + std::string(std::size_t(current ? current_blanks : 3), ' ');
                      draw_setting_value(y, current, shown.c_str());
                  },
-                 [=] {
+                 [=, &address] {
                      set_colours(Colour::White, Colour::Red, 1);
-                     switch (edit_address_field(NewAddress, kSettingColumn, y, 3)) {
+                     switch (edit_address_field(address, kSettingColumn, y, 3)) {
                      case 0: return FieldMove::Next;
                      case 1: return FieldMove::Last;
                      default: return FieldMove::Leave;
@@ -35,19 +36,21 @@ Field address_setting_field(int y, char unit, int current_blanks)
                  }};
 }
 
-Field pick_setting_field(int y, int kind, const char* (*text)(const ModuleRecord&))
+Field pick_setting_field(SetupSession& session, int y, int kind, const char* (*text)(const ModuleRecord&))
 {
-    return Field{[=](bool current) { draw_setting_value(y, current, text(SetupWorkingCopy)); },
-                 [=] { return pick_field_move(kind); }};
+    ModuleRecord& copy = session.working;
+    return Field{[=, &copy](bool current) { draw_setting_value(y, current, text(copy)); },
+                 [=, &copy] { return pick_field_move(copy, kind); }};
 }
 
-Field baud_setting_field(int y)
+Field baud_setting_field(SetupSession& session, int y)
 {
-    return pick_setting_field(y, pick::Baud, [](const ModuleRecord& r) { return codec::kBaud.text_of(r.baud_code); });
+    return pick_setting_field(session, y, pick::Baud,
+                              [](const ModuleRecord& r) { return codec::kBaud.text_of(r.baud_code); });
 }
 
-Field checksum_setting_field(int y)
+Field checksum_setting_field(SetupSession& session, int y)
 {
-    return pick_setting_field(y, pick::Checksum,
+    return pick_setting_field(session, y, pick::Checksum,
                               [](const ModuleRecord& r) { return codec::checksum_text(r.checksum); });
 }

@@ -9,7 +9,6 @@
 #include "link/value_fields.hpp"
 #include "model/codecs/all.hpp"
 #include "model/module_table.hpp"
-
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -69,9 +68,8 @@ void white(int x, int y, const char* text)
 
 }  // namespace
 
-std::string format_reading(double value)
+std::string format_reading(const ModuleRecord& r, double value)
 {
-    const ModuleRecord& r = SetupWorkingCopy;
     switch (r.data_format) {
     case 0:
         if (const char* f = reading_format(r.range_code))
@@ -87,9 +85,8 @@ std::string format_reading(double value)
     }
 }
 
-std::string format_limit(double value)
+std::string format_limit(const ModuleRecord& r, double value)
 {
-    const ModuleRecord& r = SetupWorkingCopy;
     std::string field(15, ' ');
     if (r.model_code == model::M6834D && r.data_format == 3) {
         // The whole number, its last decimal included.
@@ -121,10 +118,9 @@ void show_setting_panel(int address)
     white(18, 15, codec::checksum_text(r.checksum));
 }
 
-void show_alarm_panel(int address)
+void show_alarm_panel(int address, ModuleRecord& copy)
 {
     ModuleRecord& r = module_record(address);
-    ModuleRecord& copy = SetupWorkingCopy;
     {
         ScopedTimeout wait(8);
         int di = 0, dout = 0, on = 0, latch = 0;
@@ -149,8 +145,8 @@ void show_alarm_panel(int address)
                             "Clear latch alarm   : ", "Clear event counter : "};
     for (int i = 0; i < 5; ++i) yellow(40, 11 + i, labels[i]);
     white(62, 11, copy.alarm_enabled == 0 ? "Disable" : copy.alarm_latch ? "Latch    " : "Momentary");
-    white(62, 12, format_limit(copy.high_alarm).c_str());
-    white(62, 13, format_limit(copy.low_alarm).c_str());
+    white(62, 12, format_limit(copy, copy.high_alarm).c_str());
+    white(62, 13, format_limit(copy, copy.low_alarm).c_str());
     white(62, 14, "No");
     white(62, 15, "No");
 }

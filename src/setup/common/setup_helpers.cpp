@@ -68,11 +68,11 @@ int read_four_way_key()
     }
 }
 
-std::function<bool(std::string&)> firmware_reader(int timeout_count)
+std::function<bool(SetupSession&, std::string&)> firmware_reader(int timeout_count)
 {
-    return [timeout_count](std::string& version) {
-        if (timeout_count == 0) return read_firmware_version(SelectedAddress, version) == 1;
+    return [timeout_count](SetupSession& session, std::string& version) {
+        if (timeout_count == 0) return read_firmware_version(session.address, version) == 1;
         const ScopedTimeout wait(timeout_count);
-        return read_firmware_version(SelectedAddress, version) == 1;
+        return read_firmware_version(session.address, version) == 1;
     };
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/field_page.hpp"
+#include "shell/setup_skeleton.hpp"
 
 // Rows 24 and 25: three words typed and discarded; nothing is stored or sent.
 void show_data_entry_screen();
@@ -20,6 +21,6 @@ FieldMove field_move(int result);
 // 2 Enter, -1 Esc, 0 Up, 1 Down; other keys are ignored.
 int read_four_way_key();
 
-// The title line's firmware text of the module at SelectedAddress, read with TimeoutCount
-// `timeout_count` (0: the count in force stays).
-std::function<bool(std::string&)> firmware_reader(int timeout_count = 4);
+// The title line's firmware text of the session's module, read with TimeoutCount `timeout_count`
+// (0: the count in force stays).
+std::function<bool(SetupSession&, std::string&)> firmware_reader(int timeout_count = 4);

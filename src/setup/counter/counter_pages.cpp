@@ -41,13 +41,14 @@ constexpr BoxLook list_box(int left, int top, int width, int height)
 void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
 void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
 
-bool at_00() { return SetupWorkingCopy.answers_at_00 == 1; }
+bool at_00(const SetupSession& session) { return session.working.answers_at_00 == 1; }
 
 // Reads the configuration back after a setting; false (reported) when the module stays silent.
-bool read_back()
+bool read_back(const SetupSession& session)
 {
     ScopedTimeout wait(2);
-    return (read_configuration_back(at_00() ? 0 : SelectedAddress, "Configuration failure") == RepeatResult::accepted);
+    return (read_configuration_back(at_00(session) ? 0 : session.address, "Configuration failure") ==
+            RepeatResult::accepted);
 }
 
 // A level or width typed at (69, y): the text of the value, edited; the editor's result.
@@ -60,9 +61,8 @@ int edit_value_text(char* text, int y, int width)
 }
 
 // The trigger levels (TTL input only), and with `filter` the minimum widths and the filter state.
-void read_filter_values(ModuleRecord& r, bool filter = true)
+void read_filter_values(int a, ModuleRecord& r, bool filter = true)
 {
-    const int a = SelectedAddress;
     ScopedTimeout wait(20);
     for (int i = 0; i < 2; ++i) {
         std::uint32_t w;
@@ -78,21 +78,21 @@ void completed() { message_box(20, 15, "Configuration is completed", kPressAnyKe
 
 }  // namespace
 
-int choose_input_signal()
+int choose_input_signal(ModuleRecord& copy)
 {
     show_status_lines("<UP/DOWN> item select     <ENTER> confirm   ", "<ESC> exit");
     PickListLook look;
     look.box = list_box(41, 9, 17, 3);
-    const int chosen = run_pick_list(look, PickItems(kInputSignalTexts, 2), SetupWorkingCopy.input_signal);
+    const int chosen = run_pick_list(look, PickItems(kInputSignalTexts, 2), copy.input_signal);
     if (chosen < 0) return 0;
-    SetupWorkingCopy.input_signal = std::int16_t(chosen);
+    copy.input_signal = std::int16_t(chosen);
     return 1;
 }
 
-void counter_output_data()
+void counter_output_data(SetupSession& session)
 {
-    const int a = SelectedAddress;
-    ModuleRecord& r = SetupWorkingCopy;
+    const int a = session.address;
+    ModuleRecord& r = session.working;
     {
         ScopedTimeout wait(8);
         int di = 0, dout = 0, state = 0;
@@ -113,10 +113,10 @@ void counter_output_data()
     module_record(a).do_status = r.do_status;
 }
 
-void counter_filter_setting()
+void counter_filter_setting(SetupSession& session)
 {
-    ModuleRecord& r = SetupWorkingCopy;
-    read_filter_values(r);
+    ModuleRecord& r = session.working;
+    read_filter_values(session.address, r);
     show_counter_filter_panel(r, 37, 11, true);
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
     const bool ttl = r.input_signal == 0;
@@ -162,27 +162,27 @@ void counter_filter_setting()
     const bool yes = ask_eeprom_write(22, 16);
     close_box(box);
     if (!yes) return;
-    const int a = SelectedAddress;
+    const int a = session.address;
     open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
     const CounterFilter f{
         ttl, r.trigger_level[0], r.trigger_level[1], long(r.min_width[0]), long(r.min_width[1]), r.filter_on};
     const char* failure = nullptr;
-    const FilterWrite written = write_counter_filter(a, at_00() ? 0 : a, f, "Configuration failure", failure);
+    const FilterWrite written = write_counter_filter(a, at_00(session) ? 0 : a, f, "Configuration failure", failure);
     if (written != FilterWrite::done) {
         close_box(box);
         if (written == FilterWrite::refused) message_box(20, 15, failure, kPressAnyKey);
         return;
     }
-    read_filter_values(r);
+    read_filter_values(a, r);
     close_box(box);
     show_counter_filter_panel(r, 37, 11, true);
     completed();
     module_record(a) = r;
 }
 
-void counter_threshold_setting()
+void counter_threshold_setting(SetupSession& session)
 {
-    ModuleRecord& r = SetupWorkingCopy;
+    ModuleRecord& r = session.working;
     if (r.input_signal != 0) {
         ring_bell(1);
         return;
@@ -205,7 +205,7 @@ void counter_threshold_setting()
     const bool yes = ask_eeprom_write(22, 15);
     close_box(box);
     if (!yes) return;
-    const int a = SelectedAddress;
+    const int a = session.address;
     int ok;
     {
         ScopedTimeout wait(20);
@@ -216,20 +216,20 @@ void counter_threshold_setting()
         return;
     }
     open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
-    const bool answered = read_back();
-    if (answered) read_filter_values(r, false);
+    const bool answered = read_back(session);
+    if (answered) read_filter_values(a, r, false);
     close_box(box);
     if (!answered) return;
     completed();
     module_record(a) = r;
 }
 
-void counter_signal_input()
+void counter_signal_input(SetupSession& session)
 {
-    ModuleRecord& r = SetupWorkingCopy;
+    ModuleRecord& r = session.working;
     const int kept = r.input_signal;
-    choose_input_signal();
-    const int a = SelectedAddress;
+    choose_input_signal(r);
+    const int a = session.address;
     int ok;
     {
         ScopedTimeout wait(20);
@@ -241,21 +241,21 @@ void counter_signal_input()
         return;
     }
     module_record(a) = r;
-    if (!read_back()) return;
+    if (!read_back(session)) return;
     if (r.range_code == kCounterMode) {
         ScopedTimeout wait(20);
         if (set_gate_level(a, r.gate_level) != 1) message_box(20, 15, "Counter gate setting is fail.", kPressAnyKey);
     }
 }
 
-void counter_led_display()
+void counter_led_display(SetupSession& session)
 {
-    if (!counter_has_display()) {
+    if (!counter_has_display(session.working)) {
         ring_bell(2);
         return;
     }
-    ModuleRecord& r = SetupWorkingCopy;
-    const int a = SelectedAddress;
+    ModuleRecord& r = session.working;
+    const int a = session.address;
     ScreenBox box;
     open_box(box, BoxLook{31, 5, 40, 4, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black});
     set_colours(Colour::Yellow, Colour::Blue, 0);

@@ -41,7 +41,7 @@ std::string padded(std::string text, std::size_t width)
 
 }  // namespace
 
-void show_counter_configuration_panel(const ModuleRecord& r)
+void show_counter_configuration_panel(int address, const ModuleRecord& r)
 {
     const int mode = r.range_code;
     set_colours(Colour::White, Colour::Blue, 0);
@@ -51,9 +51,9 @@ void show_counter_configuration_panel(const ModuleRecord& r)
     label(4, 13, mode == 0x50 ? "Enable gate    :" : mode == 0x51 ? "Frequency gate :" : "                ");
     label(4, 14, "Baudrate       :");
     label(4, 15, "Checksum       :");
-    char address[24];
-    std::snprintf(address, sizeof address, "%3d(%02XH)    ", SelectedAddress & 0xFF, SelectedAddress & 0xFF);
-    value(21, 11, address);
+    char text[24];
+    std::snprintf(text, sizeof text, "%3d(%02XH)    ", address & 0xFF, address & 0xFF);
+    value(21, 11, text);
     value(21, 12, counter_mode_text(mode));
     if (mode == 0x52) label(21, 13, "65535 rpm  ");
     else value(21, 13, counter_gate_text(r));

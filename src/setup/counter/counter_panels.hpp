@@ -12,7 +12,7 @@ const char* counter_mode_text(int range_code);
 const char* counter_gate_text(const ModuleRecord& r);
 
 // Address, mode, gate, baud rate and checksum, rows 11 to 15 from column 4.
-void show_counter_configuration_panel(const ModuleRecord& r);
+void show_counter_configuration_panel(int address, const ModuleRecord& r);
 // The trigger levels (TTL input), and in counter mode the minimum widths and the filter state, at
 // (x, y) downwards with the values at column x + 32.
 void show_counter_filter_panel(const ModuleRecord& r, int x, int y, bool counter_mode);

@@ -23,9 +23,6 @@
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
-std::int16_t ClearCountRequest[2] = {0, 0};
-std::int16_t ClearLatchRequest = 0;
-
 namespace {
 
 constexpr BoxLook list_box(int left, int top, int width, int height)
@@ -84,12 +81,12 @@ int counter_field_key(const std::function<void()>& list)
     }
 }
 
-void choose_run_state(int n)
+void choose_run_state(SetupSession& session, int n)
 {
     PickListLook look;
     look.box = list_box(50, 17, 7, 3);
-    const int chosen = run_pick_list(look, PickItems(kRunStates, 2), SetupWorkingCopy.counter_running[n]);
-    if (chosen >= 0) SetupWorkingCopy.counter_running[n] = std::int16_t(chosen);
+    const int chosen = run_pick_list(look, PickItems(kRunStates, 2), session.working.counter_running[n]);
+    if (chosen >= 0) session.working.counter_running[n] = std::int16_t(chosen);
 }
 
 void choose_clear_request(std::int16_t& flag)
@@ -110,64 +107,71 @@ int number_field(std::uint32_t& value, int row)
     return result;
 }
 
-FormField status_field(int n)
+FormField status_field(SetupSession& session, int n)
 {
     return {"Status            :",
-            [n] { return std::string(SetupWorkingCopy.counter_running[n] == 1 ? "START" : "STOP "); },
-            [n](int) { return counter_field_key([n] { choose_run_state(n); }); }};
+            [&session, n] { return std::string(session.working.counter_running[n] == 1 ? "START" : "STOP "); },
+            [&session, n](int) { return counter_field_key([&session, n] { choose_run_state(session, n); }); }};
 }
-FormField clear_field(int n)
+FormField clear_field(SetupSession& session, int n)
 {
-    return {"Clear count       :", [n] { return std::string(ClearCountRequest[n] == 1 ? "YES" : "NO "); },
-            [n](int) { return counter_field_key([n] { choose_clear_request(ClearCountRequest[n]); }); }};
+    return {"Clear count       :",
+            [&session, n] { return std::string(session.requests.clear_count[n] == 1 ? "YES" : "NO "); },
+            [&session, n](int) {
+                return counter_field_key([&session, n] { choose_clear_request(session.requests.clear_count[n]); });
+            }};
 }
 FormField number(const char* label, std::uint32_t& value)
 {
     return {label, [&value] { return counter_text(value); }, [&value](int row) { return number_field(value, row); }};
 }
 
-std::vector<FormField> alarm_fields()
+std::vector<FormField> alarm_fields(SetupSession& session)
 {
-    ModuleRecord& r = SetupWorkingCopy;
-    return {status_field(0),
-            clear_field(0),
+    ModuleRecord& r = session.working;
+    return {status_field(session, 0),
+            clear_field(session, 0),
             number("Max. count        :", r.max_count[0]),
             {"Alarm mode        :",
-             [] {
-                 const ModuleRecord& c = SetupWorkingCopy;
+             [&session] {
+                 const ModuleRecord& c = session.working;
                  return std::string(!c.alarm_enabled ? "Disable  " : c.alarm_latch ? "Latch    " : "Momentary");
              },
-             [](int) { return pick_field_key(pick::AlarmMode); }},
+             [&r](int) { return pick_field_key(r, pick::AlarmMode); }},
             number("High alarm value  :", r.alarm_limit[0]),
             number("HiHi alarm value  :", r.alarm_limit[1]),
-            {"Clear latch alarm :", [] { return std::string(ClearLatchRequest == 1 ? "YES" : "NO "); },
-             [](int) { return counter_field_key([] { choose_clear_request(ClearLatchRequest); }); }}};
+            {"Clear latch alarm :",
+             [&session] { return std::string(session.requests.counter_clear_latch == 1 ? "YES" : "NO "); },
+             [&session](int) {
+                 return counter_field_key([&session] { choose_clear_request(session.requests.counter_clear_latch); });
+             }}};
 }
 
-std::vector<FormField> basic_fields()
+std::vector<FormField> basic_fields(SetupSession& session)
 {
-    return {status_field(1), clear_field(1), number("Max. count        :", SetupWorkingCopy.max_count[1])};
+    return {status_field(session, 1), clear_field(session, 1),
+            number("Max. count        :", session.working.max_count[1])};
 }
 
-std::vector<FormField> preset_fields(int n)
+std::vector<FormField> preset_fields(SetupSession& session, int n)
 {
-    ModuleRecord& r = SetupWorkingCopy;
-    return {status_field(n),
-            clear_field(n),
-            number("Max. count        :", r.max_count[n]),
-            {"Preset mode       :",
-             [n] { return std::string((SetupWorkingCopy.alarm_enabled >> n) & 1 ? "Enable   " : "Disable  "); },
-             [n](int) {
-                 int flags = SetupWorkingCopy.alarm_enabled;
-                 PickContext context;
-                 context.flag = &flags;
-                 context.bit = n;
-                 const int result = pick_field_key(pick::CounterAlarm, context);
-                 SetupWorkingCopy.alarm_enabled = std::int16_t(flags);
-                 return result;
-             }},
-            number("Preset value      :", r.alarm_limit[n]),
-            number("Initial value     :", r.preset_value[n])};
+    ModuleRecord& r = session.working;
+    return {
+        status_field(session, n),
+        clear_field(session, n),
+        number("Max. count        :", r.max_count[n]),
+        {"Preset mode       :", [&r, n] { return std::string((r.alarm_enabled >> n) & 1 ? "Enable   " : "Disable  "); },
+         [&r, n](int) {
+             int flags = r.alarm_enabled;
+             PickContext context;
+             context.flag = &flags;
+             context.bit = n;
+             const int result = pick_field_key(r, pick::CounterAlarm, context);
+             r.alarm_enabled = std::int16_t(flags);
+             return result;
+         }},
+        number("Preset value      :", r.alarm_limit[n]),
+        number("Initial value     :", r.preset_value[n])};
 }
 
 void run_form(std::vector<FormField> fields, const BoxLook& look)
@@ -201,9 +205,9 @@ BoxLook form_box(int top, int height, Colour frame)
 
 std::uint32_t decimal_value(const std::string& text) { return std::uint32_t(std::strtoul(text.c_str(), nullptr, 10)); }
 
-void read_counter_basics(int address, int n)
+void read_counter_basics(SetupSession& session, int address, int n)
 {
-    ModuleRecord& r = SetupWorkingCopy;
+    ModuleRecord& r = session.working;
     ScopedTimeout wait(20);
     std::uint32_t max = 0;
     if (read_max_count(address, n, max) == 1) r.max_count[n] = max;
@@ -211,19 +215,19 @@ void read_counter_basics(int address, int n)
     if (read_counter_running(address, n, state) == 1) r.counter_running[n] = std::int16_t(state);
 }
 
-void read_limits(int address)
+void read_limits(SetupSession& session, int address)
 {
-    ModuleRecord& r = SetupWorkingCopy;
+    ModuleRecord& r = session.working;
     ScopedTimeout wait(20);
     std::string text;
     if (read_alarm_limit_0(address, text) == 1) r.alarm_limit[0] = decimal_value(text);
     if (read_alarm_limit_1(address, text) == 1) r.alarm_limit[1] = decimal_value(text);
 }
 
-void run_steps(const std::vector<CounterStep>& steps)
+void run_steps(const SetupSession& session, const std::vector<CounterStep>& steps)
 {
-    const bool at_00 = SetupWorkingCopy.answers_at_00 == 1;
-    run_counter_steps(steps, at_00 ? 0 : SelectedAddress, kNoAnswerLine1,
+    const bool at_00 = session.working.answers_at_00 == 1;
+    run_counter_steps(steps, at_00 ? 0 : session.address, kNoAnswerLine1,
                       [](const char* failure) { message_box(20, 15, failure, kPressAnyKey); });
 }
 
@@ -243,35 +247,36 @@ bool confirm_form(const std::vector<FormField>& fields)
     return yes;
 }
 
-int write_sequence(const std::vector<FormField>& fields, const std::vector<CounterStep>& steps, const char* completion)
+int write_sequence(SetupSession& session, const std::vector<FormField>& fields, const std::vector<CounterStep>& steps,
+                   const char* completion)
 {
     if (!confirm_form(fields)) return 0;
     ScreenBox box;
     open_processing_box(box, kProcessingBox, 12, 11, 13, "Now counter setting is processing");
-    run_steps(steps);
+    run_steps(session, steps);
     close_box(box);
     message_box(20, 15, completion, kPressAnyKey);
-    ClearLatchRequest = 0;
+    session.requests.counter_clear_latch = 0;
     return 1;
 }
 
-CounterStep run_step(int n, const char* failure)
+CounterStep run_step(const SetupSession& session, int n, const char* failure)
 {
-    return counter_run_step(SelectedAddress, n, SetupWorkingCopy.counter_running[n], failure);
+    return counter_run_step(session.address, n, session.working.counter_running[n], failure);
 }
-CounterStep clear_step(int n)
+CounterStep clear_step(SetupSession& session, int n)
 {
     return {20,
-            [n] {
-                if (ClearCountRequest[n] != 1) return -1;
-                ClearCountRequest[n] = 0;
-                return clear_counter(SelectedAddress, n);
+            [&session, n] {
+                if (session.requests.clear_count[n] != 1) return -1;
+                session.requests.clear_count[n] = 0;
+                return clear_counter(session.address, n);
             },
             0, true, "Counter clear setting error"};
 }
-CounterStep max_step(int n, bool read_back)
+CounterStep max_step(const SetupSession& session, int n, bool read_back)
 {
-    return counter_max_step(SelectedAddress, n, SetupWorkingCopy.max_count[n], read_back);
+    return counter_max_step(session.address, n, session.working.max_count[n], read_back);
 }
 
 }  // namespace
@@ -285,13 +290,7 @@ std::uint32_t counter_number_value(const char* text)
     return std::uint32_t(t);
 }
 
-void reset_counter_settings_state()
-{
-    ClearCountRequest[0] = ClearCountRequest[1] = 0;
-    ClearLatchRequest = 0;
-}
-
-void counter_settings_menu(int address)
+void counter_settings_menu(SetupSession& session)
 {
     show_status_lines("<UP/DOWN> item select     <ENTER> confirm   ", "<ESC> exit");
     PickListLook look;
@@ -300,18 +299,19 @@ void counter_settings_menu(int address)
     int item = 0;
     run_pick_list(look, PickItems(kMenuItems, 3), item, [&](int chosen) {
         hide_pick_list();
-        counter_setting_item(chosen, address);
+        counter_setting_item(session, chosen);
         show_pick_list_again();
         return PickStep::Stay;
     });
 }
 
-void counter_setting_item(int item, int address)
+void counter_setting_item(SetupSession& session, int item)
 {
-    ModuleRecord& r = SetupWorkingCopy;
+    const int address = session.address;
+    ModuleRecord& r = session.working;
     if (item == 2) {
         const int kept = r.input_signal;
-        choose_input_signal();
+        choose_input_signal(r);
         int ok;
         {
             ScopedTimeout wait(20);
@@ -325,109 +325,111 @@ void counter_setting_item(int item, int address)
         return;
     }
     int written;
-    if (counter_has_display()) {
+    if (counter_has_display(r)) {
         if (item == 0) {
-            alarm_counter_form(address);
-            written = write_alarm_counter_settings();
+            alarm_counter_form(session);
+            written = write_alarm_counter_settings(session);
         } else {
-            basic_counter_form(address);
-            written = write_basic_counter_settings();
+            basic_counter_form(session);
+            written = write_basic_counter_settings(session);
         }
     } else {
-        preset_counter_form(address, item);
-        written = write_preset_counter_settings(item);
+        preset_counter_form(session, item);
+        written = write_preset_counter_settings(session, item);
     }
     if (written == 1) module_record(address) = r;
 }
 
-void alarm_counter_form(int address)
+void alarm_counter_form(SetupSession& session)
 {
-    read_counter_basics(address, 0);
+    const int address = session.address;
+    read_counter_basics(session, address, 0);
     {
         ScopedTimeout wait(20);
         int di, dout, on, latch;
         if (read_alarm_and_dio(address, di, dout, on, latch) == 1) {
-            SetupWorkingCopy.alarm_enabled = std::int16_t(on);
-            SetupWorkingCopy.alarm_latch = std::int16_t(latch);
+            session.working.alarm_enabled = std::int16_t(on);
+            session.working.alarm_latch = std::int16_t(latch);
         }
     }
-    read_limits(address);
-    run_form(alarm_fields(), form_box(10, 8, Colour::Yellow));
+    read_limits(session, address);
+    run_form(alarm_fields(session), form_box(10, 8, Colour::Yellow));
 }
 
-void basic_counter_form(int address)
+void basic_counter_form(SetupSession& session)
 {
-    read_counter_basics(address, 1);
-    run_form(basic_fields(), form_box(8, 4, Colour::Black));
+    read_counter_basics(session, session.address, 1);
+    run_form(basic_fields(session), form_box(8, 4, Colour::Black));
 }
 
-void preset_counter_form(int address, int counter)
+void preset_counter_form(SetupSession& session, int counter)
 {
-    read_counter_basics(address, counter);
-    ModuleRecord& r = SetupWorkingCopy;
+    const int address = session.address;
+    read_counter_basics(session, address, counter);
+    ModuleRecord& r = session.working;
     {
         ScopedTimeout wait(20);
         int di, dout, state;
         if (read_counter_alarm_and_dio(address, di, dout, state) == 1) r.alarm_enabled = std::int16_t(state);
     }
-    read_limits(address);
+    read_limits(session, address);
     {
         ScopedTimeout wait(20);
         std::string text;
         for (int n = 0; n < 2; ++n)
             if (read_preset_value(address, n, text) == 1) r.preset_value[n] = decimal_value(text);
     }
-    run_form(preset_fields(counter), form_box(10, 8, Colour::Yellow));
+    run_form(preset_fields(session, counter), form_box(10, 8, Colour::Yellow));
 }
 
-int write_preset_counter_settings(int n)
+int write_preset_counter_settings(SetupSession& session, int n)
 {
-    const int a = SelectedAddress;
-    const ModuleRecord& r = SetupWorkingCopy;
+    const int a = session.address;
+    const ModuleRecord& r = session.working;
     const std::vector<CounterStep> steps = {
-        run_step(n, "Counter run mode setting ebror"),
-        clear_step(n),
-        max_step(n, true),
+        run_step(session, n, "Counter run mode setting ebror"),
+        clear_step(session, n),
+        max_step(session, n, true),
         counter_limit_step(a, n, r.alarm_limit[n],
                            n == 0 ? "Ch0 Alarm limit setting error" : "Ch1 Alarm limit setting error"),
         counter_preset_step(a, n, r.preset_value[n],
                             n == 0 ? "Ch0 Preset value setting error" : "Ch1 preset value setting error"),
         counter_alarm_state_step(a, n, r.alarm_enabled),
     };
-    return write_sequence(preset_fields(n), steps, "Counter setting is complete");
+    return write_sequence(session, preset_fields(session, n), steps, "Counter setting is complete");
 }
 
-int write_alarm_counter_settings()
+int write_alarm_counter_settings(SetupSession& session)
 {
-    const int a = SelectedAddress;
-    const ModuleRecord& r = SetupWorkingCopy;
+    const int a = session.address;
+    const ModuleRecord& r = session.working;
     const std::vector<CounterStep> steps = {
-        run_step(0, "Counter run mode setting ebror"),
-        clear_step(0),
-        max_step(0, true),
+        run_step(session, 0, "Counter run mode setting ebror"),
+        clear_step(session, 0),
+        max_step(session, 0, true),
         counter_limit_step(a, 0, r.alarm_limit[0], "High alarm setting error"),
         counter_limit_step(a, 1, r.alarm_limit[1], "Low alarm setting error"),
         counter_alarm_mode_step(a, !r.alarm_enabled ? kAlarmOff
                                    : r.alarm_latch  ? kAlarmLatching
                                                     : kAlarmMomentary),
         {20,
-         [] {
-             if (ClearLatchRequest != 1) return -1;
-             const ModuleRecord& now = SetupWorkingCopy;
+         [&session] {
+             if (session.requests.counter_clear_latch != 1) return -1;
+             const ModuleRecord& now = session.working;
              // Only a latched alarm can be cleared: anything else is reported, nothing sent.
              if (!(now.alarm_enabled && now.alarm_latch)) return 0;
              // With this step's count, as every read-back of the sequence.
-             read_configuration_back(wire_address(now, SelectedAddress), kNoAnswerLine1, ReportPlace::setup_page, 20);
-             return clear_latched_alarm(SelectedAddress);
+             read_configuration_back(wire_address(now, session.address), kNoAnswerLine1, ReportPlace::setup_page, 20);
+             return clear_latched_alarm(session.address);
          },
          1000, false, "Alarm clear setting error"},
     };
-    return write_sequence(alarm_fields(), steps, "Counter#0 setting is complete");
+    return write_sequence(session, alarm_fields(session), steps, "Counter#0 setting is complete");
 }
 
-int write_basic_counter_settings()
+int write_basic_counter_settings(SetupSession& session)
 {
-    const std::vector<CounterStep> steps = {run_step(1, "Counter run mode setting error"), clear_step(1),
-                                            max_step(1, false)};
-    return write_sequence(basic_fields(), steps, "Counter#1 setting is complete");
+    const std::vector<CounterStep> steps = {run_step(session, 1, "Counter run mode setting error"),
+                                            clear_step(session, 1), max_step(session, 1, false)};
+    return write_sequence(session, basic_fields(session), steps, "Counter#1 setting is complete");
 }

@@ -44,9 +44,9 @@ std::string counter_text(std::uint32_t v)
     return text;
 }
 
-void draw_counter_labels()
+void draw_counter_labels(SetupSession& session)
 {
-    ModuleRecord& r = SetupWorkingCopy;
+    ModuleRecord& r = session.working;
     const int mode = r.range_code;
     set_colours(Colour::LightGrey, Colour::Blue, 0);
     put_at(3, 9, std::string(76, '\xC4').c_str());
@@ -56,7 +56,7 @@ void draw_counter_labels()
         yellow(3, 8, "          CH1:");
         yellow(54, 7, "DO0 :");
         yellow(54, 8, "DO1 :");
-        const bool d = counter_has_display();
+        const bool d = counter_has_display(r);
         yellow(4, 19, d ? "High alarm      :" : "CH0 preset value:");
         yellow(4, 20, d ? "High_high alarm :" : "CH1 preset value:");
     } else if (mode == kFrequencyMode) {
@@ -66,10 +66,10 @@ void draw_counter_labels()
         yellow(3, 7, " Reading: CH0:            rpm");
     }
     yellow(50, 19, "Signal :");
-    show_counter_configuration_panel(r);
+    show_counter_configuration_panel(session.address, r);
     if (mode == kCounterMode || r.input_signal == 0) show_counter_filter_panel(r, 37, 11, mode == kCounterMode);
     if (mode == kCounterMode) {
-        const int a = SelectedAddress;
+        const int a = session.address;
         for (int n = 0; n < 2; ++n) {
             int state = r.counter_running[n];
             {
@@ -88,10 +88,10 @@ void show_signal(int digit, bool ok)
     put_at(60, 19, ok ? text_at(TextList(kInputSignalTexts), digit) : " comm error ");
 }
 
-void counter_reading_cycle()
+void counter_reading_cycle(SetupSession& session)
 {
-    const int a = SelectedAddress;
-    ModuleRecord& r = SetupWorkingCopy;
+    const int a = session.address;
+    ModuleRecord& r = session.working;
     cursor_off();
     white_on_blue();
     {
@@ -106,7 +106,7 @@ void counter_reading_cycle()
     bool ok = false;
     {
         ScopedTimeout wait(40);
-        if (counter_has_display()) {
+        if (counter_has_display(r)) {
             int di = 0, dout = 0, on = 0, latch = 0;
             ok = read_alarm_and_dio(a, di, dout, on, latch) == 1;
             if (ok) {
@@ -153,7 +153,7 @@ void counter_reading_cycle()
         put_at(41, 8, "comm error   ");
         return;
     }
-    if (counter_has_display()) {
+    if (counter_has_display(r)) {
         if (!r.alarm_enabled) return;
         if (do0) white_on_red();
         put_at(41, 7, do0 ? "LOW       " : "          ");
@@ -171,10 +171,10 @@ void counter_reading_cycle()
     }
 }
 
-void frequency_reading_cycle()
+void frequency_reading_cycle(SetupSession& session)
 {
-    const int a = SelectedAddress;
-    const ModuleRecord& r = SetupWorkingCopy;
+    const int a = session.address;
+    const ModuleRecord& r = session.working;
     cursor_off();
     ScopedTimeout wait(5);
     const int channels = r.range_code == kFrequencyMode ? 2 : 1;
@@ -190,22 +190,22 @@ void frequency_reading_cycle()
     show_signal(signal, ok);
 }
 
-void after_module_setting()
+void after_module_setting(SetupSession& session)
 {
-    counter_module_setting();
-    SelectedAddress = OldAddress;
+    counter_module_setting(session);
+    session.address = session.old_address;
 }
 
-void counter_output_page()
+void counter_output_page(SetupSession& session)
 {
-    if (counter_has_display()) edit_digital_outputs();
-    else counter_output_data();
+    if (counter_has_display(session.working)) edit_digital_outputs(session);
+    else counter_output_data(session);
 }
 
-SetupProgram build_program()
+SetupProgram build_program(int address)
 {
     SetupProgram p;
-    const ModuleRecord& r = module_record(SelectedAddress);
+    const ModuleRecord& r = module_record(address);
     const bool d = r.led_config != -1;
     p.title = d ? "TAVO-6890D Setup Program" : "TAVO-6890 Setup Program";
     p.firmware_version = firmware_reader();
@@ -215,9 +215,9 @@ SetupProgram build_program()
         p.tabs = {{"Module setting", 2, after_module_setting},
                   {"Output data", 19, counter_output_page},
                   {"Filter setting", 33, counter_filter_setting},
-                  {"Counter setting", 50, [] { counter_settings_menu(SelectedAddress); }}};
+                  {"Counter setting", 50, counter_settings_menu}};
         if (d) p.tabs.push_back({"LED display", 68, counter_led_display});
-        p.data_entry = show_data_entry_screen;
+        p.data_entry = [](SetupSession&) { show_data_entry_screen(); };
     } else {
         p.reading_cycle = frequency_reading_cycle;
         p.tabs = {{"Module setting", 2, after_module_setting},
@@ -225,8 +225,9 @@ SetupProgram build_program()
                   {"Signal input", 40, counter_signal_input}};
         // Rpm mode shows the display tab too, but has no display page behind it: Enter there does nothing.
         if (d)
-            p.tabs.push_back(
-                {"LED display", 55, r.range_code == kRpmMode ? std::function<void()>([] {}) : counter_led_display});
+            p.tabs.push_back({"LED display", 55,
+                              r.range_code == kRpmMode ? std::function<void(SetupSession&)>([](SetupSession&) {})
+                                                       : counter_led_display});
     }
     return p;
 }
@@ -238,11 +239,11 @@ void draw_value(int y, bool current, const char* text)
     put_at(21, y, text);
 }
 
-void draw_confirmation(const ModuleRecord& copy)
+void draw_confirmation(const ModuleRecord& copy, int new_address)
 {
     const int mode = copy.range_code;
     char address[16];
-    std::snprintf(address, sizeof address, "%3d(%02XH)", NewAddress & 0xFF, NewAddress & 0xFF);
+    std::snprintf(address, sizeof address, "%3d(%02XH)", new_address & 0xFF, new_address & 0xFF);
     const char* third = mode == kCounterMode     ? "Enable gate   :"
                         : mode == kFrequencyMode ? "Frequency gate:"
                                                  : "Max. count    :";
@@ -282,61 +283,64 @@ bool send_gate_level(int address, const ModuleRecord& copy)
 
 }  // namespace
 
-bool counter_has_display() { return SetupWorkingCopy.led_config != -1; }
+bool counter_has_display(const ModuleRecord& copy) { return copy.led_config != -1; }
 
-void counter_setup()
+void counter_setup(SetupSession& session)
 {
     for (;;) {
         // Built afresh at each pass (a mode change changes the tabs), and on its first tab again.
-        const SetupProgram program = build_program();
-        int current = 0;
-        if (run_setup_menu(program, current) == 0) return;
+        const SetupProgram program = build_program(session.address);
+        session.tab = 0;
+        if (run_setup_menu(program, session) == 0) return;
     }
 }
 
-void counter_module_setting()
+void counter_module_setting(SetupSession& session)
 {
-    OldAddress = NewAddress = SelectedAddress;
+    session.old_address = session.new_address = session.address;
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-    ModuleRecord& copy = SetupWorkingCopy;
+    ModuleRecord& copy = session.working;
+    int& new_address = session.new_address;
     std::vector<Field> fields;
-    fields.push_back({[](bool current) {
+    fields.push_back({[&new_address](bool current) {
                           char text[24];
-                          std::snprintf(text, sizeof text, "%3d(%02XH)    ", NewAddress, NewAddress);
+                          std::snprintf(text, sizeof text, "%3d(%02XH)    ", new_address, new_address);
                           draw_value(11, current, text);
                       },
-                      [] {
+                      [&new_address] {
                           white_on_red();
-                          switch (edit_address_field(NewAddress, 21, 11, 3)) {
+                          switch (edit_address_field(new_address, 21, 11, 3)) {
                           case 0: return FieldMove::Next;
                           case 1: return FieldMove::Last;
                           default: return FieldMove::Leave;
                           }
                       }});
     fields.push_back({[&copy](bool current) { draw_value(12, current, counter_mode_text(copy.range_code)); },
-                      [] { return pick_field_move(pick::Range); }});
+                      [&copy] { return pick_field_move(copy, pick::Range); }});
     if (copy.range_code != kRpmMode)
-        fields.push_back(
-            {[&copy](bool current) { draw_value(13, current, counter_gate_text(copy)); },
-             [&copy] { return pick_field_move(copy.range_code == kCounterMode ? pick::GateLevel : pick::GateTime); }});
+        fields.push_back({[&copy](bool current) { draw_value(13, current, counter_gate_text(copy)); },
+                          [&copy] {
+                              return pick_field_move(
+                                  copy, copy.range_code == kCounterMode ? pick::GateLevel : pick::GateTime);
+                          }});
     fields.push_back({[&copy](bool current) { draw_value(14, current, codec::kBaud.text_of(copy.baud_code)); },
-                      [] { return pick_field_move(pick::Baud); }});
+                      [&copy] { return pick_field_move(copy, pick::Baud); }});
     fields.push_back({[&copy](bool current) { draw_value(15, current, codec::checksum_text(copy.checksum)); },
-                      [] {
-                          const FieldMove m = pick_field_move(pick::Checksum);
+                      [&copy] {
+                          const FieldMove m = pick_field_move(copy, pick::Checksum);
                           return m == FieldMove::Next ? FieldMove::Leave : m;  // the last field's exit ends the page
                       }});
     run_field_page(fields);
-    if (write_counter_configuration() == 1) OldAddress = NewAddress;
+    if (write_counter_configuration(session) == 1) session.old_address = session.new_address;
 }
 
-int write_counter_configuration()
+int write_counter_configuration(SetupSession& session)
 {
     ConfigurationWrite write;
     write.confirm_box = kConfirmBox;
     write.draw_confirmation = draw_confirmation;
     write.format_byte = counter_format_byte;
     write.wait_units = [](int) { return 200; };
-    if (SetupWorkingCopy.range_code == kCounterMode) write.send_after = send_gate_level;
-    return write_configuration(write);
+    if (session.working.range_code == kCounterMode) write.send_after = send_gate_level;
+    return write_configuration(session, write);
 }

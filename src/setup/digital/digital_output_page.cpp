@@ -20,18 +20,17 @@ bool switch_output(int address, int channel, int on) { return write_digital_outp
 
 }  // namespace
 
-void edit_digital_output_page(const DigitalMember& member, DigitalData& data)
+void edit_digital_output_page(int address, const DigitalMember& member, DigitalData& data)
 {
     const DigitalOutputs& o = member.outputs;
     if (o.count == 0) return;
-    const int address = SelectedAddress;
     show_status_lines(o.help1, "<ESC> exit");
     int current = 0;
     o.draw(data, current, true);
     for (;;) {
         KeyCode k = 0;
         if (o.reads_while_waiting) {
-            read_digital_data(member, data, o.timeout, o.refresh);
+            read_digital_data(address, member, data, o.timeout, o.refresh);
             if (!key_pressed()) continue;
             k = take_key();
         } else {

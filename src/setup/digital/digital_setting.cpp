@@ -29,10 +29,10 @@ void white(int x, int y, const char* text)
     put_at(x, y, text);
 }
 
-void draw_confirmation(const ModuleRecord& r)
+void draw_confirmation(const ModuleRecord& r, int new_address)
 {
     char address[16];
-    std::snprintf(address, sizeof address, "%3d(%02XH)", NewAddress & 0xFF, NewAddress & 0xFF);
+    std::snprintf(address, sizeof address, "%3d(%02XH)", new_address & 0xFF, new_address & 0xFF);
     yellow(12, 10, "Address   :");
     yellow(12, 11, "Baudrate  :");
     yellow(12, 12, "Checksum  :");
@@ -59,7 +59,7 @@ void show_digital_setting_panel(int address)
     white(kSettingColumn, 13, codec::checksum_text(r.checksum));
 }
 
-int write_digital_configuration()
+int write_digital_configuration(SetupSession& session)
 {
     ConfigurationWrite write;
     write.confirm_box = kConfirmBox;
@@ -68,18 +68,18 @@ int write_digital_configuration()
     write.format_byte = format_byte;
     write.wait_box = &kWaitBox;
     write.wait_text = "Now Configure is processing";
-    return write_configuration(write);
+    return write_configuration(session, write);
 }
 
-void edit_digital_module_setting()
+void edit_digital_module_setting(SetupSession& session)
 {
-    OldAddress = NewAddress = SelectedAddress;
+    session.old_address = session.new_address = session.address;
     show_status_lines("<UP/DOWN> item select      <ENTER> confirm", "<ESC> exit");
     std::array<Field, 3> fields{{
-        address_setting_field(11, 'H', 3),
-        baud_setting_field(12),
-        checksum_setting_field(13),
+        address_setting_field(session, 11, 'H', 3),
+        baud_setting_field(session, 12),
+        checksum_setting_field(session, 13),
     }};
     run_field_page(fields);
-    if (write_digital_configuration() == 1) OldAddress = NewAddress;
+    if (write_digital_configuration(session) == 1) session.old_address = session.new_address;
 }

@@ -58,9 +58,9 @@ void rule(int y)
 const char* range_text(const ModuleRecord& r) { return codec::kRange6832.text_of(r.range_code); }
 const char* format_text(const ModuleRecord& r) { return text_at(TextList(kDisplayFormatTexts), r.data_format); }
 
-void draw_labels()
+void draw_labels(SetupSession& session)
 {
-    const int a = SelectedAddress;
+    const int a = session.address;
     yellow(3, 7, " Reading:");
     yellow(29, 7, "DI      :");
     yellow(29, 8, "Counter :");
@@ -69,11 +69,11 @@ void draw_labels()
     rule(9);
     rule(18);
     show_display_setting_panel(a);
-    show_alarm_panel(a);
+    show_alarm_panel(a, session.working);
     if (module_record(a).scaling_on == 1) show_scaling_summary(a);
 
     // Where the tab menu starts: the summary once more, and both limits read (only a failure shows).
-    if (SetupWorkingCopy.scaling_on == 1) show_scaling_summary(a);
+    if (session.working.scaling_on == 1) show_scaling_summary(a);
     ScopedTimeout wait(20);
     std::string text;
     if (read_alarm_limit(a, text, LimitSide::high) != 1) white(62, 7, "comm error   ");
@@ -82,7 +82,7 @@ void draw_labels()
 
 // The reading field: "%.4f " while scaling is on; in the linear-mapping format without scaling the
 // module's value means nothing here, and the field is left alone (empty text).
-std::string display_reading(int result, double value, const ModuleRecord& r)
+std::string display_reading(const ModuleRecord& copy, int result, double value, const ModuleRecord& r)
 {
     if (result == 1 && r.scaling_on != 0) {
         char text[48];
@@ -90,12 +90,12 @@ std::string display_reading(int result, double value, const ModuleRecord& r)
         return text;
     }
     if (result == 1 && r.data_format == 3) return "";
-    return reading_text(result, value, r.data_format);
+    return reading_text(copy, result, value, r.data_format);
 }
 
-void reading_cycle(InputReadings& s)
+void reading_cycle(SetupSession& session, InputReadings& s)
 {
-    const int a = SelectedAddress;
+    const int a = session.address;
     ModuleRecord& r = module_record(a);
     cursor_off();
     double value = 0;
@@ -105,7 +105,8 @@ void reading_cycle(InputReadings& s)
         result = read_analog_input(a, r.data_format, value);
         delay_units(10);
     }
-    if (const std::string text = display_reading(result, value, r); !text.empty()) white(13, 7, text.c_str());
+    if (const std::string text = display_reading(session.working, result, value, r); !text.empty())
+        white(13, 7, text.c_str());
     {
         ScopedTimeout wait(8);
         read_alarm_status(a, s.di);
@@ -124,9 +125,8 @@ void draw_value(int y, bool current, const char* text)
 
 // The format list: three formats, and the linear mapping as a fourth line only while it is the
 // module's format (it is set with the scaling, not chosen here).
-void open_format_list()
+void open_format_list(ModuleRecord& copy)
 {
-    ModuleRecord& copy = SetupWorkingCopy;
     PickListLook look;
     look.box = kFormatBox;
     const std::size_t count = copy.data_format == 3 ? 4 : 3;
@@ -135,14 +135,14 @@ void open_format_list()
 }
 
 // The format field's key wait: Left and Right do nothing here.
-int format_field_key()
+int format_field_key(ModuleRecord& copy)
 {
     cursor_on();
     for (;;) {
         const KeyCode k = read_key();
         if (k == key::Enter) {
             cursor_off();
-            open_format_list();
+            open_format_list(copy);
             return 1;
         }
         if (k == key::Down || k == key::Up || k == key::Esc) {
@@ -152,10 +152,10 @@ int format_field_key()
     }
 }
 
-void draw_confirmation(const ModuleRecord& r)
+void draw_confirmation(const ModuleRecord& r, int new_address)
 {
     char address[16];
-    std::snprintf(address, sizeof address, "%3d(%02XH)", NewAddress & 0xFF, NewAddress & 0xFF);
+    std::snprintf(address, sizeof address, "%3d(%02XH)", new_address & 0xFF, new_address & 0xFF);
     const char* labels[] = {"Address     :", "Input range :", "Data format :", "Baudrate    :", "Checksum    :"};
     const char* values[] = {address, range_text(r), format_text(r), codec::kBaud.text_of(r.baud_code),
                             codec::checksum_confirmation_text(r.checksum)};
@@ -208,34 +208,34 @@ void show_scaling_summary(int address)
     }
 }
 
-int write_display_module_configuration()
+int write_display_module_configuration(SetupSession& session)
 {
     ConfigurationWrite write;
     write.confirm_box = kConfirmBox;
     write.draw_confirmation = draw_confirmation;
     write.wait_units = display_wait_units;
     write.after_read_back = read_scaling_into;
-    return write_configuration(write);
+    return write_configuration(session, write);
 }
 
-void edit_display_module_setting()
+void edit_display_module_setting(SetupSession& session)
 {
-    OldAddress = NewAddress = SelectedAddress;
+    session.old_address = session.new_address = session.address;
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-    ModuleRecord& copy = SetupWorkingCopy;
+    ModuleRecord& copy = session.working;
     std::array<Field, 5> fields{{
-        address_setting_field(11, 'H', 3),
+        address_setting_field(session, 11, 'H', 3),
         {[&copy](bool current) { draw_value(12, current, range_text(copy)); },
-         [] { return field_move(pick_field_key(pick::DisplayRange)); }},
+         [&copy] { return field_move(pick_field_key(copy, pick::DisplayRange)); }},
         {[&copy](bool current) { draw_value(13, current, format_text(copy)); },
-         [] { return field_move(format_field_key()); }},
+         [&copy] { return field_move(format_field_key(copy)); }},
         {[&copy](bool current) { draw_value(14, current, codec::kBaud.text_of(copy.baud_code)); },
-         [] { return field_move(pick_field_key(pick::Baud)); }},
+         [&copy] { return field_move(pick_field_key(copy, pick::Baud)); }},
         {[&copy](bool current) { draw_value(15, current, codec::checksum_text(copy.checksum)); },
-         [] { return field_move(pick_field_key(pick::Checksum)); }},
+         [&copy] { return field_move(pick_field_key(copy, pick::Checksum)); }},
     }};
     run_field_page(fields);
-    if (write_display_module_configuration() == 1) OldAddress = NewAddress;
+    if (write_display_module_configuration(session) == 1) session.old_address = session.new_address;
 }
 
 SetupProgram display_module_program()
@@ -245,20 +245,20 @@ SetupProgram display_module_program()
     program.title = "TAVO-6834D Setup Program";
     program.firmware_version = firmware_reader();
     program.draw_labels = draw_labels;
-    program.reading_cycle = [state] { reading_cycle(*state); };
+    program.reading_cycle = [state](SetupSession& session) { reading_cycle(session, *state); };
     program.tabs = {
         {"Module setting", 2,
-         [] {
-             edit_display_module_setting();
-             SelectedAddress = OldAddress;
+         [](SetupSession& session) {
+             edit_display_module_setting(session);
+             session.address = session.old_address;
          }},
         {"Output data", 18, edit_digital_outputs},
         {"Alarm setting", 31, edit_alarm_setting},
-        {"Linear Scaling", 46, [] { edit_linear_scaling(SelectedAddress); }},
-        {"LED display", 62, [] { edit_display_value(SelectedAddress); }},
+        {"Linear Scaling", 46, [](SetupSession& session) { edit_linear_scaling(session.address, session.working); }},
+        {"LED display", 62, [](SetupSession& session) { edit_display_value(session.address); }},
     };
-    program.data_entry = show_data_entry_screen;
+    program.data_entry = [](SetupSession&) { show_data_entry_screen(); };
     return program;
 }
 
-void display_module_setup() { run_setup_program(display_module_program()); }
+void display_module_setup(SetupSession& session) { run_setup_program(display_module_program(), session); }

@@ -80,9 +80,8 @@ int enable_field_key(Scaling& s)
 
 }  // namespace
 
-int edit_linear_scaling(int address)
+int edit_linear_scaling(int address, ModuleRecord& copy)
 {
-    ModuleRecord& copy = SetupWorkingCopy;
     Scaling s;
     s.enable = copy.scaling_on;
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");

@@ -17,6 +17,7 @@
 #include "setup/logger/logger_transfer.hpp"
 #include "shell/editors.hpp"
 #include "shell/pick_list.hpp"
+#include "shell/program_state.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -27,10 +28,6 @@ constexpr int kMenuColumns[4] = {2, 25, 42, 63};
 constexpr const char* kRunStates[2] = {"STOP ", "START"};
 constexpr BoxLook kProcessingBox{
     10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
-
-int MenuPosition = 0;
-LoggerConfig Config;
-std::string StartText(30, ' '), StopText(30, ' ');
 
 constexpr BoxLook list_box(int left, int top, int width, int height)
 {
@@ -51,8 +48,8 @@ void show_clock()
     cursor_off();
     set_colours(Colour::White, Colour::Cyan, 0);
     put_at(10, 22, now_text().c_str());
-    put_at(10, 23, StartText.c_str());
-    put_at(50, 23, StopText.c_str());
+    put_at(10, 23, Program.logger_start_text.c_str());
+    put_at(50, 23, Program.logger_stop_text.c_str());
 }
 
 KeyCode key_with_clock()
@@ -100,45 +97,37 @@ std::function<void()> processing_box(ScreenBox& box)
     return [&box] { open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing"); };
 }
 
-void configuration_setting();
-void alarm_setting();
-void operation_setting();
+void configuration_setting(int address);
+void alarm_setting(int address);
+void operation_setting(int address);
 
 }  // namespace
 
-void reset_memory_setup_state()
+int memory_setup_program(int address)
 {
-    MenuPosition = 0;
-    Config = LoggerConfig{};
-    StartText.assign(30, ' ');
-    StopText.assign(30, ' ');
-}
-
-int memory_setup_program()
-{
-    StartText.assign(30, ' ');
-    StopText.assign(30, ' ');
+    Program.logger_start_text.assign(30, ' ');
+    Program.logger_stop_text.assign(30, ' ');
     for (;;) {
         draw_screen();
         for (int i = 0; i < 4; ++i) draw_menu_item(i, false);
         show_status_lines("<RIGHT/LEFT> menu select       <ENTER> confirm", "<ESC> exit");
         {
             ScopedTimeout wait(80);
-            logger_read_config(SelectedAddress, Config);
+            logger_read_config(address, Program.logger_config);
         }
-        draw_menu_item(MenuPosition, true);
+        draw_menu_item(Program.logger_menu, true);
         for (;;) {
             const KeyCode k = key_with_clock();
             if (k == key::Esc) return 0;
             if (k == key::Left || k == key::Right) {
-                draw_menu_item(MenuPosition, false);
-                MenuPosition = (MenuPosition + (k == key::Right ? 1 : 3)) % 4;
-                draw_menu_item(MenuPosition, true);
+                draw_menu_item(Program.logger_menu, false);
+                Program.logger_menu = (Program.logger_menu + (k == key::Right ? 1 : 3)) % 4;
+                draw_menu_item(Program.logger_menu, true);
             } else if (k == key::Enter) {
-                switch (MenuPosition) {
-                case 0: configuration_setting(); break;
-                case 1: alarm_setting(); break;
-                case 2: operation_setting(); break;
+                switch (Program.logger_menu) {
+                case 0: configuration_setting(address); break;
+                case 1: alarm_setting(address); break;
+                case 2: operation_setting(address); break;
                 default: logger_viewer(); break;
                 }
                 break;
@@ -163,13 +152,13 @@ constexpr const char* kRecordModes[2] = {"Normal", "Cycle "};
 void draw_configuration(int current, int channel_cursor, int mask)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%5u sec    ", unsigned(Config.interval));
+    std::snprintf(text, sizeof text, "%5u sec    ", unsigned(Program.logger_config.interval));
     value(26, 11, text, current == 0);
-    value(23, 12, kStandalone[Config.standalone & 1], current == 1);
-    value(23, 13, kStorage[Config.storage_mode % 3], current == 2);
+    value(23, 12, kStandalone[Program.logger_config.standalone & 1], current == 1);
+    value(23, 13, kStorage[Program.logger_config.storage_mode % 3], current == 2);
     for (int i = 0; i < 8; ++i)
         value(26 + 7 * i, 14, (mask >> (7 - i)) & 1 ? "E" : "D", current == 3 && channel_cursor == i);
-    value(23, 15, kRecordModes[Config.record_mode & 1], current == 4);
+    value(23, 15, kRecordModes[Program.logger_config.record_mode & 1], current == 4);
 }
 
 // A list item: Enter opens the list (then next), Right/Down next, Up/Left previous, Esc ends.
@@ -191,11 +180,11 @@ int list_item(const BoxLook& box, PickItems items, int& setting)
     }
 }
 
-void configuration_setting()
+void configuration_setting(int address)
 {
     {
         ScopedTimeout wait(80);
-        logger_read_config(SelectedAddress, Config);
+        logger_read_config(address, Program.logger_config);
     }
     set_colours(Colour::Green, Colour::Blue, 0);
     put_at(10, 9, "Memory configuration settings :");
@@ -210,23 +199,23 @@ void configuration_setting()
     }
     int item = 0;
     for (;;) {
-        draw_configuration(item, -1, Config.channel_mask);
+        draw_configuration(item, -1, Program.logger_config.channel_mask);
         int next;
         if (item == 0) {
             show_status_lines("<0..9> input value   <ENTER> confirm", "<ESC> exit");
             char text[16];
-            std::snprintf(text, sizeof text, "%u", unsigned(Config.interval));
+            std::snprintf(text, sizeof text, "%u", unsigned(Program.logger_config.interval));
             set_colours(Colour::White, Colour::Red, 1);
             const int r = edit_number_text(text, 26, 11, 6);
             if (r >= 0) {
                 const long typed = std::atol(text);
-                if (typed >= 2 && typed <= 65535) Config.interval = std::uint16_t(typed);
+                if (typed >= 2 && typed <= 65535) Program.logger_config.interval = std::uint16_t(typed);
                 else message_box(20, 15, "Inputed value is wrong,", kPressAnyKey);
             }
             next = r < 0 ? -1 : r == 0 ? 4 : 1;
         } else if (item == 3) {
             show_status_lines("<LEFT/RIGHT> item select     <ENTER> confirm   ", "<SPACE> change state <ESC> exit");
-            int mask = Config.channel_mask, cursor = 0;
+            int mask = Program.logger_config.channel_mask, cursor = 0;
             for (;;) {
                 draw_configuration(3, cursor, mask);
                 const KeyCode k = read_key();
@@ -236,7 +225,7 @@ void configuration_setting()
                     mask ^= 1 << (7 - cursor);
                     cursor = (cursor + 1) % 8;
                 } else if (k == key::Enter) {
-                    Config.channel_mask = std::uint8_t(mask);
+                    Program.logger_config.channel_mask = std::uint8_t(mask);
                     next = 4;
                     break;
                 } else if (k == key::Esc || k == key::Down) {
@@ -248,7 +237,9 @@ void configuration_setting()
                 }
             }
         } else {
-            int* setting = item == 1 ? &Config.standalone : item == 2 ? &Config.storage_mode : &Config.record_mode;
+            int* setting = item == 1   ? &Program.logger_config.standalone
+                           : item == 2 ? &Program.logger_config.storage_mode
+                                       : &Program.logger_config.record_mode;
             const int r = item == 1   ? list_item(list_box(24, 13, 5, 3), PickItems(kStandalone, 2), *setting)
                           : item == 2 ? list_item(list_box(24, 14, 14, 4), PickItems(kStorage, 3), *setting)
                                       : list_item(list_box(24, 16, 10, 3), PickItems(kRecordModes, 2), *setting);
@@ -257,7 +248,7 @@ void configuration_setting()
         if (next < 0) break;
         item = next;
     }
-    draw_configuration(-1, -1, Config.channel_mask);
+    draw_configuration(-1, -1, Program.logger_config.channel_mask);
 
     ScreenBox box;
     open_box(box,
@@ -267,26 +258,26 @@ void configuration_setting()
     for (int i = 0; i < 5; ++i) put_at(12, 10 + i, confirm[i]);
     set_colours(Colour::White, Colour::Blue, 0);
     char text[32];
-    std::snprintf(text, sizeof text, "%5u  sec   ", unsigned(Config.interval));
+    std::snprintf(text, sizeof text, "%5u  sec   ", unsigned(Program.logger_config.interval));
     put_at(34, 10, text);
-    put_at(31, 11, kStandalone[Config.standalone & 1]);
-    put_at(31, 12, kStorage[Config.storage_mode % 3]);
-    for (int i = 0; i < 8; ++i) put_at(31 + i, 13, (Config.channel_mask >> (7 - i)) & 1 ? "1" : "0");
-    put_at(31, 14, kRecordModes[Config.record_mode & 1]);
+    put_at(31, 11, kStandalone[Program.logger_config.standalone & 1]);
+    put_at(31, 12, kStorage[Program.logger_config.storage_mode % 3]);
+    for (int i = 0; i < 8; ++i) put_at(31 + i, 13, (Program.logger_config.channel_mask >> (7 - i)) & 1 ? "1" : "0");
+    put_at(31, 14, kRecordModes[Program.logger_config.record_mode & 1]);
     const bool yes = ask_eeprom_write(12, 17);
     close_box(box);
     if (!yes) return;
-    const bool ok = store_logger_config(SelectedAddress, Config, processing_box(box));
+    const bool ok = store_logger_config(address, Program.logger_config, processing_box(box));
     close_box(box);
     result_box(ok);
 }
 
-void draw_alarm_line(int c, bool current)
+void draw_alarm_line(int address, int c, bool current)
 {
     float high = 0, low = 0;
     {
         ScopedTimeout wait(20);
-        logger_read_alarm(SelectedAddress, c, high, low);
+        logger_read_alarm(address, c, high, low);
     }
     char text[96];
     std::snprintf(text, sizeof text, "Channel %1d High Alarm= %5.4f, Low Alarm = %5.4f", c, double(high), double(low));
@@ -295,12 +286,12 @@ void draw_alarm_line(int c, bool current)
     value(5, 12 + c, line.c_str(), current);
 }
 
-void alarm_editor(int c)
+void alarm_editor(int address, int c)
 {
     float limits[2] = {0, 0};
     {
         ScopedTimeout wait(20);
-        logger_read_alarm(SelectedAddress, c, limits[0], limits[1]);
+        logger_read_alarm(address, c, limits[0], limits[1]);
     }
     const float kept[2] = {limits[0], limits[1]};
     ScreenBox box;
@@ -339,45 +330,45 @@ void alarm_editor(int c)
         limits[1] = kept[1];
         return;
     }
-    const bool ok = store_logger_alarm(SelectedAddress, c, limits[0], limits[1], processing_box(box));
+    const bool ok = store_logger_alarm(address, c, limits[0], limits[1], processing_box(box));
     close_box(box);
     result_box(ok);
 }
 
-void alarm_setting()
+void alarm_setting(int address)
 {
-    if (Config.storage_mode == 0) {
+    if (Program.logger_config.storage_mode == 0) {
         ring_bell(2);
         return;
     }
     set_colours(Colour::Green, Colour::LightGrey, 0);
     put_at(20, 10, " Memory alarm setting :");
-    const int first = Config.storage_mode == 2 ? 4 : 0;
+    const int first = Program.logger_config.storage_mode == 2 ? 4 : 0;
     int current = first;
-    for (int c = 0; c < 8; ++c) draw_alarm_line(c, c == current);
+    for (int c = 0; c < 8; ++c) draw_alarm_line(address, c, c == current);
     show_status_lines("<UP/DOWN> item select     <ENTER> confirm   ", "<ESC> exit");
     for (;;) {
         const KeyCode k = read_key();
         if (k == key::Esc) return;
         if (k == key::Up || k == key::Down) {
-            draw_alarm_line(current, false);
+            draw_alarm_line(address, current, false);
             const int span = 8 - first;
             current = first + (current - first + (k == key::Down ? 1 : span - 1)) % span;
-            draw_alarm_line(current, true);
+            draw_alarm_line(address, current, true);
         } else if (k == key::Enter) {
-            alarm_editor(current);
+            alarm_editor(address, current);
             show_status_lines("<UP/DOWN> item select     <ENTER> confirm   ", "<ESC> exit");
-            draw_alarm_line(current, true);
+            draw_alarm_line(address, current, true);
         }
     }
 }
 
-void operation_setting()
+void operation_setting(int address)
 {
     int state = 0;
     {
         ScopedTimeout wait(20);
-        logger_read_run_state(SelectedAddress, state);
+        logger_read_run_state(address, state);
     }
     set_colours(Colour::White, Colour::Blue, 0);
     put_at(20, 10, " Data logger operation :");
@@ -395,7 +386,7 @@ void operation_setting()
         else if (k == key::Enter && cursor == 0) {
             {
                 ScopedTimeout wait(20);
-                logger_read_run_state(SelectedAddress, state);
+                logger_read_run_state(address, state);
             }
             PickListLook look;
             look.box = list_box(20, 9, 10, 3);
@@ -404,18 +395,18 @@ void operation_setting()
             int ok;
             {
                 ScopedTimeout wait(20);
-                ok = logger_set_run_state(SelectedAddress, chosen);
+                ok = logger_set_run_state(address, chosen);
             }
             if (ok == 1) {
                 std::string text = now_text();
                 text.resize(30, ' ');
-                (chosen == 1 ? StartText : StopText) = text;
+                (chosen == 1 ? Program.logger_start_text : Program.logger_stop_text) = text;
                 state = chosen;
             }
             show_clock();
             result_box(ok == 1);
         } else if (k == key::Enter && cursor == 1) {
-            logger_transfer(SelectedAddress, Config.storage_mode);
+            logger_transfer(address, Program.logger_config.storage_mode);
         }
     }
 }

@@ -43,14 +43,14 @@ const char* slew_text(const ModuleRecord& r)
                    r.slew_code);
 }
 
-void draw_setting_panel()
+void draw_setting_panel(int a)
 {
-    const ModuleRecord& r = module_record(SelectedAddress);
+    const ModuleRecord& r = module_record(a);
     const char* labels[6] = {
         "Address     : ", "Output range: ", "Data format : ", "Slew rate   : ", "Baudrate    : ", "Checksum    : "};
     for (int i = 0; i < 6; ++i) yellow(4, 11 + i, labels[i]);
     char address[16];
-    std::snprintf(address, sizeof address, "%3d(%2Xh)", SelectedAddress & 0xFF, SelectedAddress & 0xFF);
+    std::snprintf(address, sizeof address, "%3d(%2Xh)", a & 0xFF, a & 0xFF);
     white_on_blue();
     put_at(kValueColumn, 11, address);
     put_at(kValueColumn, 12, text_at(TextList(kOutputRanges), r.range_code - 0x30));
@@ -60,13 +60,13 @@ void draw_setting_panel()
     put_at(kValueColumn, 16, codec::checksum_text(r.checksum));
 }
 
-void draw_labels()
+void draw_labels(SetupSession& session)
 {
     yellow(4, 7, "OutData  :");
     yellow(4, 8, "Readback :");
     set_colours(Colour::LightGrey, Colour::Blue, 0);
     put_at(3, 9, std::string(75, '\xC4').c_str());
-    draw_setting_panel();
+    draw_setting_panel(session.address);
 }
 
 // A value text in the page's form: its unit, "%" or "HEX" after it.
@@ -106,9 +106,8 @@ void draw_value(int y, bool current, const char* text)
 
 }  // namespace
 
-bool show_output_values(bool edit, std::string& value_text)
+bool show_output_values(int a, bool edit, std::string& value_text)
 {
-    const int a = SelectedAddress;
     const ModuleRecord& r = module_record(a);
     delay_units(30);
     bool value_read = false;
@@ -129,63 +128,64 @@ bool show_output_values(bool edit, std::string& value_text)
     return value_read;
 }
 
-void edit_output_module_setting()
+void edit_output_module_setting(SetupSession& session)
 {
-    OldAddress = NewAddress = SelectedAddress;
+    session.old_address = session.new_address = session.address;
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-    ModuleRecord& copy = SetupWorkingCopy;
+    ModuleRecord& copy = session.working;
     std::array<Field, 6> fields{{
-        address_setting_field(11, 'H', 3),
+        address_setting_field(session, 11, 'H', 3),
         {[&copy](bool current) { draw_value(12, current, text_at(TextList(kOutputRanges), copy.range_code - 0x30)); },
-         [] { return pick_move(output_range_field()); }},
+         [&copy] { return pick_move(output_range_field(copy)); }},
         {[&copy](bool current) {
              draw_value(13, current, codec::kFormat.first(codec::kUsualFormatItems).text_of(copy.data_format));
          },
-         [] { return pick_move(pick_field_key(pick::DataFormat)); }},
+         [&copy] { return pick_move(pick_field_key(copy, pick::DataFormat)); }},
         {[&copy](bool current) { draw_value(14, current, slew_text(copy)); },
-         [] { return pick_move(slew_rate_field()); }},
+         [&copy] { return pick_move(slew_rate_field(copy)); }},
         {[&copy](bool current) { draw_value(15, current, codec::kBaud.text_of(copy.baud_code)); },
-         [] { return pick_move(pick_field_key(pick::Baud)); }},
+         [&copy] { return pick_move(pick_field_key(copy, pick::Baud)); }},
         {[&copy](bool current) { draw_value(16, current, codec::checksum_text(copy.checksum)); },
-         [] { return pick_move(pick_field_key(pick::Checksum)); }},
+         [&copy] { return pick_move(pick_field_key(copy, pick::Checksum)); }},
     }};
     run_field_page(fields);
-    if (write_module_configuration() == 1) OldAddress = NewAddress;
+    if (write_module_configuration(session) == 1) session.old_address = session.new_address;
 }
 
-void edit_output_value()
+void edit_output_value(SetupSession& session)
 {
-    const ModuleRecord& r = module_record(SelectedAddress);
+    const int a = session.address;
+    const ModuleRecord& r = module_record(a);
     OutputDriver d;
     d.format = r.data_format;
     d.range = r.range_code;
-    d.refresh = [](std::string& text) { return show_output_values(true, text); };
-    d.send = [](const std::string& text) { return write_output(SelectedAddress, text) == 1; };
+    d.refresh = [a](std::string& text) { return show_output_values(a, true, text); };
+    d.send = [a](const std::string& text) { return write_output(a, text) == 1; };
     d.typed_x = kValueColumn;
     d.typed_y = 7;
     run_output_data_page(d);
 }
 
-void analog_output_setup()
+void analog_output_setup(SetupSession& session)
 {
     SetupProgram program;
     program.title = "TAVO-6841 Setup Program";
     program.firmware_version = firmware_reader();
     program.draw_labels = draw_labels;
-    program.reading_cycle = [] {
+    program.reading_cycle = [](SetupSession& s) {
         cursor_off();
         std::string text;
-        show_output_values(false, text);
+        show_output_values(s.address, false, text);
     };
     program.tabs = {
         {"Module setting", 2,
-         [] {
-             edit_output_module_setting();
-             SelectedAddress = OldAddress;
+         [](SetupSession& s) {
+             edit_output_module_setting(s);
+             s.address = s.old_address;
          }},
         {"Output data", 20, edit_output_value},
     };
     program.help1 = "<RIGHT/LEFT> menu select      <ENTER> confirm";
-    program.data_entry = show_data_entry_screen;
-    run_setup_program(program);
+    program.data_entry = [](SetupSession&) { show_data_entry_screen(); };
+    run_setup_program(program, session);
 }

@@ -65,9 +65,9 @@ std::string address_text(int address)
     return text;
 }
 
-void draw_labels()
+void draw_labels(SetupSession& session)
 {
-    const ModuleRecord& r = SetupWorkingCopy;
+    const ModuleRecord& r = session.working;
     set_colours(Colour::LightGrey, Colour::Blue, 0);
     put_at(3, 9, std::string(75, '\xC4').c_str());
     for (int c = 0; c < 4; ++c) {
@@ -87,7 +87,7 @@ void draw_labels()
     yellow(35, 7, "Baudrate=");
     yellow(4, 8, "Checksum=");
     white_on_blue();
-    put_at(14, 7, address_text(SelectedAddress).c_str());
+    put_at(14, 7, address_text(session.address).c_str());
     put_at(45, 7, codec::kBaud.text_of(r.baud_code));
     put_at(14, 8, codec::checksum_text(r.checksum));
 }
@@ -111,12 +111,12 @@ void carry_checksum(ModuleRecord& copy)
 }
 
 // The table takes the copy: the same address, so no record is cleared.
-void take_into_table(const ModuleRecord& copy)
+void take_into_table(const SetupSession& session)
 {
-    module_record(NewAddress) = copy;
-    if (NewAddress != OldAddress) module_record(OldAddress) = ModuleRecord{};
+    module_record(session.new_address) = session.working;
+    if (session.new_address != session.old_address) module_record(session.old_address) = ModuleRecord{};
     rebuild_module_list();
-    select_module_checksum(NewAddress);
+    select_module_checksum(session.new_address);
 }
 
 }  // namespace
@@ -155,9 +155,9 @@ bool show_channel_value(int address, int c, bool edit, std::string& text)
     return read;
 }
 
-int write_channel_configuration(int c)
+int write_channel_configuration(SetupSession& session, int c)
 {
-    ModuleRecord& copy = SetupWorkingCopy;
+    ModuleRecord& copy = session.working;
     carry_checksum(copy);
     copy.range_code = copy.channel_range()[c];
     const bool at_00 = copy.answers_at_00 == 1;
@@ -165,7 +165,7 @@ int write_channel_configuration(int c)
     OutputChannelSetting back;
     bool read_back = false;
     const ChannelSend sent = send_output_channel(
-        at_00 ? 0 : OldAddress, NewAddress, copy, c,
+        at_00 ? 0 : session.old_address, session.new_address, copy, c,
         [&box] {
             open_box(box, kProcessingBox);
             set_colours(Colour::Yellow, Colour::Blue, 0);
@@ -193,7 +193,7 @@ int write_channel_configuration(int c)
         carry_checksum(copy);
         copy.range_code = std::int16_t(range);
     }
-    take_into_table(copy);
+    take_into_table(session);
     if (sent != ChannelSend::accepted) {
         if (sent == ChannelSend::silent) report_no_answer(kNoAnswerLine1, kNoAnswerLine2, ReportPlace::setup_page);
         return 0;
@@ -206,44 +206,46 @@ int write_channel_configuration(int c)
     return 1;
 }
 
-void edit_four_channel_module_setting()
+void edit_four_channel_module_setting(SetupSession& session)
 {
-    OldAddress = NewAddress = SelectedAddress;
+    session.old_address = session.new_address = session.address;
     show_status_lines("<UP/Down> item select   <ENTER> confirm", "<ESC> exit");
-    ModuleRecord& copy = SetupWorkingCopy;
+    ModuleRecord& copy = session.working;
+    const int shown = session.new_address;
     std::array<Field, 3> fields{{
-        {[](bool current) { draw_at(14, 7, current, address_text(NewAddress).c_str()); },
+        {[shown](bool current) { draw_at(14, 7, current, address_text(shown).c_str()); },
          [] { return FieldMove::Next; }},  // shown only
         {[&copy](bool current) { draw_at(45, 7, current, codec::kBaud.text_of(copy.baud_code)); },
-         [] { return pick_move(pick_field_key(pick::Baud)); }},
+         [&copy] { return pick_move(pick_field_key(copy, pick::Baud)); }},
         {[&copy](bool current) { draw_at(14, 8, current, codec::checksum_text(copy.checksum)); },
-         [] { return pick_move(pick_field_key(pick::Checksum)); }},
+         [&copy] { return pick_move(pick_field_key(copy, pick::Checksum)); }},
     }};
     run_field_page(fields);
-    if (write_channel_configuration(0) == 1) OldAddress = NewAddress;
+    if (write_channel_configuration(session, 0) == 1) session.old_address = session.new_address;
 }
 
-void edit_channel_output()
+void edit_channel_output(SetupSession& session)
 {
     const int c = select_channel(30, 3, 4);
     if (c < 0) return;
+    const int a = session.address;
     OutputDriver d;
     d.format = kFormatEngineering;
-    d.range = module_record(SelectedAddress).channel_range()[c];
-    d.refresh = [c](std::string& text) { return show_channel_value(SelectedAddress, c, true, text); };
-    d.send = [c](const std::string& text) { return write_channel_output(SelectedAddress, c, text) == 1; };
+    d.range = module_record(a).channel_range()[c];
+    d.refresh = [a, c](std::string& text) { return show_channel_value(a, c, true, text); };
+    d.send = [a, c](const std::string& text) { return write_channel_output(a, c, text) == 1; };
     d.typed_x = channel_place(c).value_x;
     d.typed_y = channel_place(c).row;
     run_output_data_page(d);
 }
 
-void edit_channel_setting()
+void edit_channel_setting(SetupSession& session)
 {
-    OldAddress = NewAddress = SelectedAddress;
+    session.old_address = session.new_address = session.address;
     const int c = select_channel(30, 3, 4);
     if (c < 0) return;
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-    ModuleRecord& copy = SetupWorkingCopy;
+    ModuleRecord& copy = session.working;
     const ChannelPlace p = channel_place(c);
     PickContext channel;
     channel.channel = c;
@@ -251,42 +253,42 @@ void edit_channel_setting()
         {[&copy, p, c](bool current) { draw_at(p.text_x, p.row + 1, current, channel_range_text(copy, c)); },
          [&copy, c] {
              copy.range_code = copy.channel_range()[c];
-             const int result = output_range_field();
+             const int result = output_range_field(copy);
              copy.channel_range()[c] = std::uint8_t(copy.range_code);
              return pick_move(result);
          }},
         {[&copy, p, c](bool current) { draw_at(p.text_x, p.row + 2, current, channel_slew_text(copy, c)); },
-         [channel] { return pick_move(slew_rate_field(channel)); }},
+         [&copy, channel] { return pick_move(slew_rate_field(copy, channel)); }},
     }};
     run_field_page(fields);
-    write_channel_configuration(c);
+    write_channel_configuration(session, c);
 }
 
-void four_channel_output_setup()
+void four_channel_output_setup(SetupSession& session)
 {
     SetupProgram program;
     program.title = "TAVO-6844 Setup Program";
     program.firmware_version = firmware_reader();
     program.draw_labels = draw_labels;
-    program.reading_cycle = [] {
+    program.reading_cycle = [](SetupSession& s) {
         cursor_off();
         std::string text;
-        for (int c = 0; c < 4; ++c) show_channel_value(SelectedAddress, c, false, text);
+        for (int c = 0; c < 4; ++c) show_channel_value(s.address, c, false, text);
     };
     program.tabs = {
         {"Module setting", 2,
-         [] {
-             edit_four_channel_module_setting();
-             SelectedAddress = OldAddress;
+         [](SetupSession& s) {
+             edit_four_channel_module_setting(s);
+             s.address = s.old_address;
          }},
         {"Output data", 20, edit_channel_output},
         {"Channel setting", 38,
-         [] {
-             edit_channel_setting();
-             SelectedAddress = OldAddress;
+         [](SetupSession& s) {
+             edit_channel_setting(s);
+             s.address = s.old_address;
          }},
     };
     program.help1 = "<RIGHT/LEFT> menu select      <ENTER> confirm";
-    program.data_entry = show_data_entry_screen;
-    run_setup_program(program);
+    program.data_entry = [](SetupSession&) { show_data_entry_screen(); };
+    run_setup_program(program, session);
 }

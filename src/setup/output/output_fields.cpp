@@ -32,16 +32,19 @@ int list_field(Open open)
 
 }  // namespace
 
-int pick_output_range() { return open_pick_list(pick::OutputRange); }
+int pick_output_range(ModuleRecord& copy) { return open_pick_list(copy, pick::OutputRange); }
 
-int pick_slew_rate(const PickContext& context) { return open_pick_list(pick::SlewRate, context); }
-
-int output_range_field()
+int pick_slew_rate(ModuleRecord& copy, const PickContext& context)
 {
-    return list_field([] { pick_output_range(); });
+    return open_pick_list(copy, pick::SlewRate, context);
 }
 
-int slew_rate_field(const PickContext& context)
+int output_range_field(ModuleRecord& copy)
 {
-    return list_field([&] { pick_slew_rate(context); });
+    return list_field([&] { pick_output_range(copy); });
+}
+
+int slew_rate_field(ModuleRecord& copy, const PickContext& context)
+{
+    return list_field([&] { pick_slew_rate(copy, context); });
 }

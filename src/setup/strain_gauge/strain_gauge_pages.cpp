@@ -25,12 +25,12 @@ constexpr BoxLook kConfirmBox{10,           7, 50, 14, Colour::Yellow, Colour::B
                               Colour::Black};
 
 // The status into the working copy; false, with the copy as it was, when the module did not answer.
-bool read_status()
+bool read_status(SetupSession& session)
 {
-    ModuleRecord& c = SetupWorkingCopy;
+    ModuleRecord& c = session.working;
     int dout = 0, on = 0, latch = 0;
     ScopedTimeout wait(8);
-    if (gauge_read_status(SelectedAddress, dout, on, latch) != 1) return false;
+    if (gauge_read_status(session.address, dout, on, latch) != 1) return false;
     c.do_status = std::int16_t(dout);
     c.alarm_enabled = std::int16_t(on);
     c.alarm_latch = std::int16_t(latch);
@@ -60,9 +60,9 @@ bool confirmed()
     }
 }
 
-bool ask_to_write()
+bool ask_to_write(const SetupSession& session)
 {
-    const ModuleRecord& c = SetupWorkingCopy;
+    const ModuleRecord& c = session.working;
     ScreenBox box;
     open_box(box, kConfirmBox);
     const char* labels[] = {"Alarm setting   : ", "High alarm value: ", "Low alarm value : ", "Clear latch alarm: "};
@@ -70,21 +70,21 @@ bool ask_to_write()
     for (int i = 0; i < 4; ++i) put_at(12, 9 + i, labels[i]);
     set_colours(Colour::White, Colour::Blue, 0);
     put_at(34, 9, c.alarm_enabled == 0 ? "Disable" : c.alarm_latch ? "Latch   " : "Momentary");
-    put_at(34, 10, format_limit(c.high_alarm).c_str());
-    put_at(34, 11, format_limit(c.low_alarm).c_str());
-    put_at(34, 12, GaugeClearLatch ? "Yes" : "No ");
+    put_at(34, 10, format_limit(c, c.high_alarm).c_str());
+    put_at(34, 11, format_limit(c, c.low_alarm).c_str());
+    put_at(34, 12, session.requests.gauge_clear_latch ? "Yes" : "No ");
     const bool yes = confirmed();
     close_box(box);
     return yes;
 }
 
-void write_alarm()
+void write_alarm(SetupSession& session)
 {
-    const int a = SelectedAddress;
-    ModuleRecord& c = SetupWorkingCopy;
+    const int a = session.address;
+    ModuleRecord& c = session.working;
     wait_box("Now alarm setting is processing", 20, 12, 1);
     const GaugeAlarm alarm{c.alarm_enabled, c.alarm_latch, c.high_alarm,
-                           c.low_alarm,     c.range_code,  GaugeClearLatch != 0};
+                           c.low_alarm,     c.range_code,  session.requests.gauge_clear_latch != 0};
     write_gauge_alarm(a, wire_address(c, a), alarm,
                       [](const char* failure) { message_box(20, 15, failure, kPressAnyKey); });
     delay_units(200);
@@ -95,11 +95,11 @@ void write_alarm()
 
 }  // namespace
 
-void edit_gauge_outputs()
+void edit_gauge_outputs(SetupSession& session)
 {
-    const int a = SelectedAddress;
-    ModuleRecord& c = SetupWorkingCopy;
-    read_status();
+    const int a = session.address;
+    ModuleRecord& c = session.working;
+    read_status(session);
     show_status_lines("<UP/DOWN> channel select   <SPACE> change DO status", "<ESC> exit");
     int bits = c.do_status & 0x0F;
     int current = 0;
@@ -127,19 +127,21 @@ void edit_gauge_outputs()
     }
 }
 
-void edit_gauge_alarm()
+void edit_gauge_alarm(SetupSession& session)
 {
-    ModuleRecord& c = SetupWorkingCopy;
+    ModuleRecord& c = session.working;
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
-    const PickContext request{&GaugeClearLatch};
+    const PickContext request{&session.requests.gauge_clear_latch};
+    const SetupSession& s = session;
     std::array<Field, 4> fields{{
-        {[](bool current) { draw_gauge_alarm_item(0, current); }, [] { return pick_field_move(pick::AlarmMode); }},
-        {[](bool current) { draw_gauge_alarm_item(1, current); }, [&c] { return edit_limit(c.high_alarm, 12); }},
-        {[](bool current) { draw_gauge_alarm_item(2, current); }, [&c] { return edit_limit(c.low_alarm, 13); }},
-        {[](bool current) { draw_gauge_alarm_item(3, current); },
-         [&request] { return pick_field_move(pick::YesNo, request); }},
+        {[&s](bool current) { draw_gauge_alarm_item(s, 0, current); },
+         [&c] { return pick_field_move(c, pick::AlarmMode); }},
+        {[&s](bool current) { draw_gauge_alarm_item(s, 1, current); }, [&c] { return edit_limit(c.high_alarm, 12); }},
+        {[&s](bool current) { draw_gauge_alarm_item(s, 2, current); }, [&c] { return edit_limit(c.low_alarm, 13); }},
+        {[&s](bool current) { draw_gauge_alarm_item(s, 3, current); },
+         [&c, &request] { return pick_field_move(c, pick::YesNo, request); }},
     }};
     run_field_page(fields);
-    if (ask_to_write()) write_alarm();
-    GaugeClearLatch = 0;
+    if (ask_to_write(session)) write_alarm(session);
+    session.requests.gauge_clear_latch = 0;
 }

@@ -4,8 +4,6 @@
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
-int GaugeClearLatch = 0;
-
 namespace {
 
 struct Place {
@@ -21,28 +19,28 @@ void white(int x, int y, const char* text)
 
 }  // namespace
 
-void draw_gauge_alarm_panel()
+void draw_gauge_alarm_panel(const SetupSession& session)
 {
-    const ModuleRecord& c = SetupWorkingCopy;
+    const ModuleRecord& c = session.working;
     const char* labels[] = {"Alarm setting   : ", "High alarm value: ", "Low alarm value : ", "Clear latch alarm: "};
     set_colours(Colour::Yellow, Colour::Blue, 0);
     for (int i = 0; i < 4; ++i) put_at(40, 11 + i, labels[i]);
     white(62, 11, c.alarm_enabled == 0 ? "Disable" : c.alarm_latch ? "Latch   " : "Momentary");
-    white(62, 12, format_limit(c.high_alarm).c_str());
-    white(62, 13, format_limit(c.low_alarm).c_str());
-    white(63, 14, GaugeClearLatch ? "Yes" : "No ");
+    white(62, 12, format_limit(c, c.high_alarm).c_str());
+    white(62, 13, format_limit(c, c.low_alarm).c_str());
+    white(63, 14, session.requests.gauge_clear_latch ? "Yes" : "No ");
 }
 
-void draw_gauge_alarm_item(int item, bool current)
+void draw_gauge_alarm_item(const SetupSession& session, int item, bool current)
 {
-    const ModuleRecord& c = SetupWorkingCopy;
+    const ModuleRecord& c = session.working;
     if (current) set_colours(Colour::White, Colour::Red, 1);
     else set_colours(Colour::White, Colour::Blue, 0);
     switch (item) {
     case 0: put_at(62, 11, c.alarm_enabled == 0 ? "Disable  " : c.alarm_latch ? "Latch    " : "Momentary"); break;
-    case 1: put_at(62, 12, format_limit(c.high_alarm).c_str()); break;
-    case 2: put_at(62, 13, format_limit(c.low_alarm).c_str()); break;
-    case 3: put_at(62, 14, GaugeClearLatch ? "Yes" : "No "); break;
+    case 1: put_at(62, 12, format_limit(c, c.high_alarm).c_str()); break;
+    case 2: put_at(62, 13, format_limit(c, c.low_alarm).c_str()); break;
+    case 3: put_at(62, 14, session.requests.gauge_clear_latch ? "Yes" : "No "); break;
     default: break;
     }
 }

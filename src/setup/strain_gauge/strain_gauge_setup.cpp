@@ -30,7 +30,7 @@ void white(int x, int y, const char* text)
     put_at(x, y, text);
 }
 
-void draw_labels()
+void draw_labels(SetupSession& session)
 {
     set_colours(Colour::LightGrey, Colour::Blue, 0);
     put_at(3, 10, std::string(76, '\xC4').c_str());
@@ -41,11 +41,11 @@ void draw_labels()
     put_at(50, 7, "DO1:");
     put_at(28, 8, "DO2:");
     put_at(50, 8, "DO3:");
-    show_setting_panel(SelectedAddress);
-    draw_gauge_alarm_panel();
+    show_setting_panel(session.address);
+    draw_gauge_alarm_panel(session);
 }
 
-std::string input_text(int result, double value, int format)
+std::string input_text(const ModuleRecord& copy, int result, double value, int format)
 {
     switch (result) {
     case -2: return "under limit  ";
@@ -58,7 +58,7 @@ std::string input_text(int result, double value, int format)
         std::snprintf(text, sizeof text, "%04X HEX     ", unsigned(std::uint16_t(int(value))));
         return text;
     }
-    return format_reading(value);
+    return format_reading(copy, value);
 }
 
 // A number text of the module into a field of the working copy; a text without a number leaves it.
@@ -67,10 +67,10 @@ void store_number(const std::string& text, float& field)
     if (double v = 0; read_decimal_prefix(text.c_str(), v)) field = float(v);
 }
 
-void draw_alarm_outputs(int bits)
+void draw_alarm_outputs(int address, int bits)
 {
     const char* blank = "         ";
-    const bool alarm = module_record(SelectedAddress).alarm_enabled != 0;
+    const bool alarm = module_record(address).alarm_enabled != 0;
     const bool low = alarm && (bits & 1), high = alarm && (bits & 2);
     if (low) set_colours(Colour::White, Colour::Red, 1);
     else set_colours(Colour::White, Colour::Blue, 0);
@@ -80,10 +80,10 @@ void draw_alarm_outputs(int bits)
     put_at(58, 7, high ? "HI Alarm " : blank);
 }
 
-void reading_cycle()
+void reading_cycle(SetupSession& session)
 {
-    const int a = SelectedAddress;
-    ModuleRecord& c = SetupWorkingCopy;
+    const int a = session.address;
+    ModuleRecord& c = session.working;
     cursor_off();
     float value = 0;
     int result = 0;
@@ -92,7 +92,7 @@ void reading_cycle()
         result = gauge_read_input(a, value, c.data_format);
         delay_units(10);
     }
-    white(13, 7, input_text(result, value, c.data_format).c_str());
+    white(13, 7, input_text(c, result, value, c.data_format).c_str());
     {
         ScopedTimeout wait(8);
         int dout = 0, on = 0, latch = 0;
@@ -112,18 +112,18 @@ void reading_cycle()
         else white(13, 9, "comm error ");
     }
     draw_gauge_outputs(c.do_status, -1);
-    draw_alarm_outputs(c.do_status);
+    draw_alarm_outputs(a, c.do_status);
     char text[32];
     std::snprintf(text, sizeof text, "%9.4f V", double(c.scaling_limits[3]));
     white(20, 9, text);
-    for (int item = 0; item < 4; ++item) draw_gauge_alarm_item(item, false);
+    for (int item = 0; item < 4; ++item) draw_gauge_alarm_item(session, item, false);
 }
 
 // "A/O setting": the excitation voltage typed in place, sent when it lies within +-10 V.
-void edit_excitation()
+void edit_excitation(SetupSession& session)
 {
-    const int a = SelectedAddress;
-    ModuleRecord& c = SetupWorkingCopy;
+    const int a = session.address;
+    ModuleRecord& c = session.working;
     char text[31];
     std::snprintf(text, sizeof text, "%.4f", double(c.scaling_limits[3]));
     set_colours(Colour::White, Colour::Red, 1);
@@ -145,7 +145,7 @@ void edit_excitation()
 
 }  // namespace
 
-void strain_gauge_setup()
+void strain_gauge_setup(SetupSession& session)
 {
     SetupProgram program;
     program.title = "TAVO-6836 Setup Program";
@@ -154,14 +154,14 @@ void strain_gauge_setup()
     program.reading_cycle = reading_cycle;
     program.tabs = {
         {"Module setting", 2,
-         [] {
-             edit_input_module_setting();
-             SelectedAddress = OldAddress;
+         [](SetupSession& s) {
+             edit_input_module_setting(s);
+             s.address = s.old_address;
          }},
         {"Output data", 20, edit_gauge_outputs},
         {"Alarm setting", 35, edit_gauge_alarm},
         {"A/O setting", 50, edit_excitation},
     };
-    program.data_entry = show_data_entry_screen;
-    run_setup_program(program);
+    program.data_entry = [](SetupSession&) { show_data_entry_screen(); };
+    run_setup_program(program, session);
 }
