@@ -25,9 +25,7 @@ TEST(CommandLineModes, OptionWithoutItsModeIsRefused)
     const Case cases[] = {
         {{"--checksum"}, "--checksum is used only with --command"},
         {{"--checksum", "--scan"}, "--checksum is used only with --command"},
-        {{"--highest", "10"}, "--highest is used only with --scan, --record, --backup or --restore"},
-        {{"--highest", "10", "--command", "$012"},
-         "--highest is used only with --scan, --record, --backup or --restore"},
+        {{"--highest", "10", "--command", "$012"}, "--highest and --command cannot be used together"},
         {{"--output", "TAVO.MAP"}, "--output is used only with --scan"},
         {{"--output", "TAVO.MAP", "--command", "$012"}, "--output is used only with --scan"},
         {{"--encoding", "utf8"}, "--encoding is used only with --scan"},
@@ -52,6 +50,10 @@ TEST(CommandLineModes, OptionWithoutItsModeIsRefused)
          "--printer is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
         {{"--record", "x.csv", "--mono"},
          "--mono is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
+        {{"--no-title", "--scan"},
+         "--no-title is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
+        {{"--no-title", "--command", "$012"},
+         "--no-title is for the screen: it does nothing with --command, --scan, --record, --backup or --restore"},
     };
     for (const Case& c : cases) {
         const ParseResult r = parse(c.args);
@@ -93,6 +95,31 @@ TEST(CommandLineModes, OptionWithItsModeIsTaken)
     r = parse({"--command", "$012", "--checksum", "--baud", "38400"});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.cl.checksum);
+}
+
+// The screen takes --highest for its searches and --no-title to start with the search.
+TEST(CommandLineModes, ScreenTakesHighestAndNoTitle)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int highest;
+        bool no_title;
+    };
+    const Case cases[] = {
+        {{}, 255, false},
+        {{"--highest", "10"}, 10, false},
+        {{"--no-title"}, 255, true},
+        {{"--simulate", "--highest", "0", "--no-title", "--mono"}, 0, true},
+        {{"--highest", "0x20", "--no-title"}, 0x20, true},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = parse(c.args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.cl.highest, c.highest);
+        EXPECT_EQ(r.cl.no_title, c.no_title);
+        EXPECT_FALSE(r.cl.scan || r.cl.command);
+    }
+    EXPECT_EQ(parse({"--highest", "256"}).error, "bad highest address '256' (0 to 255)");
 }
 
 }  // namespace
