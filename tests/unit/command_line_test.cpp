@@ -122,4 +122,47 @@ TEST(CommandLineModes, ScreenTakesHighestAndNoTitle)
     EXPECT_EQ(parse({"--highest", "256"}).error, "bad highest address '256' (0 to 255)");
 }
 
+// The options of the screen and of one command, and the errors that stop a start.
+TEST(CommandLine, OptionsAndErrors)
+{
+    auto parse = [](std::vector<std::string> args) {
+        std::vector<char*> argv;
+        static std::vector<std::string> keep;
+        keep = std::move(args);
+        keep.insert(keep.begin(), "tavo-util");
+        for (auto& a : keep) argv.push_back(a.data());
+        return parse_command_line(int(argv.size()), argv.data());
+    };
+    auto r = parse({"--com1", "/dev/ttyUSB0", "--baud", "19200", "--checksum", "--command", "$012"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.cl.com_paths[0], "/dev/ttyUSB0");
+    EXPECT_EQ(r.cl.com_paths[3], "/dev/ttyS3");
+    EXPECT_EQ(r.cl.baud, 19200);
+    EXPECT_TRUE(r.cl.checksum);
+    EXPECT_EQ(*r.cl.command, "$012");
+
+    r = parse({"--simulate"});
+    EXPECT_EQ(r.cl.com_paths[0], "sim");
+    r = parse({"--simulate=net.txt", "--scan", "--highest", "0x20"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.cl.com_paths[0], "sim:net.txt");
+    EXPECT_EQ(r.cl.highest, 0x20);
+    r = parse({"--simulate=net.txt", "--mono"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.cl.mono);
+
+    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                          {"--baud", "9601"},
+                                                          {"--highest", "256"},
+                                                          {"--com1"},
+                                                          {"stray"},
+                                                          {"--scan", "--command", "$012"}}) {
+        auto b = parse(bad);
+        EXPECT_FALSE(b.ok) << bad[0];
+        EXPECT_FALSE(b.error.empty());
+    }
+    EXPECT_NE(parse({"--com1"}).error.find("needs a value"), std::string::npos);
+    EXPECT_NE(parse({"--bogus"}).error.find("unknown option '--bogus'"), std::string::npos);
+}
+
 }  // namespace
