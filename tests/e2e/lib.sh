@@ -11,6 +11,15 @@
 #   e2e_wait_exit                      # waits for the end; the exit status is in E2E_STATUS
 #   e2e_pass / e2e_fail "why"
 #
+# and for a journey against a network of its own:
+#
+#   e2e_serve_network "$net"           # tavo-sim on the pty $E2E_TMP/ttySIM (e2e_serve_tcp: a port)
+#   e2e_start_on_network               # the program on it, at the main menu
+#   e2e_open_setup 6832                # Setup, the first module, its setup program
+#   e2e_step Down Enter                # keys one at a time
+#   e2e_confirm_write "Configuration is successful" 17
+#   e2e_leave_setup_and_quit
+#
 # Every wait is bounded (E2E_TIMEOUT seconds, default 10) and polls the pane every 0.1 s. A bound is
 # a limit for a program that has stopped answering, many times what the step takes on a busy machine.
 #
