@@ -30,7 +30,7 @@ constexpr int kHighestAddress = 255;
 extern int SearchLimit;
 
 // What the main screen says of the list and the line beside its key help: why the line would not
-// open, or that the list is partial; empty when there is nothing to say.
+// open, or that the list is partial or limited; empty when there is nothing to say.
 std::string main_screen_note();
 
 // The list, counts and link settings back to their start values (tests).
