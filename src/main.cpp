@@ -23,6 +23,7 @@
 #include "model/command_line.hpp"
 #include "network/link_settings.hpp"
 #include "network/scan_mode.hpp"
+#include "network/search.hpp"
 #include "platform/printable.hpp"
 #include "platform/printer.hpp"
 #include "platform/terminal_session.hpp"
@@ -61,13 +62,14 @@ int screen(const CommandLine& cl)
     install_no_answer_box();  // the screen's own report of a module that stopped answering
     platform::set_printer_name(cl.printer);
     if (cl.baud_given) CurrentLink.baud_index = baud_code_of_rate(cl.baud);
+    SearchLimit = cl.highest;
 
     std::string why;
     if (!platform::start_terminal(cl.mono, why)) {
         std::fprintf(stderr, "tavo-util: %s\n", why.c_str());
         return 1;
     }
-    const int status = run_program();
+    const int status = run_program(StartOptions{.title = !cl.no_title});
     close_line();
     platform::stop_terminal();
     // The terminal's own screen comes back when the program's is closed: say goodbye there as well.

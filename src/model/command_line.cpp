@@ -107,7 +107,8 @@ bool parse_listen_address(std::string_view text, std::string& host, int& port)
 const char* usage_text()
 {
     return "usage: tavo-util [--com1 DEV] [--com2 DEV] [--com3 DEV] [--com4 DEV] [--simulate[=FILE]]\n"
-           "                 [--mono] [--baud N] [--trace FILE] [--printer NAME] [--help] [--version]\n"
+           "                 [--mono] [--baud N] [--trace FILE] [--printer NAME] [--highest N] [--no-title]\n"
+           "                 [--help] [--version]\n"
            "       tavo-util [--com1 DEV] [--baud N] [--checksum] --command TEXT\n"
            "       tavo-util [--com1 DEV] [--baud N] --scan [--highest N] [--output FILE] [--encoding E]\n"
            "       tavo-util [--com1 DEV] --scan --all-rates [--highest N] [--output FILE] [--format F]\n"
@@ -127,7 +128,9 @@ const char* usage_text()
            "  --checksum        --command sends and checks a checksum\n"
            "  --command TEXT    send one command (CR added), print the reply, exit 0 on a reply\n"
            "  --scan            search the network, print the module log; exit 1 when none found\n"
-           "  --highest N       highest address the search tries (0 to 255, default 255)\n"
+           "  --highest N       highest address the searches try (0 to 255, default 255); on the screen\n"
+           "                    the start-up search and Search go no higher\n"
+           "  --no-title        the screen starts with the search, without the title screen\n"
            "  --output FILE     where --scan writes the module log (default: standard output)\n"
            "  --encoding E      the log's text for --scan: cp437 (as File / Save) or utf8 (default:\n"
            "                    utf8 on a UTF-8 terminal, cp437 elsewhere)\n"
@@ -189,7 +192,8 @@ ParseResult parse_command_line(int argc, char** argv)
         kMqttQueue,
         kModbus,
         kModbusClients,
-        kAddresses
+        kAddresses,
+        kNoTitle
     };
     static const option options[] = {{"com1", required_argument, nullptr, kCom1},
                                      {"com2", required_argument, nullptr, kCom2},
@@ -223,6 +227,7 @@ ParseResult parse_command_line(int argc, char** argv)
                                      {"modbus", required_argument, nullptr, kModbus},
                                      {"modbus-clients", required_argument, nullptr, kModbusClients},
                                      {"addresses", required_argument, nullptr, kAddresses},
+                                     {"no-title", no_argument, nullptr, kNoTitle},
                                      {nullptr, 0, nullptr, 0}};
 
     ParseResult r;
@@ -393,6 +398,7 @@ ParseResult parse_command_line(int argc, char** argv)
             }
             addresses_given = true;
             break;
+        case kNoTitle: r.cl.no_title = true; break;
         case ':':
             r.ok = false;
             r.error = std::string("option ") + argv[optind - 1] + " needs a value";
@@ -436,8 +442,12 @@ ParseResult parse_command_line(int argc, char** argv)
         return r;
     };
     if (r.cl.checksum && !r.cl.command) return refuse("--checksum", "--command");
-    if (highest_given && !r.cl.scan && !backup && !restore && !record && !r.cl.serve)
-        return refuse("--highest", "--scan, --record, --backup, --restore or --serve");
+    // --highest bounds every search, the screen's too; one command searches nothing.
+    if (highest_given && r.cl.command) {
+        r.ok = false;
+        r.error = "--highest and --command cannot be used together";
+        return r;
+    }
     if (r.cl.dry_run && !restore) return refuse("--dry-run", "--restore");
     if (r.cl.yes && !restore) return refuse("--yes", "--restore");
     if (r.cl.dry_run && r.cl.yes) {
@@ -478,9 +488,10 @@ ParseResult parse_command_line(int argc, char** argv)
     if (modbus_clients_given && !r.cl.modbus) return refuse("--modbus-clients", "--modbus");
     if (addresses_given && highest_given) return conflict("--addresses", "--highest");
 
-    // Colours and the printer belong to the screen; the screenless modes have neither.
+    // Colours, the printer and the title screen belong to the screen; the screenless modes have none.
     const bool screenless = r.cl.command || r.cl.scan || record || backup || restore || r.cl.serve;
-    for (const auto& [given, option] : {std::pair{r.cl.mono, "--mono"}, std::pair{!r.cl.printer.empty(), "--printer"}})
+    for (const auto& [given, option] : {std::pair{r.cl.mono, "--mono"}, std::pair{!r.cl.printer.empty(), "--printer"},
+                                        std::pair{r.cl.no_title, "--no-title"}})
         if (screenless && given) {
             r.ok = false;
             r.error = std::string(option) +

@@ -21,7 +21,8 @@ struct CommandLine {
     bool checksum = false;
     std::optional<std::string> command;  // --command TEXT: one transaction
     bool scan = false;                   // --scan: search, print the module log
-    int highest = 255;
+    int highest = 255;                   // the searches try addresses 0 to this, the screen's as well
+    bool no_title = false;               // --no-title: the screen starts with the search, without the title wait
     std::string output_file;
     LogEncoding encoding = LogEncoding::automatic;
     std::string printer;

@@ -1,6 +1,7 @@
 #include "network/search.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
@@ -12,8 +13,11 @@
 #include "shell/toolkit.hpp"
 
 int ScanStoppedAt = -1;
+int SearchLimit = kHighestAddress;
 
 namespace {
+
+int ScanHighest = -1;  // the highest address of the last scan on a screen
 
 constexpr const char* kStopHelp = "Press any key to stop scan ..";
 
@@ -26,7 +30,18 @@ void show_stopped_help(int address, int count)
     show_help_line(text);
 }
 
-void draw_startup_screen()
+bool limited() { return SearchLimit < kHighestAddress; }
+
+// The highest address of a limited search, on a line of the scan's box that is otherwise blank.
+void show_limit(int column, int row, const char* label, int highest)
+{
+    if (!limited()) return;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%d", label, highest);
+    put_at(column, row, text);
+}
+
+void draw_startup_screen(int highest)
 {
     auto& con = platform::console();
     set_colours(Colour::White, Colour::Cyan, 0);
@@ -47,11 +62,12 @@ void draw_startup_screen()
     put_at(28, 16, text);
     std::snprintf(text, sizeof text, "Baudrate           = %s", baud_text(CurrentLink.baud_index));
     put_at(28, 17, text);
+    show_limit(28, 15, "Highest address    = ", highest);
     set_colours(Colour::White, Colour::Cyan, 0);
     put_at(22, 21, "    <Press any key to stop scan>");
 }
 
-void draw_interactive_screen()
+void draw_interactive_screen(int highest)
 {
     open_box(SharedBox, BoxLook{.left = 10, .top = 2, .width = 33, .height = 10});
     set_colours(Colour::Black, Colour::LightGrey, 0);
@@ -61,6 +77,7 @@ void draw_interactive_screen()
     put_at(15, 9, text);
     std::snprintf(text, sizeof text, " Baudrate         = %s", baud_text(CurrentLink.baud_index));
     put_at(15, 10, text);
+    show_limit(15, 8, " Highest address  = ", highest);
     put_at(31, 5, "  0 (Dec)  ");
     put_at(32, 6, "00  (Hex)  ");
 }
@@ -91,15 +108,16 @@ int scan_network(int highest, ScanScreen screen, const ScanProgress& progress, c
     clear_module_list();
     clear_present_flags();
     if (screen == ScanScreen::startup) {
-        draw_startup_screen();
+        draw_startup_screen(highest);
         show_counter(0, screen);
     } else if (screen == ScanScreen::interactive) {
-        draw_interactive_screen();
+        draw_interactive_screen(highest);
     }
 
     int count = 0;
     int found = 0;
     ScanStoppedAt = -1;
+    if (screen != ScanScreen::none) ScanHighest = highest;
     if (identify_at_00(found)) set_list_entry(count++, found);
     if (progress) progress(0, count);
     if (highest > 0 && stop && stop()) ScanStoppedAt = 0;
@@ -131,9 +149,11 @@ int ask_highest_address()
     show_key_help("<ENTER>  execute", "<ESC> exit");
     open_box(SharedBox, BoxLook{.left = 10, .top = 2, .width = 44, .height = 10});
     set_colours(Colour::Black, Colour::LightGrey, 0);
-    put_at(13, 5, "Highest scanned address (0 to 255) =");
-    int value = 255;
     char text[64];
+    // A limited search asks for no more than its limit; the prompt ends where it always did.
+    std::snprintf(text, sizeof text, "Highest scanned address (0 to %d) =", SearchLimit);
+    put_at(49 - int(std::strlen(text)), 5, text);
+    int value = SearchLimit;
     for (;;) {
         set_colours(Colour::Black, Colour::LightGrey, 0);
         std::snprintf(text, sizeof text, " Communication Port = %s", com_port_name(CurrentLink.com_port));
@@ -143,7 +163,7 @@ int ask_highest_address()
         show_help_line("Please input a decimal number ..");
         set_colours(Colour::Black, Colour::LightGrey, 0);
         value = edit_integer(value, 49, 5, 3);
-        if (value >= -1 && value <= 255) break;
+        if (value >= -1 && value <= SearchLimit) break;
         ring_bell();
     }
     close_box(SharedBox);
@@ -154,7 +174,7 @@ int startup_search()
 {
     if (!open_current_line()) return 0;
     show_help_line(kStopHelp);
-    return scan_network(255, ScanScreen::startup) == 0 ? 1 : -1;
+    return scan_network(SearchLimit, ScanScreen::startup) == 0 ? 1 : -1;
 }
 
 int interactive_search()
@@ -171,12 +191,16 @@ std::string main_screen_note()
     if (!line_is_open() && !LastOpenError.empty())
         return std::string(com_port_name(CurrentLink.com_port)) + ": " + LastOpenError;
     if (ScanStoppedAt >= 0) return "Partial list: the scan stopped at address " + std::to_string(ScanStoppedAt);
+    if (limited() && ScanHighest >= 0)
+        return "Limited list: no address above " + std::to_string(ScanHighest) + " searched";
     return "";
 }
 
 void reset_network_state()
 {
     ScanStoppedAt = -1;
+    ScanHighest = -1;
+    SearchLimit = kHighestAddress;
     clear_module_list();
     ModuleCount = 0;
     ListPage = 0;

@@ -23,8 +23,14 @@ int scan_network(int highest, ScanScreen screen, const ScanProgress& progress = 
 // The address at which a key stopped the last scan, -1 when it ran to its end.
 extern int ScanStoppedAt;
 
+// The highest address the start-up search and Search try (--highest); kHighestAddress by default,
+// where their screens are as they always were. Below it, the scan screens show it and the main
+// screen says the list is limited.
+constexpr int kHighestAddress = 255;
+extern int SearchLimit;
+
 // What the main screen says of the list and the line beside its key help: why the line would not
-// open, or that the list is partial; empty when there is nothing to say.
+// open, or that the list is partial or limited; empty when there is nothing to say.
 std::string main_screen_note();
 
 // The list, counts and link settings back to their start values (tests).

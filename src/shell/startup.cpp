@@ -19,6 +19,14 @@ void read_mode_and_attribute()
 }
 }  // namespace
 
+platform::Nanos title_wait_length()
+{
+    // The old 16-bit counter never reached a LoopsPerTick above 32767 and hung; the wait is bounded
+    // at that count instead.
+    const std::int64_t per_pass = LoopsPerTick > 32767 ? 32767 : LoopsPerTick;
+    return 1000 * per_pass * platform::kPollNanos / kEmptyCountsPerPoll;
+}
+
 void show_splash()
 {
     auto& con = platform::console();
@@ -43,15 +51,12 @@ void show_splash()
     put_at(27, 21, "( Press any key to start )");
     con.flush();
     calibrate_loop_speed();
-    // 1000 passes of an empty loop of LoopsPerTick counts. The old 16-bit counter never reached a
-    // LoopsPerTick above 32767 and hung; the wait is bounded at that count instead.
-    const std::int64_t per_pass = LoopsPerTick > 32767 ? 32767 : LoopsPerTick;
     auto& keys = platform::keyboard();
     // The wait goes on by itself only while the user can see it: one that ran out while the
     // terminal was too small starts again once it is large enough.
     for (;;) {
         keys.wait_until_shown();
-        const platform::Nanos deadline = platform::deadline_after_polls(1000 * per_pass);
+        const platform::Nanos deadline = platform::clock().now() + title_wait_length();
         if (keys.wait_key(deadline)) {
             if (keys.read_raw() == 0) keys.read_raw();  // an extended key is two reads
             break;
@@ -63,7 +68,7 @@ void show_splash()
     con.clear_screen();
 }
 
-int run_program()
+int run_program(const StartOptions& options)
 {
     auto& con = platform::console();
     read_mode_and_attribute();
@@ -71,7 +76,8 @@ int run_program()
     // Known before the splash so that it, too, follows the monochrome rules.
     ScreenMode = Program.saved_mode == 3 ? 3 : 2;
     if (!allocate_module_table()) return 0;
-    show_splash();
+    if (options.title) show_splash();
+    else calibrate_loop_speed();  // every wait rests on it, title screen or not
     cursor_off();
     ScreenMode = Program.saved_mode == 3 ? 3 : 2;
 

@@ -26,13 +26,3 @@ e2e_base_firmware_download() {
     e2e_keys Space
     e2e_wait_text "<UP/DOWN> module select" 23 20
 }
-
-# e2e_leave_setup_and_quit: Esc from a setup program to the chooser, Esc to the menu, then Quit.
-e2e_leave_setup_and_quit() {
-    e2e_keys Escape
-    e2e_wait_text "<UP/DOWN> module select" 23 20
-    e2e_keys Escape
-    e2e_wait_text "Configure a selected module" 25
-    sleep 0.5  # the menu reads its key once the screen is drawn
-    e2e_quit_program
-}

@@ -12,8 +12,17 @@ net="$E2E_TMP/calibrate.net"
 } >"$net"
 
 e2e_serve_network "$net"
-
 e2e_start_on_network
+
+# A calibration ends on its result; a key goes back to the menu of calibrated functions, Esc to the
+# module chooser.
+calibration_done() {
+    e2e_wait_text "Calibration is successful" 10 20
+    e2e_keys Space
+    e2e_wait_text "Select Calibrated functions" 25
+    e2e_keys Escape
+    e2e_wait_text "<UP/DOWN> module select" 23
+}
 
 e2e_keys l
 e2e_wait_text "<UP/DOWN> module select" 23
@@ -25,14 +34,9 @@ e2e_wait_text "Press <Enter> to execute" 13
 e2e_row 10 | grep -qF "Input Range      : +/-2.5V" || e2e_fail "zero screen: $(e2e_row 10)"
 e2e_row 12 | grep -qF "Apply  0 V    to the input terminal of the module" || e2e_fail "zero screen: $(e2e_row 12)"
 e2e_keys Enter
-e2e_wait_text "Calibration is successful" 10 20
-e2e_keys Space
-e2e_wait_text "Select Calibrated functions" 25
-e2e_keys Escape
-e2e_wait_text "<UP/DOWN> module select" 23
+calibration_done
 
-e2e_keys Down
-sleep 0.3
+e2e_step Down
 e2e_keys Enter
 e2e_wait_text "4 mA Calibration" 3
 e2e_keys Enter
@@ -42,13 +46,6 @@ e2e_wait_text "<RIGHT> fast increase" 24
 e2e_keys Right
 sleep 0.5
 e2e_keys Enter
-e2e_wait_text "Calibration is successful" 10 20
-e2e_keys Space
-e2e_wait_text "Select Calibrated functions" 25
-e2e_keys Escape
-e2e_wait_text "<UP/DOWN> module select" 23
-e2e_keys Escape
-e2e_wait_text "Calibrate a selected module" 25
-sleep 0.5  # the menu reads its key once the screen is drawn
-e2e_quit_program
+calibration_done
+e2e_back_to_menu_and_quit "Calibrate a selected module"
 e2e_pass "calibrate zero and 4 mA trim"

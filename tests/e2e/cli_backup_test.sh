@@ -24,14 +24,8 @@ cp "$file" "$E2E_TMP/before"
 cmp -s "$file" "$E2E_TMP/before" || e2e_fail "a failed backup changed the file"
 
 # The changed network over TCP: the comparison, the restore, and nothing left to do afterwards.
-tcp_out="$E2E_TMP/tcp.out"
-"$TAVO_SIM" --tcp 0 --network "$E2E_TMP/changed.net" >"$tcp_out" 2>&1 &
-tcp_pid=$!
-trap 'kill $tcp_pid $E2E_SIM_PID 2>/dev/null; e2e_cleanup' EXIT
-for _ in $(seq 50); do grep -q ready "$tcp_out" && break; sleep 0.1; done
-port=$(sed -n 's/.*ready tcp [^:]*:\([0-9]*\).*/\1/p' "$tcp_out")
-[ -n "$port" ] || e2e_fail "tavo-sim --tcp did not start: $(cat "$tcp_out")"
-tcp="tcp:127.0.0.1:$port"
+e2e_serve_tcp "$E2E_TMP/changed.net"
+tcp=$E2E_TCP
 
 out=$(timeout 60 "$TAVO_UTIL" --com1 "$tcp" --highest 60 --restore "$file" --dry-run 2>&1); status=$?
 [ $status -eq 1 ] || e2e_fail "dry run exited $status: $out"

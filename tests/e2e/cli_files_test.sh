@@ -53,20 +53,16 @@ out=$("$TAVO_UTIL" --simulate --trace /dev/full --command '$012' 2>&1); status=$
 
 # On a terminal the scan says where it is.
 printf '' >"$E2E_TMP/empty.net"
-e2e_start_shell "$(q "$TAVO_UTIL") --simulate=$(q "$E2E_TMP/empty.net") --highest 60 --scan; echo \"status=\$?\"; sleep 30"
+e2e_start_shell_status "$(q "$TAVO_UTIL") --simulate=$(q "$E2E_TMP/empty.net") --highest 60 --scan"
 e2e_wait_text "tavo-util: scanning address"
 e2e_capture | grep -qE "tavo-util: scanning address +[0-9]+ of 60, 0 modules found" || e2e_fail "progress: $(e2e_capture)"
 e2e_wait_text "status=1"
 e2e_capture | grep -q "scanning address" && e2e_fail "progress line left behind"
 
-# --baud on the screen: COM1 starts at that rate, as the COMport panel shows.
-e2e_start "$TAVO_UTIL" --simulate="$E2E_TMP/one.net" --baud 19200
-e2e_wait_text "( Press any key to start )" 21
-e2e_keys Space
-e2e_wait_text "Scanning for TAVO modules .."
-e2e_keys x
-e2e_wait_text "Scan stopped at address " 25
-e2e_keys y
+# --baud on the screen: COM1 starts at that rate, as the COMport panel shows. (The module at 9600 is
+# not heard at 19200: the start-up search finds nothing.)
+e2e_start "$TAVO_UTIL" --simulate="$E2E_TMP/one.net" --baud 19200 --no-title --highest 1
+e2e_wait_text "No Modules found !" 8 30
 e2e_wait_text "COMport  Search  Setup" 1
 e2e_keys c
 e2e_wait_text "Baudrate  : 19200"

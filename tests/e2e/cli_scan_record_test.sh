@@ -88,13 +88,8 @@ refused "bad highest address '18446744073709551615' (0 to 255)" --scan --highest
     e2e_fail "tavo-sim --tcp past any port: $status $(cat "$E2E_TMP/err")"
 
 # Over TCP the far end keeps its own rate: the module answers at every rate and is listed once.
-"$TAVO_SIM" --tcp 0 --network "$E2E_TMP/two.net" >"$E2E_TMP/tcp.out" 2>&1 &
-tcp=$!
-trap 'kill $tcp $E2E_SIM_PID 2>/dev/null; e2e_cleanup' EXIT
-for _ in $(seq 50); do grep -q ready "$E2E_TMP/tcp.out" && break; sleep 0.1; done
-port=$(sed -n 's/^ready tcp 127.0.0.1:\([0-9]*\) .*/\1/p' "$E2E_TMP/tcp.out")
-[ -n "$port" ] || e2e_fail "tavo-sim --tcp did not start: $(cat "$E2E_TMP/tcp.out")"
-out=$("$TAVO_UTIL" --com1 "tcp:127.0.0.1:$port" --scan --all-rates --highest 3 --format json 2>"$E2E_TMP/err"); status=$?
+e2e_serve_tcp "$E2E_TMP/two.net"
+out=$("$TAVO_UTIL" --com1 "$E2E_TCP" --scan --all-rates --highest 3 --format json 2>"$E2E_TMP/err"); status=$?
 [ $status -eq 0 ] || e2e_fail "all-rate search over TCP exited $status: $(cat "$E2E_TMP/err")"
 [ "$(jq -c '[.[] | [.address, .rate, .also_at]]' <<<"$out")" = '[[3,1200,[2400,4800,9600,19200,38400,57600,115200]]]' ] ||
     e2e_fail "over TCP: '$out'"

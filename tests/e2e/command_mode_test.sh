@@ -4,12 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-sim_out="$E2E_TMP/sim.out"
-"$TAVO_SIM" --pty "$E2E_TMP/ttySIM" >"$sim_out" 2>&1 &
-sim_pid=$!
-trap 'kill $sim_pid $tcp_pid 2>/dev/null; e2e_cleanup' EXIT
-for _ in $(seq 50); do grep -q ready "$sim_out" && break; sleep 0.1; done
-grep -q ready "$sim_out" || e2e_fail "tavo-sim --pty did not start: $(cat "$sim_out")"
+e2e_serve_network
 
 reply=$(timeout 10 "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM" --trace "$E2E_TMP/line.trace" --command '$0A2'); status=$?
 [ $status -eq 0 ] || e2e_fail "command over the pty exited $status"
@@ -36,11 +31,7 @@ grep -q "in use" "$E2E_TMP/err" || e2e_fail "busy port reason: $(cat "$E2E_TMP/e
 exec 7>&-
 
 # The same over TCP.
-tcp_out="$E2E_TMP/tcp.out"
-"$TAVO_SIM" --tcp 0 >"$tcp_out" 2>&1 &
-tcp_pid=$!
-for _ in $(seq 50); do grep -q ready "$tcp_out" && break; sleep 0.1; done
-port=$(sed -n 's/.*ready tcp [^:]*:\([0-9]*\).*/\1/p' "$tcp_out")
-reply=$(timeout 10 "$TAVO_UTIL" --com1 "tcp:127.0.0.1:$port" --command '$0AM'); status=$?
-[ $status -eq 0 ] && [ "$reply" = '!0A6832' ] || e2e_fail "tcp command: status $status reply '$reply' ($(cat "$tcp_out"))"
+e2e_serve_tcp
+reply=$(timeout 10 "$TAVO_UTIL" --com1 "$E2E_TCP" --command '$0AM'); status=$?
+[ $status -eq 0 ] && [ "$reply" = '!0A6832' ] || e2e_fail "tcp command: status $status reply '$reply' ($(cat "$E2E_TMP/tcp.out"))"
 e2e_pass

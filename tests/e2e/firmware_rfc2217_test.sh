@@ -16,17 +16,11 @@ NET
 head -c 3000 /dev/zero | tr '\0' 'A' >"$E2E_TMP/download.img"
 head -c 20000 /dev/zero | tr '\0' 'B' >"$E2E_TMP/rsrom.img"
 
-start_sim "$net"
+e2e_serve_network "$net"
 start_ser2net 'telnet(rfc2217),tcp,'
-e2e_start "$TAVO_UTIL" --com1 "rfc2217:127.0.0.1:$s2n_port" --trace "$E2E_TMP/line.trace"
-e2e_wait_text "( Press any key to start )" 21
-e2e_keys Space
-e2e_wait_text "Configure a selected module" 25 120
+e2e_start_to_menu "$E2E_HIGHEST" --com1 "rfc2217:127.0.0.1:$s2n_port" --trace "$E2E_TMP/line.trace"
 
-e2e_keys u
-e2e_wait_text "<UP/DOWN> module select" 23
-e2e_keys Enter
-e2e_wait_text "TAVO-7800 Setup Program" 1
+e2e_open_setup 7800
 e2e_wait_text "Ch0=    1.2500" 9
 e2e_base_firmware_download
 grep -q 'remote line set to 57600 baud 8N1, confirmed by the server' "$E2E_TMP/line.trace" ||

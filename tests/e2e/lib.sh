@@ -11,7 +11,22 @@
 #   e2e_wait_exit                      # waits for the end; the exit status is in E2E_STATUS
 #   e2e_pass / e2e_fail "why"
 #
-# Every wait is bounded (E2E_TIMEOUT seconds, default 10) and polls the pane every 0.1 s.
+# and for a journey against a network of its own:
+#
+#   e2e_serve_network "$net"           # tavo-sim on the pty $E2E_TMP/ttySIM (e2e_serve_tcp: a port)
+#   e2e_start_on_network               # the program on it, at the main menu
+#   e2e_open_setup 6832                # Setup, the first module, its setup program
+#   e2e_step Down Enter                # keys one at a time
+#   e2e_confirm_write "Configuration is successful" 17
+#   e2e_leave_setup_and_quit
+#
+# Every wait is bounded (E2E_TIMEOUT seconds, default 10) and polls the pane every 0.1 s. A bound is
+# a limit for a program that has stopped answering, many times what the step takes on a busy machine.
+#
+# Each journey has its own tmux server (socket name from its pid), its own directory, pty and ports,
+# so that any number of them run at once. A journey that needs only its network's modules starts
+# with --no-title and --highest at its network's highest address (e2e_start_on_network,
+# e2e_start_simulated); the journeys of the title screen and of the full search start as a user does.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 E2E_SESSION=e2e
@@ -34,12 +49,30 @@ set -g remain-on-exit on
 set -g escape-time 0
 set -g history-limit 0
 EOF
+    E2E_PIDS=()
     trap e2e_cleanup EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
 }
 
+# e2e_stop_pid PID: ends a process the journey started in the background, for sure (a server whose
+# configuration or bind failed may stay alive listening nowhere). Only a child of this shell: a pid
+# that has ended may be another program's by now.
+e2e_stop_pid() {
+    [ -n "$1" ] || return 0
+    [ "$(ps -o ppid= -p "$1" 2>/dev/null | tr -d ' ')" = "$$" ] || return 0
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+# e2e_background PID: a process of the journey's own, ended when the journey ends.
+e2e_background() { E2E_PIDS+=("$1"); }
+
 e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do e2e_stop_pid "$pid"; done
     tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true
     [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
 }
@@ -186,6 +219,76 @@ e2e_quit_program() {
     [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
 }
 
+# e2e_start_shell_status 'SHELL TEXT': the command line in the pane, then "status=N" with its exit
+# status, the pane kept open to be read.
+e2e_start_shell_status() { e2e_start_shell "$1; echo \"status=\$?\"; sleep 30"; }
+
+# e2e_step KEY...: one key at a time, each given time to be taken: a key typed ahead of the program's
+# next read is dropped.
+e2e_step() {
+    local k
+    for k in "$@"; do
+        e2e_keys "$k"
+        sleep 0.3
+    done
+}
+
+# e2e_open_setup MODEL: Setup from the main menu, Enter on the highlighted module of the chooser, and
+# its setup program's title on row 1.
+e2e_open_setup() {
+    e2e_keys u
+    e2e_wait_text "<UP/DOWN> module select" 23
+    e2e_keys Enter
+    e2e_wait_text "TAVO-$1 Setup Program" 1
+}
+
+# e2e_confirm_write TEXT ROW [TEXT ROW]...: y to the write question, each text in turn on its row
+# ("" for anywhere), within 30 s each (an EEPROM write takes several seconds), then a key to go on.
+e2e_confirm_write() {
+    e2e_keys y
+    while [ $# -ge 2 ]; do
+        e2e_wait_text "$1" "$2" 30
+        shift 2
+    done
+    e2e_keys Space
+}
+
+# e2e_range_below RANGE: on an open "Module setting" page whose second item is the input range, that
+# item's list, the range below the module's own (RANGE, shown on row 12), and Esc to the question
+# whether to write it.
+e2e_range_below() {
+    e2e_wait_text "<UP/DOWN> item select   <ENTER> confirm" 24
+    e2e_step Down
+    e2e_keys Enter
+    e2e_wait_text "<UP/DOWN> item select     <ENTER> confirm" 24
+    e2e_step Down
+    e2e_keys Enter
+    e2e_wait_text "$1" 12
+    e2e_keys Escape
+    e2e_wait_text "Write setting to EEPROM of the module (Y/N)?" 17
+}
+
+# e2e_back_to_chooser: Esc from a setup program back to the module chooser.
+e2e_back_to_chooser() {
+    e2e_keys Escape
+    e2e_wait_text "<UP/DOWN> module select" 23 20
+}
+
+# e2e_back_to_menu_and_quit [HELP]: Esc to the main menu (HELP, default the Setup entry's, on the help
+# line), then Quit.
+e2e_back_to_menu_and_quit() {
+    e2e_keys Escape
+    e2e_wait_text "${1:-Configure a selected module}" 25
+    sleep 0.5  # the menu reads its key once the screen is drawn
+    e2e_quit_program
+}
+
+# e2e_leave_setup_and_quit: from a setup program to the chooser, to the menu, then Quit.
+e2e_leave_setup_and_quit() {
+    e2e_back_to_chooser
+    e2e_back_to_menu_and_quit
+}
+
 # e2e_wait_file PATH [SECONDS]: until the file exists and is not empty.
 e2e_wait_file() {
     local n=$(( ${2:-$E2E_TIMEOUT} * 10 ))
@@ -209,22 +312,66 @@ e2e_fail() {
 
 e2e_pass() { echo "PASS${1:+: $1}"; exit 0; }
 
-# e2e_serve_network FILE: tavo-sim serving the network file on the pty $E2E_TMP/ttySIM until the
-# test ends. e2e_start_on_network [ARGS...]: the program on that pty (with the ARGS), through its
-# start-up scan to the menu.
-e2e_serve_network() {
-    local out="$E2E_TMP/sim.out"
-    "$TAVO_SIM" --pty "$E2E_TMP/ttySIM" --network "$1" >"$out" 2>&1 &
-    E2E_SIM_PID=$!
-    trap 'kill $E2E_SIM_PID 2>/dev/null; e2e_cleanup' EXIT
-    for _ in $(seq 50); do grep -q ready "$out" && break; sleep 0.1; done
-    grep -q ready "$out" || e2e_fail "tavo-sim --pty did not start: $(cat "$out")"
+# e2e_highest_address FILE: the highest module address a network file names (0 for none).
+e2e_highest_address() {
+    local a max=0
+    for a in $(grep -o 'address=[0-9A-Fa-fx]*' "$1" | cut -d= -f2); do
+        [ $((a)) -gt $max ] && max=$((a))
+    done
+    echo "$max"
 }
 
-e2e_start_on_network() {
-    e2e_start "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM" "$@"
-    e2e_wait_text "( Press any key to start )" 21
-    e2e_keys Space
-    # The scan of every address takes about half a minute.
-    e2e_wait_text "Configure a selected module" 25 90
+# _e2e_sim_ready OUT: until the tavo-sim writing to OUT says it is ready.
+_e2e_sim_ready() {
+    for _ in $(seq 100); do grep -q ready "$1" && return 0; sleep 0.1; done
+    e2e_fail "tavo-sim did not start: $(cat "$1")"
+}
+
+# e2e_serve_network [FILE]: tavo-sim serving the network file (the built-in network without one) on
+# the pty $E2E_TMP/ttySIM until the journey ends. E2E_HIGHEST: the file's highest address (255 for the
+# built-in network).
+e2e_serve_network() {
+    local out="$E2E_TMP/sim.out" sim_args=()
+    [ $# -gt 0 ] && sim_args=(--network "$1")
+    "$TAVO_SIM" --pty "$E2E_TMP/ttySIM" "${sim_args[@]}" >"$out" 2>&1 &
+    E2E_SIM_PID=$!
+    e2e_background $E2E_SIM_PID
+    _e2e_sim_ready "$out"
+    E2E_HIGHEST=255
+    [ $# -gt 0 ] && E2E_HIGHEST=$(e2e_highest_address "$1")
+}
+
+# e2e_serve_tcp [FILE]: tavo-sim serving the network on a free loopback port until the journey ends;
+# E2E_TCP is the port's name for --com1 (tcp:127.0.0.1:PORT).
+e2e_serve_tcp() {
+    local out="$E2E_TMP/tcp.out" sim_args=() port
+    [ $# -gt 0 ] && sim_args=(--network "$1")
+    "$TAVO_SIM" --tcp 0 "${sim_args[@]}" >"$out" 2>&1 &
+    e2e_background $!
+    _e2e_sim_ready "$out"
+    port=$(sed -n 's/^ready tcp 127.0.0.1:\([0-9]*\) .*/\1/p' "$out")
+    [ -n "$port" ] || e2e_fail "tavo-sim --tcp gave no port: $(cat "$out")"
+    E2E_TCP="tcp:127.0.0.1:$port"
+}
+
+# e2e_start_to_menu HIGHEST ARGS...: the program with the ARGS, without the title screen and searching
+# up to HIGHEST, through its start-up search to the main menu. An address costs the search at most
+# about 0.15 s; the bound is many times that.
+e2e_start_to_menu() {
+    local highest=$1
+    shift
+    e2e_start "$TAVO_UTIL" "$@" --no-title --highest "$highest"
+    e2e_wait_text "Configure a selected module" 25 $((30 + highest / 2))
+}
+
+# e2e_start_on_network [ARGS...]: e2e_start_to_menu on the served network's pty, up to its highest
+# address.
+e2e_start_on_network() { e2e_start_to_menu "$E2E_HIGHEST" --com1 "$E2E_TMP/ttySIM" "$@"; }
+
+# e2e_start_simulated FILE [ARGS...]: e2e_start_to_menu on the program's own simulated network from
+# FILE, up to its highest address.
+e2e_start_simulated() {
+    local file=$1
+    shift
+    e2e_start_to_menu "$(e2e_highest_address "$file")" --simulate="$file" "$@"
 }

@@ -5,12 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-sim_out="$E2E_TMP/sim.out"
-"$TAVO_SIM" --pty "$E2E_TMP/ttySIM" >"$sim_out" 2>&1 &
-sim_pid=$!
-trap 'kill $sim_pid 2>/dev/null; e2e_cleanup' EXIT
-for _ in $(seq 50); do grep -q ready "$sim_out" && break; sleep 0.1; done
-grep -q ready "$sim_out" || e2e_fail "tavo-sim --pty did not start: $(cat "$sim_out")"
+e2e_serve_network
 
 # What the list must show: the module in INIT* state first, then every module at 9600 by address.
 "$TAVO_SIM" --list >"$E2E_TMP/modules" || e2e_fail "tavo-sim --list"

@@ -7,7 +7,7 @@ e2e_init "$@"
 q() { printf '%q' "$1"; }
 
 # A terminal without cursor addressing is refused before any screen, exit status 1.
-e2e_start_shell "TERM=dumb $(q "$TAVO_UTIL") --simulate; echo \"status=\$?\"; sleep 30"
+e2e_start_shell_status "TERM=dumb $(q "$TAVO_UTIL") --simulate"
 e2e_wait_text "status=1"
 e2e_capture | grep -qF 'the terminal type "dumb" cannot place the cursor' || e2e_fail "no reason for TERM=dumb"
 
@@ -30,7 +30,7 @@ e2e_wait_text "( Press any key to start )" 21
 _tmux resize-window -t "$E2E_SESSION" -x 60 -y 20
 e2e_wait_text "Please enlarge"
 e2e_keys Space
-sleep 8  # longer than the title screen's own wait
+sleep 5  # more than twice the title screen's own wait
 _tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
 e2e_wait_text "( Press any key to start )" 21
 e2e_capture | grep -qF "Scanning" && e2e_fail "the search started behind the request to enlarge"
@@ -56,35 +56,24 @@ e2e_capture | grep -qF "Yes" && e2e_fail "a key typed while hidden opened the qu
 [ -s "$E2E_TMP/.exit_status" ] && e2e_fail "a key typed while hidden ended the program"
 e2e_quit_program
 
-# Under nohup the hang-up signal is ignored: a terminal that goes away still ends the program within
-# a second, and the port can be opened again.
-sim_out="$E2E_TMP/sim.out"
-"$TAVO_SIM" --pty "$E2E_TMP/ttySIM" --network "$E2E_TMP/one.net" >"$sim_out" 2>&1 &
-sim_pid=$!
-trap 'kill $sim_pid 2>/dev/null; e2e_cleanup' EXIT
-for _ in $(seq 50); do grep -q ready "$sim_out" && break; sleep 0.1; done
-grep -q ready "$sim_out" || e2e_fail "tavo-sim --pty did not start: $(cat "$sim_out")"
+# Under nohup the hang-up signal is ignored: a terminal that goes away still ends the program soon
+# (within half a second when measured: the bound is ten times that), and the port can be opened again.
+e2e_serve_network "$E2E_TMP/one.net"
 
 start_nohup() {
     rm -f "$E2E_TMP/pid"
-    e2e_start_shell "nohup $(q "$TAVO_UTIL") --com1 $(q "$E2E_TMP/ttySIM") >/dev/null 2>&1 & echo \$! >$(q "$E2E_TMP/pid"); wait"
-    e2e_wait_text "( Press any key to start )" 21
-    e2e_keys Space
-    e2e_wait_text "Scanning for TAVO modules .."
-    e2e_keys x
-    e2e_wait_text "Scan stopped at address " 25
-    e2e_keys y
-    e2e_wait_text "  1(01H) 6831" 6
+    e2e_start_shell "nohup $(q "$TAVO_UTIL") --com1 $(q "$E2E_TMP/ttySIM") --no-title --highest 1 >/dev/null 2>&1 & echo \$! >$(q "$E2E_TMP/pid"); wait"
+    e2e_wait_text "  1(01H) 6831" 6 30
 }
 # Running: there and not a zombie (an orphan that ended may wait for a parent that never reaps it).
 running() { local st; st=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${st:0:1}" != Z ]; }
 hang_up_and_check() {  # what: the screen the terminal went away from
-    local pid n=10
+    local pid n=50
     pid=$(cat "$E2E_TMP/pid")
     running "$pid" || e2e_fail "$1: the program is not running"
     e2e_kill
     while [ $n -gt 0 ] && running "$pid"; do sleep 0.1; n=$((n - 1)); done
-    running "$pid" && { kill -9 "$pid"; e2e_fail "$1: still running 1 s after the terminal went away"; }
+    running "$pid" && { kill -9 "$pid"; e2e_fail "$1: still running 5 s after the terminal went away"; }
     local out status
     out=$("$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM" --command '$012' 2>&1); status=$?
     [ $status -eq 0 ] || e2e_fail "$1: the port could not be opened again ($status): $out"

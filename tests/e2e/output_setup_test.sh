@@ -12,61 +12,39 @@ net="$E2E_TMP/output.net"
 } >"$net"
 
 e2e_serve_network "$net"
-
-e2e_start "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM"
-e2e_wait_text "( Press any key to start )" 21
-e2e_keys Space
-e2e_wait_text "Configure a selected module" 25 90
+e2e_start_on_network
 
 # 6841: Output data, Up from 10 mA.
-e2e_keys u
-e2e_wait_text "<UP/DOWN> module select" 23
-e2e_keys Enter
-e2e_wait_text "TAVO-6841 Setup Program" 1
+e2e_open_setup 6841
 e2e_wait_text "10.000 mA" 7
-e2e_keys Right
-sleep 0.3
+e2e_step Right
 e2e_keys Enter
 e2e_wait_text "<TAB> keyin a value" 24
 e2e_keys Up
 e2e_wait_text "10.005  mA" 7
-e2e_keys Escape
-sleep 0.3
-e2e_keys Escape
-e2e_wait_text "<UP/DOWN> module select" 23
+e2e_step Escape
+e2e_back_to_chooser
 
 # 6844: Channel setting of channel 1, slew 0.500 -> 1.0 mA/sec.
-e2e_keys Down
-sleep 0.3
+e2e_step Down
 e2e_keys Enter
 e2e_wait_text "TAVO-6844 Setup Program" 1
 e2e_wait_text " 0.500 mA/sec" 13
-e2e_keys Left
-sleep 0.3
+e2e_step Left
 e2e_keys Enter
 e2e_wait_text "Channel 3" 7
-e2e_keys Down
-sleep 0.3
+e2e_step Down
 e2e_keys Enter
 e2e_wait_text "<UP/DOWN> item select   <ENTER> confirm" 24
-e2e_keys Down
-sleep 0.3
+e2e_step Down
 e2e_keys Enter
 e2e_wait_text "immediate changed" 6
-e2e_keys Down
-sleep 0.3
-e2e_keys Enter
-sleep 0.3
+e2e_step Down Enter
 e2e_keys Escape
 e2e_wait_text "Now Configuration is processing" 7
 e2e_wait_text "Configuration is successful" 17 20
 e2e_keys Space
 e2e_wait_text "TAVO-6844 Setup Program" 1
 e2e_wait_text "   1.0 mA/sec" 13
-e2e_keys Escape
-e2e_wait_text "<UP/DOWN> module select" 23
-e2e_keys Escape
-e2e_wait_text "Configure a selected module" 25
-sleep 0.5
-e2e_quit_program
+e2e_leave_setup_and_quit
 e2e_pass "output setups"

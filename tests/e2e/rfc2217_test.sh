@@ -9,7 +9,7 @@ source "$(dirname "$0")/ser2net_lib.sh"
 # The module at 06 names itself with a byte 0xFF, which the server must send doubled (the reply
 # prints it as <FF>).
 printf 'model=6831 address=0x05 baud=9600\nmodel=6832 address=0x06 baud=38400 name=T\377X\n' >"$E2E_TMP/net.txt"
-start_sim "$E2E_TMP/net.txt"
+e2e_serve_network "$E2E_TMP/net.txt"
 
 # run PATH BAUD COMMAND: the reply (as hex bytes) in $reply, the exit status in $status.
 run() {

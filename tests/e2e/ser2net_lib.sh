@@ -1,27 +1,8 @@
-# ser2net in front of tavo-sim --pty, for the tests that need a real serial device server. Source it
-# after lib.sh and e2e_init; it stops both on exit.
+# ser2net in front of tavo-sim --pty (e2e_serve_network), for the tests that need a real serial
+# device server. Source it after lib.sh and e2e_init; the journey's end stops it.
 command -v ser2net >/dev/null || e2e_fail "ser2net is not installed (scripts/ensure-deps.sh installs it)"
 
-sim_pid= s2n_pid= s2n_port=
-# ser2net stays alive, listening nowhere, when its configuration or its bind fails: end it for sure.
-stop_pid() {
-    [ -n "$1" ] || return 0
-    kill "$1" 2>/dev/null || return 0
-    for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-}
-trap 'stop_pid "$s2n_pid"; stop_pid "$sim_pid"; e2e_cleanup' EXIT
-
-# start_sim [NETWORK FILE]: tavo-sim on the pty $E2E_TMP/ttySIM.
-start_sim() {
-    local sim_out="$E2E_TMP/sim.out" net=()
-    [ $# -gt 0 ] && net=(--network "$1")
-    "$TAVO_SIM" --pty "$E2E_TMP/ttySIM" "${net[@]}" >"$sim_out" 2>&1 &
-    sim_pid=$!
-    for _ in $(seq 50); do grep -q ready "$sim_out" && break; sleep 0.1; done
-    grep -q ready "$sim_out" || e2e_fail "tavo-sim --pty did not start: $(cat "$sim_out")"
-}
+s2n_pid= s2n_port=
 
 # True once something listens on 127.0.0.1:PORT (read from the kernel: no tool needed, and no
 # connection that would make ser2net open the line).
@@ -51,6 +32,7 @@ start_ser2net() {
             "${extra[@]}" \
             -Y '    mdns: false' >"$s2n_out" 2>&1 &
         s2n_pid=$!
+        e2e_background "$s2n_pid"
         for _ in $(seq 100); do
             listening "$try" && break
             kill -0 "$s2n_pid" 2>/dev/null || break
@@ -59,13 +41,13 @@ start_ser2net() {
         done
         if listening "$try" && kill -0 "$s2n_pid" 2>/dev/null; then s2n_port=$try; return 0; fi
         grep -qi invalid "$s2n_out" && e2e_fail "ser2net refused its configuration: $(cat "$s2n_out")"
-        stop_pid "$s2n_pid"
+        e2e_stop_pid "$s2n_pid"
         s2n_pid=
     done
     e2e_fail "ser2net did not listen on a loopback port: $(cat "$s2n_out")"
 }
 
 stop_ser2net() {
-    stop_pid "$s2n_pid"
+    e2e_stop_pid "$s2n_pid"
     s2n_pid=
 }

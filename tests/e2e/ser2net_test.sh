@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 source "$(dirname "$0")/ser2net_lib.sh"
-start_sim
+e2e_serve_network
 
 # serve_and_check [OPTION LINE]: a ser2net with that extra option, and the commands through it.
 serve_and_check() {

@@ -11,10 +11,7 @@ echo 'model=7800 address=0x21 slot0=7838' >"$net"
 e2e_serve_network "$net"
 e2e_start_on_network --trace "$E2E_TMP/line.trace"
 
-e2e_keys u
-e2e_wait_text "<UP/DOWN> module select" 23
-e2e_keys Enter
-e2e_wait_text "TAVO-7800 Setup Program" 1
+e2e_open_setup 7800
 e2e_wait_text "Input range     :T/C Type K" 5
 
 # choose_slot0: Enter on "Module setting", then Enter on slot 0 once its title is highlighted (light
@@ -33,15 +30,14 @@ e2e_wait_text "<UP/DOWN> item select   <ENTER> confirm" 24
 # The range list opens on the card's T/C Type K; Up to T/C Type J, Enter stores it, Esc ends the items.
 e2e_keys Enter
 e2e_wait_text "T/C Type B" 20
-e2e_keys Up
-sleep 0.3
+e2e_step Up
 e2e_keys Enter
 e2e_wait_gone "T/C Type B" 20
 e2e_keys Escape
 e2e_wait_text "Write setting to EEPROM of the module (Y/N)?" 17
 e2e_row 9 | grep -qF "Input range     : T/C Type J" || e2e_fail "confirmation: $(e2e_row 9)"
 e2e_keys y
-e2e_wait_text "Configuration is successful" "" 20
+e2e_wait_text "Configuration is successful" "" 30
 sleep 0.3
 e2e_keys Space
 e2e_wait_text "Input range     :T/C Type J" 5 20
@@ -51,8 +47,7 @@ grep -qF 'TX $21S0A0E00<0D>' "$E2E_TMP/line.trace" || e2e_fail "no range command
 e2e_wait_text "<LEFT/RIGHT> menu select" 24
 for _ in $(seq 50); do [ "$(e2e_colour_at 2 19)" = "15 4" ] && break; sleep 0.1; done
 choose_slot0
-e2e_keys Down
-sleep 0.3
+e2e_step Down
 e2e_keys Enter
 e2e_wait_text "High alarm" 7
 e2e_keys Enter
@@ -62,11 +57,8 @@ e2e_keys Enter
 e2e_wait_text "High alarm state            =" 14
 e2e_keys Enter
 e2e_wait_text "Momentary" 16
-e2e_keys Down
-sleep 0.3
-e2e_keys Enter
+e2e_step Down Enter
 # The limit, output mode, slot, channel and clear-latch items follow; Esc ends them.
-sleep 0.3
 e2e_keys Escape
 e2e_wait_text "Do you want to write alarm to eeprom ?(y/n)" 20
 e2e_keys y

@@ -16,13 +16,9 @@ head -c 3000 /dev/zero | tr '\0' 'A' >"$E2E_TMP/download.img"
 head -c 20000 /dev/zero | tr '\0' 'B' >"$E2E_TMP/rsrom.img"
 
 e2e_serve_network "$net"
-
 e2e_start_on_network
 
-e2e_keys u
-e2e_wait_text "<UP/DOWN> module select" 23
-e2e_keys Enter
-e2e_wait_text "TAVO-7800 Setup Program" 1
+e2e_open_setup 7800
 e2e_wait_text "Firmware Ver. B1.0" 1
 e2e_wait_text "Slot 0 TAVO-7837" 4
 e2e_wait_text "Ch0=    1.2500" 9
@@ -33,8 +29,5 @@ e2e_row 3 | grep -qF "Address  :   32(20h)" || e2e_fail "system line: $(e2e_row 
 
 e2e_base_firmware_download
 # The setup program is over: back in the module chooser.
-e2e_keys Escape
-e2e_wait_text "Configure a selected module" 25
-sleep 0.5
-e2e_quit_program
+e2e_back_to_menu_and_quit
 e2e_pass "7800 setup: panes shown, firmware downloaded from its tab"

@@ -9,25 +9,16 @@ net="$E2E_TMP/setup_digital.net"
 echo "model=6878 address=0x02 do=0x05 firmware=D2.0" >"$net"
 
 e2e_serve_network "$net"
-
-e2e_start "$TAVO_UTIL" --com1 "$E2E_TMP/ttySIM"
-e2e_wait_text "( Press any key to start )" 21
-e2e_keys Space
-e2e_wait_text "Configure a selected module" 25 90
+e2e_start_on_network
 e2e_row 6 | grep -qF "Relay output" || e2e_fail "the 6878 is not on the first line: $(e2e_row 6)"
 
-e2e_keys u
-e2e_wait_text "<UP/DOWN> module select" 23
-e2e_keys Enter
-e2e_wait_text "TAVO-6878 Setup Program" 1
+e2e_open_setup 6878
 e2e_wait_text "Firmware Ver. D2.0" 1
 e2e_wait_text " Outdata :   ON    OFF   ON    OFF" 8
-e2e_keys Right
-sleep 0.3
+e2e_step Right
 e2e_keys Enter
 e2e_wait_text "<SPACE> change relay status    <LEFT/RIGHT> select relay channel" 24
-e2e_keys Right
-sleep 0.3
+e2e_step Right
 e2e_keys Space
 e2e_wait_text " Outdata :   ON    ON    ON    OFF" 8
 e2e_keys Escape
@@ -38,23 +29,15 @@ e2e_wait_text " Outdata :   ON    ON    ON    OFF" 8
 e2e_keys Enter
 e2e_wait_text "<UP/DOWN> item select      <ENTER> confirm" 24
 e2e_type "9"
-e2e_keys Enter
-sleep 0.3
+e2e_step Enter
 e2e_keys Escape
 e2e_wait_text "Write setting to EEPROM of the module (Y/N)?" 17
 e2e_row 10 | grep -qF "Address   :   9(09H)" || e2e_fail "confirmation: $(e2e_row 10)"
-e2e_keys y
-e2e_wait_text "Now Configure is processing" 7
-e2e_wait_text "Configuration is successful" 17 20
-e2e_keys Space
+e2e_confirm_write "Now Configure is processing" 7 "Configuration is successful" 17
 e2e_wait_text "TAVO-6878 Setup Program" 1
 e2e_wait_text "Address     :   9( 9h)" 11
 e2e_wait_text " Outdata :   ON    ON    ON    OFF" 8
-e2e_keys Escape
-e2e_wait_text "<UP/DOWN> module select" 23
+e2e_back_to_chooser
 e2e_row 6 | grep -qF "  9(09H)" || e2e_fail "the list does not show the new address: $(e2e_row 6)"
-e2e_keys Escape
-e2e_wait_text "Configure a selected module" 25
-sleep 0.5
-e2e_quit_program
+e2e_back_to_menu_and_quit
 e2e_pass "6878 setup: relay switched, address written"

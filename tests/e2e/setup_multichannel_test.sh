@@ -15,23 +15,18 @@ e2e_serve_network "$net"
 e2e_start_on_network
 e2e_row 6 | grep -qF "6837" || e2e_fail "the 6837 is not on the first line: $(e2e_row 6)"
 
-e2e_keys u
-e2e_wait_text "<UP/DOWN> module select" 23
-e2e_keys Enter
-e2e_wait_text "TAVO-6837 Setup Program" 1
+e2e_open_setup 6837
 e2e_wait_text "Firmware Ver. C1.4" 1
 e2e_wait_text "CH0: 2.500 V" 7
 e2e_wait_text "CH1:-1.250 V" 7
 e2e_row 8 | grep -qF "CH4:            CH5:" || e2e_fail "a disabled channel shows a value: $(e2e_row 8)"
 
 # Channel setting: channel 1 off.
-e2e_keys Right
-sleep 0.3
+e2e_step Right
 e2e_keys Enter
 e2e_wait_text "<SPACE> change channel status" 24
 e2e_wait_text "Ch1:  Enable" 12
-e2e_keys Down
-sleep 0.3
+e2e_step Down
 e2e_keys Space
 e2e_wait_text "Ch1:  Disable" 12
 e2e_keys Enter
@@ -42,28 +37,12 @@ e2e_row 7 | grep -qF "CH1:            CH2:" || e2e_fail "channel 1 still reads: 
 
 # Module setting: +/-10V -> +/-5V, written. After a page the menu is on its first tab again.
 e2e_keys Enter
-e2e_wait_text "<UP/DOWN> item select   <ENTER> confirm" 24
-e2e_keys Down
-sleep 0.3
-e2e_keys Enter
-e2e_wait_text "<UP/DOWN> item select     <ENTER> confirm" 24
-e2e_keys Down
-sleep 0.3
-e2e_keys Enter
-e2e_wait_text "+/-5V" 12
-e2e_keys Escape
-e2e_wait_text "Write setting to EEPROM of the module (Y/N)?" 17
+e2e_range_below "+/-5V"
 e2e_row 12 | grep -qF "Integration time :50 ms(60Hz)" || e2e_fail "confirmation: $(e2e_row 12)"
-e2e_keys y
-e2e_wait_text "Configuration is successful" 17 20
-e2e_keys Space
+e2e_confirm_write "Configuration is successful" 17
 e2e_wait_text "TAVO-6837 Setup Program" 1
 e2e_wait_text "Input range      :+/-5V" 12
-e2e_keys Escape
-e2e_wait_text "<UP/DOWN> module select" 23
+e2e_back_to_chooser
 e2e_row 6 | grep -qF "+/-5V" || e2e_fail "the list does not show the new range: $(e2e_row 6)"
-e2e_keys Escape
-e2e_wait_text "Configure a selected module" 25
-sleep 0.5
-e2e_quit_program
+e2e_back_to_menu_and_quit
 e2e_pass "eight-channel setup"

@@ -11,20 +11,14 @@ echo "model=6836 address=0x01 range=0x01 value=12.5 output=5 high=20 low=-30 fir
 e2e_serve_network "$net"
 e2e_start_on_network
 
-e2e_keys u
-e2e_wait_text "<UP/DOWN> module select" 23
-e2e_keys Enter
-e2e_wait_text "TAVO-6836 Setup Program" 1
+e2e_open_setup 6836
 e2e_wait_text "Firmware Ver. D2.0" 1
 e2e_wait_text " Ch0    : 12.500 mV" 7
 e2e_wait_text " Analog output :    5.0000 V" 9
 e2e_row 11 | grep -q "Alarm setting   : *Disable" || e2e_fail "alarm panel: $(e2e_row 11)"
 
 # A/O setting: 7.5 V.
-e2e_keys Left
-sleep 0.3
-e2e_keys Enter
-sleep 0.3
+e2e_step Left Enter
 # One key at a time: the editor drops keys typed ahead of it.
 for c in 7 . 5; do
     e2e_type "$c"
@@ -34,28 +28,18 @@ e2e_keys Enter
 e2e_wait_text " Analog output :    7.5000 V" 9
 
 # Alarm setting: Disable -> Latch, written. After a page the menu is on its first tab again.
-for _ in 1 2; do e2e_keys Right; sleep 0.3; done
+e2e_step Right Right
 e2e_keys Enter
 e2e_wait_text "<UP/DOWN> item select   <ENTER> confirm" 24
 e2e_keys Enter
 e2e_wait_text "<UP/DOWN> item select     <ENTER> confirm" 24
-e2e_keys Down
-sleep 0.3
-e2e_keys Down
-sleep 0.3
+e2e_step Down Down
 e2e_keys Enter
 e2e_wait_text "Latch" 11
 e2e_keys Escape
 e2e_wait_text "Write setting to EEPROM of the module (Y/N)?" 19
-e2e_keys y
-e2e_wait_text "Alarm setting is complete" 17 20
-e2e_keys Space
+e2e_confirm_write "Alarm setting is complete" 17
 e2e_wait_text "TAVO-6836 Setup Program" 1
 e2e_wait_text "Alarm setting   :     Latch" 11
-e2e_keys Escape
-e2e_wait_text "<UP/DOWN> module select" 23
-e2e_keys Escape
-e2e_wait_text "Configure a selected module" 25
-sleep 0.5
-e2e_quit_program
+e2e_leave_setup_and_quit
 e2e_pass "strain-gauge setup"

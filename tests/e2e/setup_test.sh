@@ -11,43 +11,22 @@ net="$E2E_TMP/setup.net"
 } >"$net"
 
 e2e_serve_network "$net"
-
 e2e_start_on_network
 e2e_row 6 | grep -qF "+/-10V" || e2e_fail "the 6832 is not on the first line: $(e2e_row 6)"
 
-e2e_keys u
-e2e_wait_text "<UP/DOWN> module select" 23
-e2e_keys Enter
-e2e_wait_text "TAVO-6832 Setup Program" 1
+e2e_open_setup 6832
 e2e_wait_text "Firmware Ver. B3.2" 1
 e2e_wait_text "Alarm/Counter setting" 3
 e2e_wait_text " 2.500 V" 7
 e2e_keys Enter
-e2e_wait_text "<UP/DOWN> item select   <ENTER> confirm" 24
-e2e_keys Down
-sleep 0.3
-e2e_keys Enter
-e2e_wait_text "<UP/DOWN> item select     <ENTER> confirm" 24
-e2e_keys Down
-sleep 0.3
-e2e_keys Enter
-e2e_wait_text "+/-5V" 12
-e2e_keys Escape
-e2e_wait_text "Write setting to EEPROM of the module (Y/N)?" 17
+e2e_range_below "+/-5V"
 e2e_row 11 | grep -qF "Input range : +/-5V" || e2e_fail "confirmation: $(e2e_row 11)"
-e2e_keys y
-e2e_wait_text "Now Configuration is processing" 7
 # The module's EEPROM write takes 7.2 s before the read-back.
-e2e_wait_text "Configuration is successful" 17 20
-e2e_keys Space
+e2e_confirm_write "Now Configuration is processing" 7 "Configuration is successful" 17
 e2e_wait_text "TAVO-6832 Setup Program" 1
 e2e_wait_text "+/-5V" 12
-e2e_keys Escape
-e2e_wait_text "<UP/DOWN> module select" 23
+e2e_back_to_chooser
 e2e_row 6 | grep -qF "+/-5V" || e2e_fail "the list does not show the new range: $(e2e_row 6)"
 e2e_row 7 | grep -qF "  5(05H)" || e2e_fail "the 6831 left its line: $(e2e_row 7)"
-e2e_keys Escape
-e2e_wait_text "Configure a selected module" 25
-sleep 0.5  # the menu reads its key once the screen is drawn
-e2e_quit_program
+e2e_back_to_menu_and_quit
 e2e_pass "setup range change"

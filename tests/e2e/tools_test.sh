@@ -22,11 +22,8 @@ type_field() {  # text row prefix-on-screen
     done
 }
 
-e2e_start "$TAVO_UTIL" --simulate="$net"
-e2e_wait_text "( Press any key to start )" 21
-e2e_keys Space
-# The start-up scan of every address takes about half a minute.
-for _ in $(seq 1 900); do
+e2e_start "$TAVO_UTIL" --simulate="$net" --no-title --highest "$(e2e_highest_address "$net")"
+for _ in $(seq 1 300); do
     e2e_row 6 | grep -qF "  1(01H)" && break
     e2e_capture | grep -qF "No Modules found !" && e2e_fail "no search at start-up: main.cpp installs no network hooks"
     sleep 0.1

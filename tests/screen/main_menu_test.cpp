@@ -239,6 +239,40 @@ TEST_F(MenuTest, SplashWaitsItsFullTimeWithoutAKey)
     EXPECT_TRUE(saw_splash);
 }
 
+// Without a key the title screen waits as long as the old empty loop ran, 2 s, after the 0.1 s of
+// the loop-speed measurement; without the title screen the search follows the measurement at once.
+TEST_F(MenuTest, TitleScreenWaitsTwoSecondsOrNotAtAll)
+{
+    struct Case {
+        bool title;
+        platform::Nanos search_at;  // when the first search starts, from the program's start
+        bool splash_shown;
+    };
+    const Case cases[] = {
+        {true, 2'100'000'000, true},
+        {false, 100'000'000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        backend.frames.clear();
+        const platform::Nanos t0 = clock.now();
+        platform::Nanos search_at = -1;
+        Hooks.startup_search = [&] {
+            search_at = clock.now() - t0;
+            return 0;
+        };
+        keys.push_at(t0 + 60'000'000'000LL, 'q');
+        press(key::Enter);
+        EXPECT_EQ(run_program(StartOptions{.title = c.title}), 0);
+        EXPECT_EQ(search_at, c.search_at);
+        EXPECT_EQ(LoopsPerTick, 6000);
+        bool splash = false;
+        for (const auto& f : backend.frames)
+            if (f.text(21, 27, 52) == "( Press any key to start )") splash = true;
+        EXPECT_EQ(splash, c.splash_shown);
+    }
+}
+
 TEST_F(MenuTest, StartupWithModulesHighlightsSetup)
 {
     int pages = 0;

@@ -1,10 +1,11 @@
 // The analog output commands: their bytes on the wire and what each kind of reply makes of them.
-#include "command_rows.hpp"
+#include "command_table.hpp"
 
 #include "link/analog_output_commands.hpp"
 #include "link/output_values.hpp"
 
 using namespace linktest;
+using namespace cmdtest;
 
 namespace {
 
@@ -12,7 +13,7 @@ struct Out {
     std::string text = "unset";
 };
 
-using Row = CommandRow<Out>;
+using Row = cmdtest::Row<Out>;
 
 // A row whose text output must read `text` afterwards ("unset" where the operation leaves it).
 Row row(const char* what, int (*op)(int, Out&), const char* wire, std::optional<std::string> reply, int result,
@@ -68,7 +69,7 @@ const std::vector<Row>& rows()
     return r;
 }
 
-class AnalogOutputCommandsTest : public CommandRowsTest<Out> {};
+class AnalogOutputCommandsTest : public CommandTest {};
 
 TEST_F(AnalogOutputCommandsTest, EveryCommandItsBytesAndItsReplies) { run_rows(rows()); }
 

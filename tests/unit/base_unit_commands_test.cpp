@@ -1,9 +1,10 @@
 // Every base-unit command: its bytes on the wire, and what each kind of reply makes of it.
-#include "command_rows.hpp"
+#include "command_table.hpp"
 
 #include "link/base_unit_commands.hpp"
 
 using namespace linktest;
+using namespace cmdtest;
 
 namespace {
 
@@ -19,7 +20,7 @@ struct Out {
     char out_slot = '?', out_channel = '?';
 };
 
-using Row = CommandRow<Out>;
+using Row = cmdtest::Row<Out>;
 
 void types_are(const Out& o, std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
 {
@@ -297,14 +298,14 @@ const std::vector<Row>& rows()
     return r;
 }
 
-class BaseUnitCommandsTest : public CommandRowsTest<Out> {};
+class BaseUnitCommandsTest : public CommandTest {};
 
 TEST_F(BaseUnitCommandsTest, EveryCommandItsBytesAndItsReplies) { run_rows(rows()); }
 
 TEST_F(BaseUnitCommandsTest, UnitFoundInItsInitStateIsAddressedAt00)
 {
     run_rows_at_init_address(
-        rows(), [](const Row& row, const std::string& sent) { EXPECT_EQ(sent, with_address(row.wire, "00")); });
+        rows(), [](const Row& row, const std::string& sent) { EXPECT_EQ(sent, with_address(row.wire.text, "00")); });
 }
 
 TEST_F(BaseUnitCommandsTest, TrimCommandsWaitWithTimeoutCount100)

@@ -25,9 +25,7 @@ TEST(CommandLineModes, OptionWithoutItsModeIsRefused)
     const Case cases[] = {
         {{"--checksum"}, "--checksum is used only with --command"},
         {{"--checksum", "--scan"}, "--checksum is used only with --command"},
-        {{"--highest", "10"}, "--highest is used only with --scan, --record, --backup, --restore or --serve"},
-        {{"--highest", "10", "--command", "$012"},
-         "--highest is used only with --scan, --record, --backup, --restore or --serve"},
+        {{"--highest", "10", "--command", "$012"}, "--highest and --command cannot be used together"},
         {{"--output", "TAVO.MAP"}, "--output is used only with --scan"},
         {{"--output", "TAVO.MAP", "--command", "$012"}, "--output is used only with --scan"},
         {{"--encoding", "utf8"}, "--encoding is used only with --scan"},
@@ -54,6 +52,12 @@ TEST(CommandLineModes, OptionWithoutItsModeIsRefused)
          "--serve"},
         {{"--record", "x.csv", "--mono"},
          "--mono is for the screen: it does nothing with --command, --scan, --record, --backup, --restore or "
+         "--serve"},
+        {{"--no-title", "--scan"},
+         "--no-title is for the screen: it does nothing with --command, --scan, --record, --backup, --restore or "
+         "--serve"},
+        {{"--no-title", "--command", "$012"},
+         "--no-title is for the screen: it does nothing with --command, --scan, --record, --backup, --restore or "
          "--serve"},
     };
     for (const Case& c : cases) {
@@ -153,6 +157,74 @@ TEST(CommandLineValues, NumbersAreDecimalOrHexadecimal)
     const ParseResult r = parse({"--record", "x.csv", "--interval", "03600000"});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.cl.interval_ms, 3600000);
+}
+
+// The screen takes --highest for its searches and --no-title to start with the search.
+TEST(CommandLineModes, ScreenTakesHighestAndNoTitle)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int highest;
+        bool no_title;
+    };
+    const Case cases[] = {
+        {{}, 255, false},
+        {{"--highest", "10"}, 10, false},
+        {{"--no-title"}, 255, true},
+        {{"--simulate", "--highest", "0", "--no-title", "--mono"}, 0, true},
+        {{"--highest", "0x20", "--no-title"}, 0x20, true},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = parse(c.args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.cl.highest, c.highest);
+        EXPECT_EQ(r.cl.no_title, c.no_title);
+        EXPECT_FALSE(r.cl.scan || r.cl.command);
+    }
+    EXPECT_EQ(parse({"--highest", "256"}).error, "bad highest address '256' (0 to 255)");
+}
+
+// The options of the screen and of one command, and the errors that stop a start.
+TEST(CommandLine, OptionsAndErrors)
+{
+    auto parse = [](std::vector<std::string> args) {
+        std::vector<char*> argv;
+        static std::vector<std::string> keep;
+        keep = std::move(args);
+        keep.insert(keep.begin(), "tavo-util");
+        for (auto& a : keep) argv.push_back(a.data());
+        return parse_command_line(int(argv.size()), argv.data());
+    };
+    auto r = parse({"--com1", "/dev/ttyUSB0", "--baud", "19200", "--checksum", "--command", "$012"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.cl.com_paths[0], "/dev/ttyUSB0");
+    EXPECT_EQ(r.cl.com_paths[3], "/dev/ttyS3");
+    EXPECT_EQ(r.cl.baud, 19200);
+    EXPECT_TRUE(r.cl.checksum);
+    EXPECT_EQ(*r.cl.command, "$012");
+
+    r = parse({"--simulate"});
+    EXPECT_EQ(r.cl.com_paths[0], "sim");
+    r = parse({"--simulate=net.txt", "--scan", "--highest", "0x20"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.cl.com_paths[0], "sim:net.txt");
+    EXPECT_EQ(r.cl.highest, 0x20);
+    r = parse({"--simulate=net.txt", "--mono"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.cl.mono);
+
+    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                          {"--baud", "9601"},
+                                                          {"--highest", "256"},
+                                                          {"--com1"},
+                                                          {"stray"},
+                                                          {"--scan", "--command", "$012"}}) {
+        auto b = parse(bad);
+        EXPECT_FALSE(b.ok) << bad[0];
+        EXPECT_FALSE(b.error.empty());
+    }
+    EXPECT_NE(parse({"--com1"}).error.find("needs a value"), std::string::npos);
+    EXPECT_NE(parse({"--bogus"}).error.find("unknown option '--bogus'"), std::string::npos);
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 
 namespace {
 
-using famtest::Op;
-using famtest::reply;
-using famtest::silence;
+using cmdtest::Op;
+using cmdtest::reply;
+using cmdtest::silence;
 
-class CounterCommands : public famtest::CommandTableTest {};
+class CounterCommands : public cmdtest::CommandTest {};
 
 std::string num(std::uint32_t v) { return std::to_string(v); }
 

@@ -7,11 +7,11 @@
 
 namespace {
 
-using famtest::Op;
-using famtest::reply;
-using famtest::silence;
+using cmdtest::Op;
+using cmdtest::reply;
+using cmdtest::silence;
 
-class DisplayCommands : public famtest::CommandTableTest {
+class DisplayCommands : public cmdtest::CommandTest {
 protected:
     static constexpr int kModule = 0x05;
 
@@ -125,7 +125,7 @@ TEST_F(DisplayCommands, LimitReadsTakeTwoFieldsWithTheirOwnTimeout)
         {"read_module_limits", [](float& a, float& b) { return read_module_limits(kModule, a, b); }, "$053\r"},
     };
     struct Reply {
-        famtest::Answer answer;
+        cmdtest::Answer answer;
         int result;
         int status;
         float low, high;

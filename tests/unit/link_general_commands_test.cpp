@@ -1,10 +1,11 @@
 // Every general command: its bytes on the wire, and what each kind of reply makes of it.
-#include "command_rows.hpp"
+#include "command_table.hpp"
 
 #include "link/alarm_commands.hpp"
 #include "link/general_commands.hpp"
 
 using namespace linktest;
+using namespace cmdtest;
 
 namespace {
 
@@ -19,7 +20,7 @@ struct Out {
     int di = -1, dout = -1, on = -1, latch = -1;
 };
 
-using Row = CommandRow<Out>;
+using Row = cmdtest::Row<Out>;
 
 // Operations, each as the row calls it.
 int op_read_config(int a, Out& o) { return read_configuration(a, o.cfg); }
@@ -219,7 +220,7 @@ const std::vector<Row>& rows()
     return r;
 }
 
-class GeneralCommandsTest : public CommandRowsTest<Out> {};
+class GeneralCommandsTest : public CommandTest {};
 
 TEST_F(GeneralCommandsTest, EveryCommandItsBytesAndItsReplies) { run_rows(rows()); }
 
@@ -227,11 +228,11 @@ TEST_F(GeneralCommandsTest, ModuleAt00GetsEveryCommandAt00ButTheConfigurationPai
 {
     std::vector<Row> addressed;
     for (const Row& row : rows())
-        if (row.wire && std::string(row.wire).find("AA") != std::string::npos) addressed.push_back(row);
+        if (has_address(row.wire.text)) addressed.push_back(row);
     run_rows_at_init_address(addressed, [](const Row& row, const std::string& sent) {
         const auto* op = row.op.target<int (*)(int, Out&)>();
         const bool configuration = op && (*op == op_read_config || *op == op_set_config);
-        EXPECT_EQ(sent, with_address(row.wire, configuration ? "23" : "00"));
+        EXPECT_EQ(sent, with_address(row.wire.text, configuration ? "23" : "00"));
     });
 }
 

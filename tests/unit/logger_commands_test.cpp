@@ -6,12 +6,12 @@
 
 namespace {
 
-using famtest::Op;
-using famtest::reply;
-using famtest::silence;
+using cmdtest::Op;
+using cmdtest::reply;
+using cmdtest::silence;
 using Commands = std::vector<std::string>;
 
-class LoggerCommands : public famtest::CommandTableTest {};
+class LoggerCommands : public cmdtest::CommandTest {};
 
 std::string text_of(const LoggerConfig& c)
 {
@@ -93,7 +93,7 @@ TEST_F(LoggerCommands, ReadsAndTheirBadReplies)
 TEST_F(LoggerCommands, ReadyAndRunState)
 {
     struct Case {
-        famtest::Answer answer;
+        cmdtest::Answer answer;
         int ready;
     };
     const Case cases[] = {{reply("!0A1"), 1}, {reply("!0A0"), 0}, {reply("!0A"), 0},
@@ -150,7 +150,7 @@ TEST_F(LoggerCommands, RecordsWithAndWithoutTime)
 {
     struct Case {
         const char* what;
-        famtest::Answer answer;
+        cmdtest::Answer answer;
         int channel;
         float value;
         std::int32_t time;
@@ -185,7 +185,7 @@ TEST_F(LoggerCommands, RecordReadTriesThreeTimes)
 
     struct Case {
         const char* what;
-        famtest::Answer answer;
+        cmdtest::Answer answer;
     };
     const Case failures[] = {
         {"no reply", silence()},

@@ -19,7 +19,7 @@
 
 namespace {
 
-using famtest::reply;
+using cmdtest::reply;
 
 // Texts that read as no number, each as a module might send it.
 const std::vector<std::string> kNotNumbers = {
@@ -48,7 +48,7 @@ struct Parser {
     std::string untouched;                         // stored when it wrote nothing
 };
 
-class ReplyNumbers : public famtest::CommandTableTest {
+class ReplyNumbers : public cmdtest::CommandTest {
 protected:
     struct Outcome {
         int result;

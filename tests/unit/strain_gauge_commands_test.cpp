@@ -7,12 +7,12 @@
 
 namespace {
 
-using famtest::Op;
-using famtest::reply;
-using famtest::silence;
+using cmdtest::Op;
+using cmdtest::reply;
+using cmdtest::silence;
 using Commands = std::vector<std::string>;
 
-class GaugeCommands : public famtest::CommandTableTest {};
+class GaugeCommands : public cmdtest::CommandTest {};
 
 TEST_F(GaugeCommands, StrictAcknowledgements)
 {
@@ -186,7 +186,7 @@ TEST_F(GaugeCommands, ReadsOfTextsAndStatus)
 TEST_F(GaugeCommands, InputReadsByDataFormat)
 {
     struct Case {
-        famtest::Answer answer;
+        cmdtest::Answer answer;
         int format;
         int result;
         float value;
