@@ -3,21 +3,23 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <initializer_list>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 // Decimal, or hexadecimal after "0x"; no sign, no blanks, and a value past a long refused rather than
 // held at its end. A leading zero is not octal: "010" is ten.
-bool parse_long(const char* s, long lo, long hi, long& out)
+bool parse_number(std::string_view t, long lo, long hi, long& out)
 {
-    std::string_view t(s ? s : "");
     int base = 10;
     if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
         base = 16;
         t.remove_prefix(2);
     }
-    if (t.empty() || t[0] == '-') return false;
+    if (t.empty() || t[0] == '-' || t[0] == '+') return false;
     long v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, base);
     if (ec != std::errc() || end != t.data() + t.size() || v < lo || v > hi) return false;
@@ -40,26 +42,6 @@ bool valid_baud(long b)
     }
 }
 
-// The gateway's values.
-bool parse_decimal_or_hex(std::string_view s, long lo, long hi, long& out)
-{
-    const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
-    if (hex) s.remove_prefix(2);
-    if (s.empty() || s.size() > 9) return false;
-    long v = 0;
-    for (char c : s) {
-        const int d = c >= '0' && c <= '9'          ? c - '0'
-                      : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                    : -1;
-        if (d < 0) return false;
-        v = v * (hex ? 16 : 10) + d;
-    }
-    if (v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
-
 // "5,7,0x10,20-23": each address once, in the order given.
 bool parse_address_list(std::string_view text, std::vector<int>& out)
 {
@@ -70,9 +52,9 @@ bool parse_address_list(std::string_view text, std::vector<int>& out)
         const std::string_view item = text.substr(0, comma);
         const std::size_t dash = item.find('-');
         long from = 0, to = 0;
-        if (!parse_decimal_or_hex(item.substr(0, dash), 0, 255, from)) return false;
+        if (!parse_number(item.substr(0, dash), 0, 255, from)) return false;
         to = from;
-        if (dash != std::string_view::npos && (!parse_decimal_or_hex(item.substr(dash + 1), 0, 255, to) || to < from))
+        if (dash != std::string_view::npos && (!parse_number(item.substr(dash + 1), 0, 255, to) || to < from))
             return false;
         for (long a = from; a <= to; ++a) {
             if (seen[a]) return false;
@@ -97,9 +79,267 @@ bool parse_listen_address(std::string_view text, std::string& host, int& port)
         host = std::string(h);
     }
     long v = 0;
-    if (!parse_decimal_or_hex(port_text, 0, 65535, v)) return false;
+    if (!parse_number(port_text, 0, 65535, v)) return false;
     port = int(v);
     return true;
+}
+
+enum Option {
+    kCom1 = 1000,
+    kCom2,
+    kCom3,
+    kCom4,
+    kSimulate,
+    kMono,
+    kTrace,
+    kBaud,
+    kChecksum,
+    kCommand,
+    kScan,
+    kHighest,
+    kOutput,
+    kEncoding,
+    kPrinter,
+    kHelp,
+    kVersion,
+    kBackup,
+    kRestore,
+    kDryRun,
+    kYes,
+    kAllRates,
+    kFormat,
+    kRecord,
+    kInterval,
+    kServe,
+    kMqtt,
+    kMqttCafile,
+    kMqttQueue,
+    kModbus,
+    kModbusClients,
+    kAddresses,
+    kNoTitle
+};
+
+const option kOptions[] = {{"com1", required_argument, nullptr, kCom1},
+                           {"com2", required_argument, nullptr, kCom2},
+                           {"com3", required_argument, nullptr, kCom3},
+                           {"com4", required_argument, nullptr, kCom4},
+                           {"simulate", optional_argument, nullptr, kSimulate},
+                           {"mono", no_argument, nullptr, kMono},
+                           {"trace", required_argument, nullptr, kTrace},
+                           {"baud", required_argument, nullptr, kBaud},
+                           {"checksum", no_argument, nullptr, kChecksum},
+                           {"command", required_argument, nullptr, kCommand},
+                           {"scan", no_argument, nullptr, kScan},
+                           {"highest", required_argument, nullptr, kHighest},
+                           {"output", required_argument, nullptr, kOutput},
+                           {"encoding", required_argument, nullptr, kEncoding},
+                           {"printer", required_argument, nullptr, kPrinter},
+                           {"help", no_argument, nullptr, kHelp},
+                           {"version", no_argument, nullptr, kVersion},
+                           {"all-rates", no_argument, nullptr, kAllRates},
+                           {"format", required_argument, nullptr, kFormat},
+                           {"record", required_argument, nullptr, kRecord},
+                           {"interval", required_argument, nullptr, kInterval},
+                           {"backup", required_argument, nullptr, kBackup},
+                           {"restore", required_argument, nullptr, kRestore},
+                           {"dry-run", no_argument, nullptr, kDryRun},
+                           {"yes", no_argument, nullptr, kYes},
+                           {"serve", no_argument, nullptr, kServe},
+                           {"mqtt", required_argument, nullptr, kMqtt},
+                           {"mqtt-cafile", required_argument, nullptr, kMqttCafile},
+                           {"mqtt-queue", required_argument, nullptr, kMqttQueue},
+                           {"modbus", required_argument, nullptr, kModbus},
+                           {"modbus-clients", required_argument, nullptr, kModbusClients},
+                           {"addresses", required_argument, nullptr, kAddresses},
+                           {"no-title", no_argument, nullptr, kNoTitle},
+                           {nullptr, 0, nullptr, 0}};
+
+// Which options were given whose values have defaults (a default cannot tell).
+struct Given {
+    bool highest = false, encoding = false, format = false, interval = false;
+    bool mqtt_queue = false, modbus_clients = false, addresses = false;
+};
+
+using Error = std::optional<std::string>;
+
+// A file, device or queue name: anything but empty.
+Error take_name(const char* arg, std::string& to, const char* what, const char* option)
+{
+    if (!*arg) return std::string("empty ") + what + " for --" + option;
+    to = arg;
+    return {};
+}
+
+// A number within lo..hi, or the refusal that quotes the text given.
+Error take_number(const char* arg, long lo, long hi, long& to, const char* what, const char* range)
+{
+    long v = 0;
+    if (!parse_number(arg, lo, hi, v)) return std::string("bad ") + what + " '" + arg + "' (" + range + ")";
+    to = v;
+    return {};
+}
+
+// One of a few words, each giving its value.
+template <typename T>
+Error take_word(const char* arg, std::initializer_list<std::pair<const char*, T>> words, T& to, const char* what,
+                const char* choices)
+{
+    for (const auto& [word, value] : words)
+        if (std::string_view(arg) == word) {
+            to = value;
+            return {};
+        }
+    return std::string("bad ") + what + " '" + arg + "' (" + choices + ")";
+}
+
+// The value of one option into the command line.
+Error take_option(int c, const char* arg, CommandLine& cl, Given& given)
+{
+    long v = 0;
+    Error e;
+    switch (c) {
+    case kCom1:
+    case kCom2:
+    case kCom3:
+    case kCom4: {
+        const std::string option = "com" + std::to_string(c - kCom1 + 1);
+        return take_name(arg, cl.com_paths[std::size_t(c - kCom1)], "device", option.c_str());
+    }
+    case kSimulate: cl.com_paths[0] = arg ? std::string("sim:") + arg : std::string("sim"); return {};
+    case kMono: cl.mono = true; return {};
+    case kTrace: return take_name(arg, cl.trace_file, "file name", "trace");
+    case kBaud:
+        if (!parse_number(arg, 1, 115200, v) || !valid_baud(v))
+            return std::string("bad baud rate '") + arg + "' (1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200)";
+        cl.baud = v;
+        cl.baud_given = true;
+        return {};
+    case kChecksum: cl.checksum = true; return {};
+    case kCommand: cl.command = arg; return {};
+    case kScan: cl.scan = true; return {};
+    case kHighest:
+        given.highest = true;
+        e = take_number(arg, 0, 255, v, "highest address", "0 to 255");
+        if (!e) cl.highest = int(v);
+        return e;
+    case kOutput: return take_name(arg, cl.output_file, "file name", "output");
+    case kEncoding:
+        given.encoding = true;
+        return take_word(arg, {std::pair{"cp437", LogEncoding::cp437}, std::pair{"utf8", LogEncoding::utf8}},
+                         cl.encoding, "encoding", "cp437 or utf8");
+    case kPrinter: return take_name(arg, cl.printer, "queue name", "printer");
+    case kHelp: cl.help = true; return {};
+    case kVersion: cl.version = true; return {};
+    case kAllRates: cl.all_rates = true; return {};
+    case kFormat:
+        given.format = true;
+        return take_word(arg, {std::pair{"text", ScanFormat::text}, std::pair{"json", ScanFormat::json}}, cl.format,
+                         "format", "text or json");
+    case kRecord: return take_name(arg, cl.record_file, "file name", "record");
+    case kInterval:
+        given.interval = true;
+        return take_number(arg, 0, kLongestInterval, cl.interval_ms, "interval", "0 to 3600000 ms");
+    case kBackup: return take_name(arg, cl.backup_file, "file name", "backup");
+    case kRestore: return take_name(arg, cl.restore_file, "file name", "restore");
+    case kDryRun: cl.dry_run = true; return {};
+    case kYes: cl.yes = true; return {};
+    case kServe: cl.serve = true; return {};
+    case kMqtt: return take_name(arg, cl.mqtt_url, "value", "mqtt");
+    case kMqttCafile: return take_name(arg, cl.mqtt_cafile, "value", "mqtt-cafile");
+    case kMqttQueue:
+        given.mqtt_queue = true;
+        return take_number(arg, 1, 1'000'000, cl.mqtt_queue, "queue size", "1 to 1000000");
+    case kModbus:
+        if (!parse_listen_address(arg, cl.modbus_host, cl.modbus_port))
+            return std::string("bad Modbus address '") + arg + "' ([HOST:]PORT, PORT 0 to 65535)";
+        cl.modbus = true;
+        return {};
+    case kModbusClients:
+        given.modbus_clients = true;
+        e = take_number(arg, 1, 256, v, "client count", "1 to 256");
+        if (!e) cl.modbus_clients = int(v);
+        return e;
+    case kAddresses:
+        given.addresses = true;
+        if (!parse_address_list(arg, cl.addresses))
+            return std::string("bad address list '") + arg + "' (0 to 255, such as 5,7,20-23, each once)";
+        return {};
+    case kNoTitle: cl.no_title = true; return {};
+    }
+    return std::string("unknown option");
+}
+
+// What getopt could not take: an unknown option, or a known one without its value (a long option's
+// missing value comes back as '?' too).
+std::string refused_option(int c, int argc, char** argv)
+{
+    if (c == ':') return std::string("option ") + argv[optind - 1] + " needs a value";
+    const char* bad = (optind - 1 < argc && optind >= 1) ? argv[optind - 1] : "?";
+    const std::string_view s(bad);
+    for (const option* o = kOptions; o->name; ++o)
+        if (s == std::string("--") + o->name && o->has_arg == required_argument)
+            return std::string("option ") + bad + " needs a value";
+    return std::string("unknown option '") + bad + "'";
+}
+
+// The options that belong to one mode, or to the screen, given without it: each would do nothing, so the
+// run is refused rather than made without it.
+Error check_modes(const CommandLine& cl, const Given& given)
+{
+    const bool backup = !cl.backup_file.empty(), restore = !cl.restore_file.empty();
+    const bool record = !cl.record_file.empty();
+    const auto only = [](const char* option, const char* mode) {
+        return std::string(option) + " is used only with " + mode;
+    };
+    const auto conflict = [](const char* a, const char* b) {
+        return std::string(a) + " and " + b + " cannot be used together";
+    };
+
+    if (cl.command && cl.scan) return conflict("--command", "--scan");
+    if (int(backup) + int(restore) + int(record) + int(cl.scan) + int(bool(cl.command)) + int(cl.serve) > 1)
+        return std::string("choose one of --command, --scan, --record, --backup, --restore and --serve");
+    if (cl.checksum && !cl.command) return only("--checksum", "--command");
+    // --highest bounds every search, the screen's too; one command searches nothing.
+    if (given.highest && cl.command) return conflict("--highest", "--command");
+    if (cl.dry_run && !restore) return only("--dry-run", "--restore");
+    if (cl.yes && !restore) return only("--yes", "--restore");
+    if (cl.dry_run && cl.yes) return conflict("--dry-run", "--yes");
+    if (!cl.output_file.empty() && !cl.scan) return only("--output", "--scan");
+    if (given.encoding && !cl.scan) return only("--encoding", "--scan");
+
+    // The search at every rate, JSON and the recording.
+    if (given.interval && !record && !cl.serve) return only("--interval", "--record or --serve");
+    if (cl.all_rates && !cl.scan) return only("--all-rates", "--scan");
+    if (given.format && !cl.scan) return only("--format", "--scan");
+    // Every rate is tried in turn: one given would be ignored.
+    if (cl.all_rates && cl.baud_given) return conflict("--baud", "--all-rates");
+    // JSON and the all-rate list are UTF-8 always.
+    if (given.encoding && cl.all_rates) return conflict("--encoding", "--all-rates");
+    if (given.encoding && cl.format == ScanFormat::json) return conflict("--encoding", "--format json");
+
+    // The gateway's options.
+    for (const auto& [on, option] :
+         {std::pair{!cl.mqtt_url.empty(), "--mqtt"}, std::pair{!cl.mqtt_cafile.empty(), "--mqtt-cafile"},
+          std::pair{given.mqtt_queue, "--mqtt-queue"}, std::pair{cl.modbus, "--modbus"},
+          std::pair{given.modbus_clients, "--modbus-clients"}, std::pair{given.addresses, "--addresses"}})
+        if (on && !cl.serve) return only(option, "--serve");
+    if (cl.serve && cl.mqtt_url.empty() && !cl.modbus)
+        return std::string("--serve needs a sink: --mqtt URL, --modbus [HOST:]PORT or both");
+    if (!cl.mqtt_cafile.empty() && cl.mqtt_url.empty()) return only("--mqtt-cafile", "--mqtt");
+    if (given.mqtt_queue && cl.mqtt_url.empty()) return only("--mqtt-queue", "--mqtt");
+    if (given.modbus_clients && !cl.modbus) return only("--modbus-clients", "--modbus");
+    if (given.addresses && given.highest) return conflict("--addresses", "--highest");
+
+    // Colours, the printer and the title screen belong to the screen; the screenless modes have none.
+    const bool screenless = cl.command || cl.scan || record || backup || restore || cl.serve;
+    for (const auto& [on, option] : {std::pair{cl.mono, "--mono"}, std::pair{!cl.printer.empty(), "--printer"},
+                                     std::pair{cl.no_title, "--no-title"}})
+        if (screenless && on)
+            return std::string(option) +
+                   " is for the screen: it does nothing with --command, --scan, --record, --backup, --restore or "
+                   "--serve";
+    return {};
 }
 
 }  // namespace
@@ -160,344 +400,23 @@ const char* usage_text()
 
 ParseResult parse_command_line(int argc, char** argv)
 {
-    enum {
-        kCom1 = 1000,
-        kCom2,
-        kCom3,
-        kCom4,
-        kSimulate,
-        kMono,
-        kTrace,
-        kBaud,
-        kChecksum,
-        kCommand,
-        kScan,
-        kHighest,
-        kOutput,
-        kEncoding,
-        kPrinter,
-        kHelp,
-        kVersion,
-        kBackup,
-        kRestore,
-        kDryRun,
-        kYes,
-        kAllRates = 1100,
-        kFormat,
-        kRecord,
-        kInterval,
-        kServe = 1200,
-        kMqtt,
-        kMqttCafile,
-        kMqttQueue,
-        kModbus,
-        kModbusClients,
-        kAddresses,
-        kNoTitle
-    };
-    static const option options[] = {{"com1", required_argument, nullptr, kCom1},
-                                     {"com2", required_argument, nullptr, kCom2},
-                                     {"com3", required_argument, nullptr, kCom3},
-                                     {"com4", required_argument, nullptr, kCom4},
-                                     {"simulate", optional_argument, nullptr, kSimulate},
-                                     {"mono", no_argument, nullptr, kMono},
-                                     {"trace", required_argument, nullptr, kTrace},
-                                     {"baud", required_argument, nullptr, kBaud},
-                                     {"checksum", no_argument, nullptr, kChecksum},
-                                     {"command", required_argument, nullptr, kCommand},
-                                     {"scan", no_argument, nullptr, kScan},
-                                     {"highest", required_argument, nullptr, kHighest},
-                                     {"output", required_argument, nullptr, kOutput},
-                                     {"encoding", required_argument, nullptr, kEncoding},
-                                     {"printer", required_argument, nullptr, kPrinter},
-                                     {"help", no_argument, nullptr, kHelp},
-                                     {"version", no_argument, nullptr, kVersion},
-                                     {"all-rates", no_argument, nullptr, kAllRates},
-                                     {"format", required_argument, nullptr, kFormat},
-                                     {"record", required_argument, nullptr, kRecord},
-                                     {"interval", required_argument, nullptr, kInterval},
-                                     {"backup", required_argument, nullptr, kBackup},
-                                     {"restore", required_argument, nullptr, kRestore},
-                                     {"dry-run", no_argument, nullptr, kDryRun},
-                                     {"yes", no_argument, nullptr, kYes},
-                                     {"serve", no_argument, nullptr, kServe},
-                                     {"mqtt", required_argument, nullptr, kMqtt},
-                                     {"mqtt-cafile", required_argument, nullptr, kMqttCafile},
-                                     {"mqtt-queue", required_argument, nullptr, kMqttQueue},
-                                     {"modbus", required_argument, nullptr, kModbus},
-                                     {"modbus-clients", required_argument, nullptr, kModbusClients},
-                                     {"addresses", required_argument, nullptr, kAddresses},
-                                     {"no-title", no_argument, nullptr, kNoTitle},
-                                     {nullptr, 0, nullptr, 0}};
-
     ParseResult r;
-    bool highest_given = false, encoding_given = false;
-    bool format_given = false, interval_given = false;
-    bool mqtt_queue_given = false, modbus_clients_given = false, addresses_given = false;
+    Given given;
+    const auto fail = [&r](std::string error) {
+        r.ok = false;
+        r.error = std::move(error);
+        return r;
+    };
     optind = 0;  // getopt keeps state between calls; start over every time
     opterr = 0;  // we word the errors ourselves
     for (;;) {
         int idx = 0;
-        int c = getopt_long(argc, argv, "", options, &idx);
+        const int c = getopt_long(argc, argv, "", kOptions, &idx);
         if (c == -1) break;
-        long v = 0;
-        switch (c) {
-        case kCom1:
-        case kCom2:
-        case kCom3:
-        case kCom4:
-            if (!*optarg) {
-                r.ok = false;
-                r.error = "empty device for --com" + std::to_string(c - kCom1 + 1);
-                return r;
-            }
-            r.cl.com_paths[std::size_t(c - kCom1)] = optarg;
-            break;
-        case kSimulate: r.cl.com_paths[0] = optarg ? std::string("sim:") + optarg : std::string("sim"); break;
-        case kMono: r.cl.mono = true; break;
-        case kTrace:
-            if (!*optarg) {
-                r.ok = false;
-                r.error = "empty file name for --trace";
-                return r;
-            }
-            r.cl.trace_file = optarg;
-            break;
-        case kBaud:
-            if (!parse_long(optarg, 1, 115200, v) || !valid_baud(v)) {
-                r.ok = false;
-                r.error = std::string("bad baud rate '") + optarg +
-                          "' (1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200)";
-                return r;
-            }
-            r.cl.baud = v;
-            r.cl.baud_given = true;
-            break;
-        case kChecksum: r.cl.checksum = true; break;
-        case kCommand: r.cl.command = optarg; break;
-        case kScan: r.cl.scan = true; break;
-        case kHighest:
-            if (!parse_long(optarg, 0, 255, v)) {
-                r.ok = false;
-                r.error = std::string("bad highest address '") + optarg + "' (0 to 255)";
-                return r;
-            }
-            r.cl.highest = int(v);
-            highest_given = true;
-            break;
-        case kOutput:
-            if (!*optarg) {
-                r.ok = false;
-                r.error = "empty file name for --output";
-                return r;
-            }
-            r.cl.output_file = optarg;
-            break;
-        case kEncoding:
-            if (std::string_view(optarg) == "cp437") r.cl.encoding = LogEncoding::cp437;
-            else if (std::string_view(optarg) == "utf8") r.cl.encoding = LogEncoding::utf8;
-            else {
-                r.ok = false;
-                r.error = std::string("bad encoding '") + optarg + "' (cp437 or utf8)";
-                return r;
-            }
-            encoding_given = true;
-            break;
-        case kPrinter:
-            if (!*optarg) {
-                r.ok = false;
-                r.error = "empty queue name for --printer";
-                return r;
-            }
-            r.cl.printer = optarg;
-            break;
-        case kHelp: r.cl.help = true; break;
-        case kVersion: r.cl.version = true; break;
-        case kAllRates: r.cl.all_rates = true; break;
-        case kFormat:
-            if (std::string_view(optarg) == "text") r.cl.format = ScanFormat::text;
-            else if (std::string_view(optarg) == "json") r.cl.format = ScanFormat::json;
-            else {
-                r.ok = false;
-                r.error = std::string("bad format '") + optarg + "' (text or json)";
-                return r;
-            }
-            format_given = true;
-            break;
-        case kRecord:
-            if (!*optarg) {
-                r.ok = false;
-                r.error = "empty file name for --record";
-                return r;
-            }
-            r.cl.record_file = optarg;
-            break;
-        case kInterval:
-            if (!parse_long(optarg, 0, kLongestInterval, v)) {
-                r.ok = false;
-                r.error = std::string("bad interval '") + optarg + "' (0 to 3600000 ms)";
-                return r;
-            }
-            r.cl.interval_ms = v;
-            interval_given = true;
-            break;
-        // The backup and restore modes.
-        case kBackup:
-        case kRestore:
-            if (!*optarg) {
-                r.ok = false;
-                r.error = std::string("empty file name for --") + (c == kBackup ? "backup" : "restore");
-                return r;
-            }
-            (c == kBackup ? r.cl.backup_file : r.cl.restore_file) = optarg;
-            break;
-        case kDryRun: r.cl.dry_run = true; break;
-        case kYes: r.cl.yes = true; break;
-        // The gateway.
-        case kServe: r.cl.serve = true; break;
-        case kMqtt:
-        case kMqttCafile:
-            if (!*optarg) {
-                r.ok = false;
-                r.error = std::string("empty value for --") + (c == kMqtt ? "mqtt" : "mqtt-cafile");
-                return r;
-            }
-            (c == kMqtt ? r.cl.mqtt_url : r.cl.mqtt_cafile) = optarg;
-            break;
-        case kMqttQueue:
-            if (!parse_decimal_or_hex(optarg, 1, 1'000'000, v)) {
-                r.ok = false;
-                r.error = std::string("bad queue size '") + optarg + "' (1 to 1000000)";
-                return r;
-            }
-            r.cl.mqtt_queue = v;
-            mqtt_queue_given = true;
-            break;
-        case kModbus:
-            if (!parse_listen_address(optarg, r.cl.modbus_host, r.cl.modbus_port)) {
-                r.ok = false;
-                r.error = std::string("bad Modbus address '") + optarg + "' ([HOST:]PORT, PORT 0 to 65535)";
-                return r;
-            }
-            r.cl.modbus = true;
-            break;
-        case kModbusClients:
-            if (!parse_decimal_or_hex(optarg, 1, 256, v)) {
-                r.ok = false;
-                r.error = std::string("bad client count '") + optarg + "' (1 to 256)";
-                return r;
-            }
-            r.cl.modbus_clients = int(v);
-            modbus_clients_given = true;
-            break;
-        case kAddresses:
-            if (!parse_address_list(optarg, r.cl.addresses)) {
-                r.ok = false;
-                r.error = std::string("bad address list '") + optarg + "' (0 to 255, such as 5,7,20-23, each once)";
-                return r;
-            }
-            addresses_given = true;
-            break;
-        case kNoTitle: r.cl.no_title = true; break;
-        case ':':
-            r.ok = false;
-            r.error = std::string("option ") + argv[optind - 1] + " needs a value";
-            return r;
-        default: {
-            r.ok = false;
-            const char* bad = (optind - 1 < argc && optind >= 1) ? argv[optind - 1] : "?";
-            // getopt reports a missing argument of a long option as '?' too
-            std::string_view s(bad);
-            bool known = false;
-            for (const option* o = options; o->name; ++o)
-                if (s == std::string("--") + o->name && o->has_arg == required_argument) known = true;
-            r.error =
-                known ? std::string("option ") + bad + " needs a value" : std::string("unknown option '") + bad + "'";
-            return r;
-        }
-        }
+        if (c == ':' || c == '?') return fail(refused_option(c, argc, argv));
+        if (Error e = take_option(c, optarg, r.cl, given)) return fail(*e);
     }
-    if (optind < argc) {
-        r.ok = false;
-        r.error = std::string("unexpected argument '") + argv[optind] + "'";
-        return r;
-    }
-    if (r.cl.command && r.cl.scan) {
-        r.ok = false;
-        r.error = "--command and --scan cannot be used together";
-        return r;
-    }
-    // The backup and restore modes: one mode a run.
-    const bool backup = !r.cl.backup_file.empty(), restore = !r.cl.restore_file.empty();
-    const bool record = !r.cl.record_file.empty();
-    if (int(backup) + int(restore) + int(record) + int(r.cl.scan) + int(bool(r.cl.command)) + int(r.cl.serve) > 1) {
-        r.ok = false;
-        r.error = "choose one of --command, --scan, --record, --backup, --restore and --serve";
-        return r;
-    }
-    // An option of a mode not chosen would do nothing: say so rather than run without it.
-    auto refuse = [&r](const char* option, const char* mode) {
-        r.ok = false;
-        r.error = std::string(option) + " is used only with " + mode;
-        return r;
-    };
-    if (r.cl.checksum && !r.cl.command) return refuse("--checksum", "--command");
-    // --highest bounds every search, the screen's too; one command searches nothing.
-    if (highest_given && r.cl.command) {
-        r.ok = false;
-        r.error = "--highest and --command cannot be used together";
-        return r;
-    }
-    if (r.cl.dry_run && !restore) return refuse("--dry-run", "--restore");
-    if (r.cl.yes && !restore) return refuse("--yes", "--restore");
-    if (r.cl.dry_run && r.cl.yes) {
-        r.ok = false;
-        r.error = "--dry-run and --yes cannot be used together";
-        return r;
-    }
-    if (!r.cl.output_file.empty() && !r.cl.scan) return refuse("--output", "--scan");
-    if (encoding_given && !r.cl.scan) return refuse("--encoding", "--scan");
-
-    // The search at every rate, JSON and the recording.
-    auto conflict = [&r](const char* a, const char* b) {
-        r.ok = false;
-        r.error = std::string(a) + " and " + b + " cannot be used together";
-        return r;
-    };
-    if (interval_given && !record && !r.cl.serve) return refuse("--interval", "--record or --serve");
-    if (r.cl.all_rates && !r.cl.scan) return refuse("--all-rates", "--scan");
-    if (format_given && !r.cl.scan) return refuse("--format", "--scan");
-    // Every rate is tried in turn: one given would be ignored.
-    if (r.cl.all_rates && r.cl.baud_given) return conflict("--baud", "--all-rates");
-    // JSON and the all-rate list are UTF-8 always.
-    if (encoding_given && r.cl.all_rates) return conflict("--encoding", "--all-rates");
-    if (encoding_given && r.cl.format == ScanFormat::json) return conflict("--encoding", "--format json");
-    // The gateway's options.
-    for (const auto& [given, option] :
-         {std::pair{!r.cl.mqtt_url.empty(), "--mqtt"}, std::pair{!r.cl.mqtt_cafile.empty(), "--mqtt-cafile"},
-          std::pair{mqtt_queue_given, "--mqtt-queue"}, std::pair{r.cl.modbus, "--modbus"},
-          std::pair{modbus_clients_given, "--modbus-clients"}, std::pair{addresses_given, "--addresses"}})
-        if (given && !r.cl.serve) return refuse(option, "--serve");
-    if (r.cl.serve && r.cl.mqtt_url.empty() && !r.cl.modbus) {
-        r.ok = false;
-        r.error = "--serve needs a sink: --mqtt URL, --modbus [HOST:]PORT or both";
-        return r;
-    }
-    if (!r.cl.mqtt_cafile.empty() && r.cl.mqtt_url.empty()) return refuse("--mqtt-cafile", "--mqtt");
-    if (mqtt_queue_given && r.cl.mqtt_url.empty()) return refuse("--mqtt-queue", "--mqtt");
-    if (modbus_clients_given && !r.cl.modbus) return refuse("--modbus-clients", "--modbus");
-    if (addresses_given && highest_given) return conflict("--addresses", "--highest");
-
-    // Colours, the printer and the title screen belong to the screen; the screenless modes have none.
-    const bool screenless = r.cl.command || r.cl.scan || record || backup || restore || r.cl.serve;
-    for (const auto& [given, option] : {std::pair{r.cl.mono, "--mono"}, std::pair{!r.cl.printer.empty(), "--printer"},
-                                        std::pair{r.cl.no_title, "--no-title"}})
-        if (screenless && given) {
-            r.ok = false;
-            r.error = std::string(option) +
-                      " is for the screen: it does nothing with --command, --scan, --record, --backup, --restore or "
-                      "--serve";
-            return r;
-        }
+    if (optind < argc) return fail(std::string("unexpected argument '") + argv[optind] + "'");
+    if (Error e = check_modes(r.cl, given)) return fail(*e);
     return r;
 }
