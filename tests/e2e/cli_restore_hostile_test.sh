@@ -11,7 +11,7 @@ backup="$(cd "$(dirname "$0")/../fixtures" && pwd)/default_network_backup.json"
 restore_refused() {
     local out status
     # The memory bound turns reading a device to its end into a failure, not a machine out of memory.
-    out=$( (ulimit -v 4000000; timeout 20 "$TAVO_UTIL" --simulate --restore "$1" --yes) 2>&1 </dev/null); status=$?
+    out=$( (e2e_memory_cap 4000; timeout 20 "$TAVO_UTIL" --simulate --restore "$1" --yes) 2>&1 </dev/null); status=$?
     [ $status -eq 2 ] || e2e_fail "restore of $1 exited $status: $out"
     [ "$out" = "$2" ] || e2e_fail "restore of $1 said: '$out', not '$2'"
 }

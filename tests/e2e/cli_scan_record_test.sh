@@ -66,7 +66,7 @@ done
 
 # A device that takes nothing: the first write fails, said at once, exit 3. Memory is bounded so that
 # a program reading the device instead shows as a failure, not as a machine out of memory.
-(ulimit -v 2000000; exec "$TAVO_UTIL" --com1 "$pty" --highest 3 --record /dev/full) 2>"$E2E_TMP/err"; status=$?
+(e2e_memory_cap 2000; exec "$TAVO_UTIL" --com1 "$pty" --highest 3 --record /dev/full) 2>"$E2E_TMP/err"; status=$?
 [ $status -eq 3 ] || e2e_fail "--record /dev/full exited $status: $(head -c 300 "$E2E_TMP/err")"
 [ "$(cat "$E2E_TMP/err")" = "tavo-util: cannot write '/dev/full': No space left on device; recording stopped after 0 rows" ] ||
     e2e_fail "--record /dev/full said: $(cat "$E2E_TMP/err")"

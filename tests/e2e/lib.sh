@@ -225,6 +225,16 @@ e2e_start_shell_status() { e2e_start_shell "$1; echo \"status=\$?\"; sleep 30"; 
 
 # e2e_step KEY...: one key at a time, each given time to be taken: a key typed ahead of the program's
 # next read is dropped.
+# e2e_memory_cap MB: caps the memory of what follows (call it in a subshell): the address space, or,
+# under AddressSanitizer, which reserves terabytes of address space up front, the resident size.
+e2e_memory_cap() {
+    if [ -n "${ASAN_OPTIONS:-}" ]; then
+        export ASAN_OPTIONS="$ASAN_OPTIONS:hard_rss_limit_mb=$1"
+    else
+        ulimit -v $(($1 * 1000))
+    fi
+}
+
 e2e_step() {
     local k
     for k in "$@"; do
