@@ -85,8 +85,10 @@ TEST_F(TopicTest, F1OnEachScreenShowsItsOwnHelpAndTheScreenGoesOn)
         c.run();
         EXPECT_EQ(keys.remaining(), 0u) << title;
         const int shown = help_frame(c.screen);
-        ASSERT_GE(shown, 1) << title << screen_text();
-        ASSERT_LT(std::size_t(shown) + 1, backend.frames.size()) << title;
+        if (shown < 1 || std::size_t(shown) + 1 >= backend.frames.size()) {
+            ADD_FAILURE() << title << ": no help shown\n" << screen_text();
+            continue;
+        }
         if (c.same_after) {
             EXPECT_EQ(backend.frames[std::size_t(shown) - 1].cells, backend.frames[std::size_t(shown) + 1].cells)
                 << title;
