@@ -267,6 +267,7 @@ constexpr Lines kFile = {
     "",
     "Save: the module list to a text file, TAVO.MAP unless you type",
     "another name (at most 15 characters), replaced if it exists.",
+    "The help line then names the file written, until the next key.",
     "Print: the same list to the print queue.",
 };
 
