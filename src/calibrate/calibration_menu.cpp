@@ -16,7 +16,9 @@
 #include "network/module_list.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/pick_list.hpp"
+#include "shell/refusal.hpp"
 
 namespace {
 
@@ -110,6 +112,14 @@ Items slot_items(const ModuleRecord& r, int slot)
 
 bool is_base_unit(const ModuleRecord& r) { return r.range_code == kBaseRangeCode; }
 
+// Why a module has no menu: digital modules and counters have no calibrations at all; any other
+// module has none for the range it is set to.
+const char* nothing_to_calibrate(const ModuleRecord& r)
+{
+    if (within(r.range_code, 0x40, 0x52)) return "Digital modules and counters have nothing to calibrate";
+    return "Nothing to calibrate in this module's range";
+}
+
 // The base unit lists each slot whose card can be calibrated.
 std::vector<int> calibratable_slots(const ModuleRecord& r)
 {
@@ -145,6 +155,7 @@ void run_menu(const PickListLook& look, const std::vector<std::string>& texts, c
 {
     std::vector<const char*> items;
     for (const std::string& t : texts) items.push_back(t.c_str());
+    const HelpTopic topic(HelpScreen::calibrate_menu);
     if (items.empty()) {
         // A base unit without a calibratable card: its empty menu waits for Esc.
         ScreenBox box;
@@ -190,7 +201,7 @@ void slot_calibration_menu(int slot, int address)
     const ModuleRecord& live = module_record(address);
     const Items items = slot_items(live, slot);
     if (items.empty()) {
-        ring_bell(2);
+        say_refusal("Nothing to calibrate on this card", 2);
         return;
     }
     run_menu(menu_look(50, 3, 22, int(items.size())), texts_of(items), [&](int i) {
@@ -203,7 +214,7 @@ void calibration_menu(int address)
 {
     const ModuleRecord& live = module_record(address);
     if (!has_calibration_menu(live)) {
-        ring_bell(2);
+        say_refusal(nothing_to_calibrate(live), 2);
         return;
     }
     const std::vector<std::string> texts = calibration_items(live);

@@ -11,7 +11,10 @@
 #include "link/repeat.hpp"
 #include "model/keycodes.hpp"
 #include "model/timing.hpp"
+#include "shell/countdown.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
+#include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -26,6 +29,15 @@ bool read_temperature(int address, int slot, std::string& text)
     std::snprintf(b, sizeof b, "%5.1f", t);
     text = b;
     return true;
+}
+
+constexpr double kOffsetLimit = 99.9;  // the prompt's range, either side of 0
+
+// True for a typed offset the prompt's range holds; text that is no number counts as 0.
+bool offset_in_range(const char* text)
+{
+    const double v = std::strtod(text, nullptr);
+    return v >= -kOffsetLimit && v <= kOffsetLimit;
 }
 
 void failure_notice(const char* line)
@@ -53,6 +65,7 @@ void read_cjc_screen(int address, int slot)
     show_key_help("", "");
     show_help_line("Read Cold Junction Temperature ");
     open_procedure_box(box, procedure_box(10, 5, 35, 7), "Read CJC Data");
+    const HelpTopic topic(HelpScreen::cold_junction);
     for (;;) {
         std::string text;
         if (read_temperature(address, slot, text))
@@ -74,6 +87,7 @@ void cjc_calibration(int address, int slot)
     show_key_help("", "");
     show_help_line("Cold Junction Calibration ");
     open_procedure_box(box, procedure_box(10, 5, slot < 0 ? 59 : 58, 10), "CJC Calibration");
+    const HelpTopic topic(HelpScreen::cold_junction);
     set_colours(Colour::Black, Colour::LightGrey, 0);
 
     std::string text;
@@ -93,10 +107,19 @@ void cjc_calibration(int address, int slot)
            "C)=");
 
     char field[32] = "+0.0";
-    // Esc leaves the calibration: nothing is sent.
-    if (edit_signed_text(field, 52, 9, 9) < 0) {
-        close_box(box);
-        return;
+    // Esc leaves the calibration: nothing is sent. An offset the prompt's range does not hold is
+    // edited again beside its reason: nothing is sent for it either.
+    for (;;) {
+        if (edit_signed_text(field, 52, 9, 9) < 0) {
+            close_box(box);
+            return;
+        }
+        if (offset_in_range(field)) break;
+        say_refusal(range_reason(-kOffsetLimit, kOffsetLimit, 1,
+                                 "\xF8"
+                                 "C")
+                        .c_str());
+        set_colours(Colour::Black, Colour::LightGrey, 0);
     }
     const float offset = cjc_offset_of(field);
 
@@ -106,7 +129,7 @@ void cjc_calibration(int address, int slot)
     for (;;) {
         k = read_key();
         if (k == 'y' || k == 'Y' || k == 'n' || k == 'N') break;
-        ring_bell();
+        say_refusal("Y writes to the EEPROM, N leaves it");
     }
     close_box(box);
     if (k == 'n' || k == 'N') return;
@@ -119,8 +142,9 @@ void cjc_calibration(int address, int slot)
     // The offset command's wait serves the reads after it too.
     const ScopedTimeout wait(slot < 0 ? 8 : 100);
     const int sent = slot < 0 ? set_cjc_offset(address, sign, count) : slot_set_cjc_offset(address, slot, sign, count);
-    platform::console().flush();  // the pause below does not look at the keyboard
-    delay_units(2000);
+    // The pause does not look at the keyboard; its seconds count down on the box's free row.
+    set_colours(Colour::Yellow, Colour::Blue, 0);
+    wait_with_countdown(2000, CountdownPlace{22, 12, 29});
     if (sent != 1) {
         close_box(processing);
         failure_notice("Calibration failure ");

@@ -18,11 +18,16 @@
 #include "model/module_table.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/pick_list.hpp"
+#include "shell/refusal.hpp"
 
 namespace {
 
 using Line = ScreenLine;
+
+// The trims refuse exactly the 0 to 10 V output range: its points are volts, not 4 and 20 mA.
+constexpr const char* kVoltageRange = "0 to 10 V range: the 4 and 20 mA trims work on current ranges only";
 
 // One member of the family: its screen, how the output reaches the point, and its commands.
 struct OutputTrim {
@@ -95,6 +100,7 @@ void run_output_trim(const OutputTrim& t)
     put_at(24, 15, "Press <ENTER> to execute");
     show_key_help(kOutputKeyHelp1, kOutputKeyHelp2);
 
+    const HelpTopic topic(HelpScreen::output_trim);
     for (;;) {
         platform::console().place_cursor(1, 1);
         const KeyCode k = read_key();
@@ -133,7 +139,7 @@ int live_format(int address) { return module_record(address).data_format; }
 void output_point_calibration(const ModuleRecord& r, int address, OutputPoint point)
 {
     if (r.range_code == kRange0to10V) {
-        ring_bell(2);  // a voltage range has no current points
+        say_refusal(kVoltageRange, 2);
         return;
     }
     const bool low = point == OutputPoint::mA4;
@@ -155,7 +161,7 @@ void channel_point_calibration(const ModuleRecord& r, int address, int channel, 
 {
     const int range = r.channel_range()[channel];
     if (range == kRange0to10V) {
-        ring_bell(2);
+        say_refusal(kVoltageRange, 2);
         return;
     }
     const bool low = point == OutputPoint::mA4;
@@ -212,7 +218,7 @@ void slot_point_calibration(const ModuleRecord& r, int address, int slot, Output
     if (channel < 0) return;
     const int range = r.ao_range[slot][channel];
     if (range == kRange0to10V) {
-        ring_bell(2);
+        say_refusal(kVoltageRange, 2);
         return;
     }
     const bool low = point == OutputPoint::mA4;

@@ -20,6 +20,7 @@
 #include "model/module_table.hpp"
 #include "model/timing.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 
 namespace {
 
@@ -81,6 +82,7 @@ float show_value(const StartupValue& s)
 int adjust_startup_value(const StartupValue& s)
 {
     float value = show_value(s);
+    const HelpTopic topic(HelpScreen::startup_value);
     for (;;) {
         if (key_pressed()) {
             const KeyCode k = take_key();

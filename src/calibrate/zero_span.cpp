@@ -16,6 +16,7 @@
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 
 namespace {
 
@@ -64,6 +65,7 @@ void run_input_calibration(const InputCalibration& c)
     for (const Line& l : c.lines) put_at(12, l.y, l.text.c_str());
     set_colours(Colour::Red, Colour::LightGrey, 0);
     put_at(20, 12, c.signal);
+    const HelpTopic topic(HelpScreen::zero_span);
     const KeyCode k = read_key();
     close_box(box);
     if (k != key::Enter) return;  // nothing is sent without the user's Enter

@@ -15,7 +15,9 @@
 #include "platform/trace_port.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
+#include "shell/help.hpp"
 #include "shell/pick_list.hpp"
+#include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -35,6 +37,9 @@ const char* const kItemHelp[kItems] = {
 constexpr const char* kRawRateNote = "tcp: the server's own line rate is not changed (rfc2217:HOST:PORT is)";
 bool RawRateNoted = false;
 const char* PendingHelp = nullptr;
+
+// The value is a wait tick of 100 polls a unit (0.1 ms); every reply wait is a count of such ticks.
+constexpr const char* kTimeoutRange = "Out of range: 2 to 1000, in 0.1 ms a wait tick (60 makes 6 ms)";
 
 void note_rate_change(int old_index)
 {
@@ -89,8 +94,9 @@ void choose_com_port()
         CurrentLink.com_port = previous;
         open_current_line();
         // Why the port would not open (another program holding it, most often) is worth a line.
-        if (!why.empty()) {
-            std::string line = std::string(com_port_name(port)) + ": " + why;
+        {
+            std::string line =
+                std::string(com_port_name(port)) + ": " + (why.empty() ? "the port could not be opened" : why);
             if (line.size() > 77) line.resize(77);
             show_help_line(line.c_str());
         }
@@ -124,7 +130,9 @@ void edit_timeout()
     set_colours(Colour::White, Colour::Red, 0);
     if (edit_number_text(text, kValueColumn, 5, 8) < 0) return;
     const long v = std::strtol(text, nullptr, 10);
+    // Out of range is dropped without a bell, as ever; the reason says what the number means.
     if (v >= 2 && v <= 1000) LoopsPerTick = std::int32_t(v * 100);
+    else say_refusal(kTimeoutRange, 0);
 }
 
 void edit_pre_chars()
@@ -192,6 +200,7 @@ void communication_settings()
 
     Field fields[kItems] = {comport_field(0, choose_com_port), comport_field(1, choose_baud_rate),
                             comport_field(2, edit_timeout), comport_field(3, edit_pre_chars)};
+    const HelpTopic topic(HelpScreen::comport);
     run_field_page(fields);
     close_box(box);
 }

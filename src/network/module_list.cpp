@@ -12,6 +12,7 @@
 #include "model/module_table.hpp"
 #include "network/identify.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -202,6 +203,7 @@ int choose_module(int& line)
     int n = std::clamp(line, 0, last);
     show_key_help("<UP/DOWN> module select    <PGUP> previous page    <PGDN> next page",
                   "<ESC>  exit                <ENTER> confirm");
+    const HelpTopic topic(HelpScreen::module_list);
     for (;;) {
         draw_module_line(n, true);
         const int k = read_key();

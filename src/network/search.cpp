@@ -10,6 +10,8 @@
 #include "network/link_settings.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
+#include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
 int ScanStoppedAt = -1;
@@ -154,6 +156,7 @@ int ask_highest_address()
     std::snprintf(text, sizeof text, "Highest scanned address (0 to %d) =", SearchLimit);
     put_at(49 - int(std::strlen(text)), 5, text);
     int value = SearchLimit;
+    const HelpTopic topic(HelpScreen::search);
     for (;;) {
         set_colours(Colour::Black, Colour::LightGrey, 0);
         std::snprintf(text, sizeof text, " Communication Port = %s", com_port_name(CurrentLink.com_port));
@@ -164,7 +167,7 @@ int ask_highest_address()
         set_colours(Colour::Black, Colour::LightGrey, 0);
         value = edit_integer(value, 49, 5, 3);
         if (value >= -1 && value <= SearchLimit) break;
-        ring_bell();
+        say_refusal(range_reason(0, SearchLimit, 0, "").c_str());
     }
     close_box(SharedBox);
     return value;

@@ -32,7 +32,8 @@ constexpr Lines kComport = {
 };
 
 constexpr Lines kSearch = {
-    "Highest scanned address: 0 to 255, typed in decimal",
+    "Highest scanned address: 0 to 255 (to the --highest limit when",
+    "given), typed in decimal; a higher one is refused",
     "<ENTER>  start the search from address 0     <ESC>  back",
     "Any key during the search stops it at the address shown.",
     "",
@@ -222,7 +223,8 @@ constexpr Lines kColdJunction = {
     "<ESC>  stop reading / back",
     "",
     "Offset: -99.9 to 99.9 \xF8"
-    "C, added to the cold junction temperature.",
+    "C, added to the cold junction temperature;",
+    "a value outside it is refused and nothing is sent.",
     "Y writes the offset to the module's EEPROM, N leaves it.",
 };
 
@@ -230,7 +232,9 @@ constexpr Lines kOutputTrim = {
     "<UP/DOWN>  trim the output up / down    <LEFT/RIGHT>  fast trim",
     "<ENTER>    store the trim               <ESC>  back",
     "",
-    "Measure the output with a meter and trim it to 4 or 20 mA.",
+    "Measure the output with a meter and trim it to the point:",
+    "4 or 20 mA, or 0 or 10 V on the 6836.",
+    "A 0 to 10 V range has no 4 and 20 mA points: refused.",
 };
 
 constexpr Lines kStartupValue = {
@@ -251,7 +255,7 @@ constexpr Lines kTerminal = {
 
 constexpr Lines kTerminalFullScreen = {
     "<ENTER>  send the command    <F10>  send it again and again",
-    "<ESC>    back",
+    "<TAB>    checksum on / off   <ESC>  back",
     "Any key stops the continuous sending.",
     "",
     "TIME OUT: no reply within the wait.",
@@ -263,6 +267,7 @@ constexpr Lines kFile = {
     "",
     "Save: the module list to a text file, TAVO.MAP unless you type",
     "another name (at most 15 characters), replaced if it exists.",
+    "The help line then names the file written, until the next key.",
     "Print: the same list to the print queue.",
 };
 

@@ -13,7 +13,9 @@
 #include "platform/printer.hpp"
 #include "platform/replacing_file.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/pick_list.hpp"
+#include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -211,6 +213,9 @@ int save_module_log()
         failure_box("File writing error");
         return 0;
     }
+    // The name typed may not be the one in mind: the help line says which file was written, until
+    // the next key, as a refusal's reason stands there (no bell: nothing was refused).
+    say_refusal(("Module list saved to " + name).c_str(), 0);
     return 1;
 }
 
@@ -241,6 +246,7 @@ int file_menu()
 {
     static const char* const items[] = {"Save ", "Print"};
     const PickListLook look = menu_list_look(BoxLook{.left = 51, .top = 2, .width = 8, .height = 3});
+    const HelpTopic topic(HelpScreen::file);
     run_pick_list(look, items, 0, [](int item) {
         if (item == 0) save_module_log();
         else print_module_log();

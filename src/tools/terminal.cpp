@@ -7,6 +7,7 @@
 #include "link/transaction.hpp"
 #include "model/keycodes.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
 #include "tools/terminal_detail.hpp"
@@ -76,6 +77,7 @@ int command_response_screen()
     put_at(30, 15, "Disable ");
 
     char buffer[kCommandBuffer];
+    const HelpTopic topic(HelpScreen::terminal);
     for (;;) {
         blank_field(30, 10);
         std::memcpy(buffer, LastCommand, sizeof buffer);

@@ -13,6 +13,7 @@
 #include "network/module_list.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/toolkit.hpp"
 #include "tools/terminal.hpp"
@@ -176,6 +177,7 @@ int dumb_terminal()
 
     TextWindow tw;
     char buffer[kCommandBuffer];
+    const HelpTopic topic(HelpScreen::terminal_full_screen);
     for (;;) {
         buffer[0] = 0;
         set_colours(Colour::White, Colour::Blue, 0);

@@ -2,6 +2,9 @@
 // wire and into the simulated module, and every way the calibration ends without sending.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "base_unit.hpp"
 #include "calibrate/cold_junction.hpp"
 #include "model/keycodes.hpp"
@@ -51,14 +54,8 @@ TEST_F(CalibrateTest, TheOffsetGoesOutAsASignAndCountsOf1Over110Degree)
     const Case cases[] = {
         {"1.5", "+00A5", 1.5},
         {"-2", "-00DC", -2.0},
-        {"150", "+2AED", 10989 / 110.0},  // held at 99.9
-        {"-150", "-2AED", -10989 / 110.0},
-        {"100.0", "+2AED", 10989 / 110.0},  // 100 and beyond are held at 99.9
-        {"-100.0", "-2AED", -10989 / 110.0},
-        {"99.9", "+2AED", 10989 / 110.0},
+        {"99.9", "+2AED", 10989 / 110.0},  // the ends of the prompt's range
         {"-99.9", "-2AED", -10989 / 110.0},
-        {"99.95", "+2AF2", 10994 / 110.0},  // below 100: kept as typed
-        {"-99.99", "-2AF6", -10998 / 110.0},
         {"0", "+0000", 0},
         {"-0.001", "-0000", 0},
         {"abc", "+0000", 0},  // letters are not taken: the field keeps +0.0
@@ -80,6 +77,77 @@ TEST_F(CalibrateTest, TheOffsetGoesOutAsASignAndCountsOf1Over110Degree)
         EXPECT_EQ(backend.bells, 1) << c.typed;  // the x at the question
         backend.bells = 0;
     }
+}
+
+// An offset outside the prompt's -99.9 to 99.9 is refused with the range and edited again: Esc
+// then leaves with nothing sent after the first read.
+TEST_F(CalibrateTest, AnOffsetOutsideThePromptsRangeIsRefusedAndNothingIsSent)
+{
+    for (const char* typed : {"150", "-150", "100.0", "-100.0", "99.95", "-99.99", "99.91"}) {
+        open(kThermocouple);
+        backend.bells = 0;
+        type(typed);
+        press({key::Enter, key::Esc});
+        cjc_calibration(0x01);
+        EXPECT_EQ(take_commands(), (Commands{"$013"})) << typed;
+        EXPECT_EQ(module_at(0x01).cjc_offset, 1.0) << typed;
+        const screen_test::Frame* f = frame_with(3, 25,
+                                                 "Out of range: -99.9 to 99.9 \xF8"
+                                                 "C");
+        ASSERT_TRUE(f) << typed << screen_text();
+        EXPECT_EQ(f->text(9, 52, 52 + int(std::strlen(typed)) - 1), typed);  // the refused value stays
+        EXPECT_FALSE(frame_with(15, 12, "Write setting")) << typed;
+        EXPECT_EQ(backend.bells, 1) << typed;
+        // Esc took the reason away: the screen's help line is back.
+        expect_text(3, 25, "Cold Junction Calibration ");
+    }
+}
+
+TEST_F(CalibrateTest, AfterARefusedOffsetAValueInRangeGoesOut)
+{
+    open(kThermocouple);
+    type("150");
+    press(key::Enter);
+    press({key::Backspace, key::Backspace, key::Backspace});
+    type("1.5");
+    press({key::Enter, 'y'});
+    press_after(10, ' ');
+    cjc_calibration(0x01);
+    const Commands sent = take_commands();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[1], "$019+00A5");
+    EXPECT_NEAR(module_at(0x01).cjc_offset, 1.5, 1e-9);
+}
+
+TEST_F(CalibrateTest, AKeyOtherThanYOrNAtTheQuestionSaysWhatTheyDo)
+{
+    open(kThermocouple);
+    type("2");
+    press({key::Enter, 'x', 'n'});
+    cjc_calibration(0x01);
+    EXPECT_EQ(backend.bells, 1);
+    const screen_test::Frame* f = frame_with(3, 25, "Y writes to the EEPROM, N leaves it");
+    ASSERT_TRUE(f) << screen_text();
+    expect_text(*f, 15, 12, "Write setting to EEPROM of the module (Y/N)?");
+    // n took the reason away before the box closed.
+    expect_text(3, 25, "Cold Junction Calibration ");
+    EXPECT_EQ(take_commands(), (Commands{"$013"}));
+}
+
+TEST_F(CalibrateTest, TheEepromPauseCountsDownInsideTheProcessingBox)
+{
+    open(kThermocouple);
+    type("1");
+    press({key::Enter, 'y'});
+    press_after(10, ' ');
+    cjc_calibration(0x01);
+    // 2000 delay units of 1.2 ms: 2.4 s, the bar on the box's free row (22..50, 12).
+    const screen_test::Frame* start = frame_with(22, 12, std::string(21, '\xB0') + "   2.4 s");
+    ASSERT_TRUE(start) << screen_text();
+    expect_text(*start, 22, 9, "Now calibration is processing");
+    expect_colours(*start, 22, 50, 12, 14, 1);
+    EXPECT_TRUE(frame_with(22, 12, std::string(21, '\xDB') + "   0.0 s"));
+    EXPECT_TRUE(frame_with(22, 9, "Calibration is successful "));
 }
 
 TEST_F(CalibrateTest, TheCjcScreenAsksBeforeItWrites)

@@ -2,11 +2,17 @@
 // menus, the menu's keys, and modules without calibrations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 #include "app/hooks.hpp"
 #include "calibrate/calibration_menu.hpp"
 #include "model/keycodes.hpp"
 #include "screen/calibrate_fixture.hpp"
+#include "shell/editors.hpp"
 #include "shell/main_menu.hpp"
+#include "shell/refusal.hpp"
 #include "shell/subsystems.hpp"
 
 namespace {
@@ -95,7 +101,40 @@ TEST_F(CalibrateTest, ModulesWithoutCalibrationsRingTwiceAndShowNoMenu)
         const int bells = backend.bells;
         calibration_menu(address);  // no key: nothing waits
         EXPECT_EQ(backend.bells - bells, 2) << address;
+        // Rows 1 to 24 as they were; the help line says why until the next key.
+        const auto after = snapshot();
+        EXPECT_TRUE(std::equal(before.begin(), before.end() - 80, after.begin())) << address;
+        EXPECT_EQ(row_text(25, 3, 56), "Digital modules and counters have nothing to calibrate") << address;
+        end_refusal();
         expect_screen(before);
+    }
+    EXPECT_TRUE(take_commands().empty());
+}
+
+TEST_F(CalibrateTest, AModuleWithoutARangeToCalibrateOrACardWithoutItemsSaysSo)
+{
+    // A 6841 holding a range code no menu has, and a 7844 card whose channels are inputs.
+    open("model=6841 address=0x41 range=0x30\nmodel=7800 address=0xC8 slot2=7844\n");
+    module_record(0x41).range_code = 0x33;
+    module_record(0xC8).ao_range[2][0] = 0x05;
+    module_record(0xC8).slot_range[2] = 0x40;
+    const struct Case {
+        std::function<void()> run;
+        const char* reason;
+    } cases[] = {
+        {[] { calibration_menu(0x41); }, "Nothing to calibrate in this module's range"},
+        {[] { slot_calibration_menu(2, 0xC8); }, "Nothing to calibrate on this card"},
+    };
+    for (const Case& c : cases) {
+        show_help_line("Select Calibrated functions ");
+        const int bells = backend.bells;
+        c.run();
+        EXPECT_EQ(backend.bells - bells, 2) << c.reason;
+        EXPECT_EQ(row_text(25, 3, 2 + int(std::strlen(c.reason))), c.reason);
+        // The next key brings the help line back.
+        press(key::Esc);
+        EXPECT_EQ(read_key(), key::Esc);
+        EXPECT_EQ(row_text(25, 3, 30), "Select Calibrated functions ");
     }
     EXPECT_TRUE(take_commands().empty());
 }

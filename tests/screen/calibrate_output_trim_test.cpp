@@ -2,6 +2,10 @@
 // simulated output, Enter's calibration, Esc, the refusals, and the channel choice.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include "analog_output.hpp"
 #include "base_unit.hpp"
 #include "calibrate/calibration_menu.hpp"
@@ -9,6 +13,8 @@
 #include "link/repeat.hpp"
 #include "model/keycodes.hpp"
 #include "screen/calibrate_fixture.hpp"
+#include "shell/editors.hpp"
+#include "shell/toolkit.hpp"
 
 namespace {
 
@@ -111,6 +117,48 @@ TEST_F(CalibrateTest, AVoltageRangeHasNoCurrentPoints)
     output_point_calibration(record(0x0A), 0x0A, OutputPoint::mA20);
     EXPECT_EQ(backend.bells, 4);
     EXPECT_TRUE(take_commands().empty());
+}
+
+// Each of the three trims refuses a 0 to 10 V output with the same reason; the next key takes it away.
+TEST_F(CalibrateTest, AVoltageOutputSaysWhyItHasNoTrim)
+{
+    constexpr const char* kReason = "0 to 10 V range: the 4 and 20 mA trims work on current ranges only";
+    const struct Case {
+        const char* what;
+        const char* network;
+        std::vector<int> keys;
+        std::function<void()> run;
+        const char* behind;  // the help line the reason stands in front of
+    } cases[] = {
+        {"6841",
+         "model=6841 address=0x0A range=0x32\n",
+         {},
+         [this] { output_point_calibration(record(0x0A), 0x0A, OutputPoint::mA4); },
+         "Select Calibrated functions "},
+        {"6844 channel 2",
+         "model=6844 address=0x44\n",
+         {},
+         [this] { channel_point_calibration(record(0x44), 0x44, 2, OutputPoint::mA20); },
+         "Select Calibrated functions "},
+        {"7844 card channel 2",
+         "model=7800 address=0xC8 slot2=7844\n",
+         {key::Down, key::Down, key::Enter},
+         [this] { slot_point_calibration(record(0xC8), 0xC8, 2, OutputPoint::mA4); },
+         "<ESC> exit"},  // the channel list's
+    };
+    for (const Case& c : cases) {
+        open(c.network);
+        show_help_line("Select Calibrated functions ");
+        backend.bells = 0;
+        for (int k : c.keys) press(k);
+        c.run();
+        EXPECT_EQ(backend.bells, 2) << c.what;
+        EXPECT_EQ(row_text(25, 3, 2 + int(std::strlen(kReason))), kReason) << c.what;
+        EXPECT_TRUE(take_commands().empty()) << c.what;
+        press(' ');
+        EXPECT_EQ(read_key(), ' ');
+        EXPECT_EQ(row_text(25, 3, 2 + int(std::strlen(c.behind))), c.behind) << c.what;
+    }
 }
 
 TEST_F(CalibrateTest, ATrimStepNotAcknowledgedEndsInTheFailure)
