@@ -7,6 +7,7 @@
 #include <string>
 
 #include "batch/module_json.hpp"
+#include "batch/settings_json.hpp"
 #include "link/alarm_commands.hpp"
 #include "link/analog_output_commands.hpp"
 #include "link/base_unit_commands.hpp"
@@ -19,6 +20,7 @@
 #include "link/transaction.hpp"
 #include "link/value_fields.hpp"
 #include "model/module_table.hpp"
+#include "settings/display/display_settings.hpp"
 
 using nlohmann::ordered_json;
 
@@ -66,17 +68,12 @@ ordered_json input_alarm(int address)
 
 ordered_json display_block(int address)
 {
-    ordered_json d;
-    int flag = 0;
-    d["scaling"] = read_scaling_enable(address, flag) == 1 ? ordered_json(flag == 1) : ordered_json(nullptr);
-    float low = 0, high = 0;
-    const bool limits = read_module_limits(address, low, high) == 1;
-    d["input_low"] = limits ? ordered_json(tidy(low)) : ordered_json(nullptr);
-    d["input_high"] = limits ? ordered_json(tidy(high)) : ordered_json(nullptr);
-    const bool range = read_scaling_range(address, low, high) == 1;
-    d["scale_low"] = range ? ordered_json(tidy(low)) : ordered_json(nullptr);
-    d["scale_high"] = range ? ordered_json(tidy(high)) : ordered_json(nullptr);
-    return d;
+    const DisplaySettings d = read_display_settings(address);
+    return {{"scaling", json_of(d.scaling)},
+            {"input_low", json_of(d.input_low)},
+            {"input_high", json_of(d.input_high)},
+            {"scale_low", json_of(d.scale_low)},
+            {"scale_high", json_of(d.scale_high)}};
 }
 
 ordered_json gauge_block(int address)

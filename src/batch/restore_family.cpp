@@ -5,13 +5,14 @@
 #include "batch/module_settings.hpp"
 #include "batch/restore_counter.hpp"
 #include "batch/restore_output_channels.hpp"
+#include "batch/settings_json.hpp"
 #include "link/base_unit_commands.hpp"
 #include "link/logger_commands.hpp"
 #include "model/module_table.hpp"
 #include "settings/base_unit/slot_alarm_read.hpp"
 #include "settings/base_unit/slot_alarm_write.hpp"
 #include "settings/base_unit/slot_writes.hpp"
-#include "settings/display/scaling_write.hpp"
+#include "settings/display/display_settings.hpp"
 #include "settings/logger/logger_store.hpp"
 #include "settings/strain_gauge/gauge_alarm_write.hpp"
 
@@ -63,15 +64,11 @@ void slot_differences(std::vector<Difference>& out, const ordered_json& file, co
     }
 }
 
-bool write_display(int address, int from, const ordered_json& file, const ordered_json& now)
+DisplaySettings display_of(const ordered_json& module)
 {
-    const ordered_json& f = json_at(file, "display");
-    const ordered_json& n = json_at(now, "display");
-    const ordered_json &on = wanted(f, n, "scaling"), &il = wanted(f, n, "input_low"), &ih = wanted(f, n, "input_high"),
-                       &sl = wanted(f, n, "scale_low"), &sh = wanted(f, n, "scale_high");
-    if (!all_present({&on, &il, &ih, &sl, &sh})) return false;
-    const LinearScaling s{on.get<bool>() ? 1 : 0, il.get<float>(), ih.get<float>(), sl.get<float>(), sh.get<float>()};
-    return write_linear_scaling(address, from, s, {}, false) == ScalingWrite::done;
+    const ordered_json& d = json_at(module, "display");
+    return {boolean_in(d, "scaling"), number_in(d, "input_low"), number_in(d, "input_high"), number_in(d, "scale_low"),
+            number_in(d, "scale_high")};
 }
 
 bool write_gauge(int address, int from, const ordered_json& file, const ordered_json& now)
@@ -224,8 +221,11 @@ void compare_value(std::vector<Difference>& out, const std::string& place, const
 
 void family_differences(std::vector<Difference>& out, const ordered_json& file, const ordered_json& now)
 {
-    compare_keys(out, "display", json_at(file, "display"), json_at(now, "display"),
-                 {"scaling", "input_low", "input_high", "scale_low", "scale_high"});
+    if (json_at(file, "display").is_object()) {
+        SettingChanges changes;
+        display_changes(changes, display_of(file), display_of(now));
+        add_differences(out, changes);
+    }
     // The output value of the gauge is a reading of the moment: recorded, never written back.
     compare_keys(out, "gauge", json_at(file, "gauge"), json_at(now, "gauge"),
                  {"alarm_mode", "high_limit", "low_limit"});
@@ -245,7 +245,8 @@ bool write_family(int address, const ordered_json& file, const ordered_json& now
 {
     const int wire = wire_address(module_record(address), address);
     bool ok = true;
-    if (differs_at(diffs, "display.")) ok = write_display(address, wire, file, now) && ok;
+    if (differs_at(diffs, "display."))
+        ok = write_display_settings(address, wire, display_of(file), display_of(now)) && ok;
     if (differs_at(diffs, "gauge.")) ok = write_gauge(address, wire, file, now) && ok;
     if (differs_at(diffs, "logger.")) ok = write_logger(address, file, now, diffs) && ok;
     const ordered_json& fs = json_at(file, "slots");

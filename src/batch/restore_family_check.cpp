@@ -8,6 +8,7 @@
 #include "link/logger_commands.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "settings/base_unit/slot_ranges.hpp"
+#include "settings/display/display_settings.hpp"
 
 using nlohmann::ordered_json;
 
@@ -88,20 +89,13 @@ bool check_display(Check& c, const ordered_json& m, const std::string& place)
     const ordered_json& d = Check::at(m, "display");
     if (!c.object(d, place)) return false;
     if (d.is_null()) return true;
-    int digits = 0;
-    float largest = 0;
     const int range = range_of(m);
-    const bool split = module_limit_split(range, digits, largest);
-    const std::string input_field = "the input limits of range " + std::to_string(range);
-    const auto input = [&](double v) { return split && std::fabs(v) <= largest; };
-    const auto scaled = [](double v) {
-        char field[16];
-        return scaled_value_field(v, v, field);
-    };
+    const std::string input_field = display_input_limit_field(range);
+    const auto input = [range](double v) { return display_input_limit_fits(range, v); };
     return c.boolean(d, "scaling", place) && c.number(d, "input_low", place, input_field, input) &&
            c.number(d, "input_high", place, input_field, input) &&
-           c.number(d, "scale_low", place, "the scaling range (-19999..19999)", scaled) &&
-           c.number(d, "scale_high", place, "the scaling range (-19999..19999)", scaled);
+           c.number(d, "scale_low", place, kDisplayScaleField, display_scale_fits) &&
+           c.number(d, "scale_high", place, kDisplayScaleField, display_scale_fits);
 }
 
 bool check_gauge(Check& c, const ordered_json& m, const std::string& place)
