@@ -21,6 +21,8 @@
 #include "link/value_fields.hpp"
 #include "model/module_table.hpp"
 #include "settings/display/display_settings.hpp"
+#include "settings/logger/logger_settings.hpp"
+#include "settings/strain_gauge/gauge_settings.hpp"
 
 using nlohmann::ordered_json;
 
@@ -78,16 +80,12 @@ ordered_json display_block(int address)
 
 ordered_json gauge_block(int address)
 {
-    ordered_json g;
-    int dout = 0, on = 0, latch = 0;
-    g["alarm_mode"] = gauge_read_status(address, dout, on, latch) == 1
-                          ? ordered_json(codec::alarm_mode_name(codec::alarm_mode_of_record(on, latch)))
-                          : ordered_json(nullptr);
-    std::string text;
-    g["high_limit"] = decimal(gauge_read_alarm_limit(address, text, 1), text);
-    g["low_limit"] = decimal(gauge_read_alarm_limit(address, text, 0), text);
-    g["output"] = decimal(gauge_read_output(address, text), text);
-    return g;
+    const GaugeSettings g = read_gauge_settings(address);
+    const auto mode = g.alarm_mode ? ordered_json(codec::alarm_mode_name(*g.alarm_mode)) : ordered_json(nullptr);
+    return {{"alarm_mode", mode},
+            {"high_limit", json_of(g.high_limit)},
+            {"low_limit", json_of(g.low_limit)},
+            {"output", json_of(g.output)}};
 }
 
 // The read first, then its value: as two arguments of one call the value could be taken before the
@@ -137,24 +135,21 @@ ordered_json counter_block(int address, bool display)
 
 ordered_json logger_block(int address)
 {
+    const LoggerSettings r = read_logger_settings(address);
     ordered_json l;
-    LoggerConfig config;
-    if (logger_read_config(address, config) == 1) {
-        l["interval"] = config.interval;
-        l["standalone"] = config.standalone;
-        l["storage_mode"] = config.storage_mode;
-        l["channel_mask"] = config.channel_mask;
-        l["record_mode"] = config.record_mode;
+    if (r.interval) {
+        l["interval"] = json_of(r.interval);
+        l["standalone"] = json_of(r.standalone);
+        l["storage_mode"] = json_of(r.storage_mode);
+        l["channel_mask"] = json_of(r.channel_mask);
+        l["record_mode"] = json_of(r.record_mode);
     } else {
         l["config"] = nullptr;
     }
     l["alarms"] = ordered_json::array();
-    for (int ch = 0; ch < 8; ++ch) {
-        float high = 0, low = 0;
-        if (logger_read_alarm(address, ch, high, low) == 1)
-            l["alarms"].push_back({{"high", tidy(high)}, {"low", tidy(low)}});
+    for (const auto& a : r.alarms)
+        if (a) l["alarms"].push_back({{"high", json_of(a->high)}, {"low", json_of(a->low)}});
         else l["alarms"].push_back(nullptr);
-    }
     return l;
 }
 

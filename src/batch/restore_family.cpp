@@ -7,14 +7,13 @@
 #include "batch/restore_output_channels.hpp"
 #include "batch/settings_json.hpp"
 #include "link/base_unit_commands.hpp"
-#include "link/logger_commands.hpp"
 #include "model/module_table.hpp"
 #include "settings/base_unit/slot_alarm_read.hpp"
 #include "settings/base_unit/slot_alarm_write.hpp"
 #include "settings/base_unit/slot_writes.hpp"
 #include "settings/display/display_settings.hpp"
-#include "settings/logger/logger_store.hpp"
-#include "settings/strain_gauge/gauge_alarm_write.hpp"
+#include "settings/logger/logger_settings.hpp"
+#include "settings/strain_gauge/gauge_settings.hpp"
 
 using nlohmann::ordered_json;
 
@@ -71,53 +70,24 @@ DisplaySettings display_of(const ordered_json& module)
             number_in(d, "scale_high")};
 }
 
-bool write_gauge(int address, int from, const ordered_json& file, const ordered_json& now)
+GaugeSettings gauge_of(const ordered_json& module)
 {
-    const ordered_json& f = json_at(file, "gauge");
-    const ordered_json& n = json_at(now, "gauge");
-    const ordered_json &mode = wanted(f, n, "alarm_mode"), &high = wanted(f, n, "high_limit"),
-                       &low = wanted(f, n, "low_limit");
-    if (!all_present({&mode, &high, &low})) return false;
-    const int m = codec::alarm_mode_of(mode.get<std::string>());
-    const GaugeAlarm alarm{m != 0, m == 2, high.get<float>(), low.get<float>(), module_record(address).range_code,
-                           false};
-    return write_gauge_alarm(address, from, alarm, {});
+    const ordered_json& g = json_at(module, "gauge");
+    return {mode_in(g, "alarm_mode"), number_in(g, "high_limit"), number_in(g, "low_limit"), number_in(g, "output")};
 }
 
-bool write_logger(int address, const ordered_json& file, const ordered_json& now, const std::vector<Difference>& diffs)
+LoggerSettings logger_of(const ordered_json& module)
 {
-    const ordered_json& f = json_at(file, "logger");
-    const ordered_json& n = json_at(now, "logger");
-    bool ok = true;
-    const char* const keys[] = {"interval", "standalone", "storage_mode", "channel_mask", "record_mode"};
-    bool config = false;
-    for (const char* key : keys) config = config || differs_at(diffs, std::string("logger.") + key);
-    if (config) {
-        const ordered_json &iv = wanted(f, n, "interval"), &sa = wanted(f, n, "standalone"),
-                           &st = wanted(f, n, "storage_mode"), &mask = wanted(f, n, "channel_mask"),
-                           &rm = wanted(f, n, "record_mode");
-        if (!all_present({&iv, &sa, &st, &mask, &rm})) return false;
-        LoggerConfig c;
-        c.interval = iv.get<std::uint16_t>();
-        c.standalone = sa.get<int>();
-        c.storage_mode = st.get<int>();
-        c.channel_mask = mask.get<std::uint8_t>();
-        c.record_mode = rm.get<int>();
-        ok = store_logger_config(address, c);
-    }
-    const ordered_json& fa = json_at(f, "alarms");
-    for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch) {
-        if (!differs_at(diffs, "logger.alarms[" + std::to_string(ch) + "]")) continue;
-        const ordered_json& fc = fa[ch];
-        const ordered_json& nc = json_item(json_at(n, "alarms"), ch);
-        const ordered_json &high = wanted(fc, nc, "high"), &low = wanted(fc, nc, "low");
-        if (!all_present({&high, &low})) {
-            ok = false;
-            continue;
-        }
-        ok = store_logger_alarm(address, int(ch), high.get<float>(), low.get<float>()) && ok;
-    }
-    return ok;
+    const ordered_json& l = json_at(module, "logger");
+    LoggerSettings r{whole_in<long long>(l, "interval"),     whole_in<long long>(l, "standalone"),
+                     whole_in<long long>(l, "storage_mode"), whole_in<long long>(l, "channel_mask"),
+                     whole_in<long long>(l, "record_mode"),  {}};
+    const ordered_json& alarms = json_at(l, "alarms");
+    for (std::size_t ch = 0; alarms.is_array() && ch < alarms.size(); ++ch)
+        if (alarms[ch].is_object())
+            r.alarms.push_back(LoggerAlarmSettings{number_in(alarms[ch], "high"), number_in(alarms[ch], "low")});
+        else r.alarms.push_back(std::nullopt);
+    return r;
 }
 
 bool write_slot_alarm_side(int address, int slot, int channel, int side, const ordered_json& file,
@@ -226,16 +196,16 @@ void family_differences(std::vector<Difference>& out, const ordered_json& file, 
         display_changes(changes, display_of(file), display_of(now));
         add_differences(out, changes);
     }
-    // The output value of the gauge is a reading of the moment: recorded, never written back.
-    compare_keys(out, "gauge", json_at(file, "gauge"), json_at(now, "gauge"),
-                 {"alarm_mode", "high_limit", "low_limit"});
-    const ordered_json& fl = json_at(file, "logger");
-    compare_keys(out, "logger", fl, json_at(now, "logger"),
-                 {"interval", "standalone", "storage_mode", "channel_mask", "record_mode"});
-    const ordered_json& fa = json_at(fl, "alarms");
-    for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
-        compare_keys(out, "logger.alarms[" + std::to_string(ch) + "]", fa[ch],
-                     json_item(json_at(json_at(now, "logger"), "alarms"), ch), {"high", "low"});
+    if (json_at(file, "gauge").is_object()) {
+        SettingChanges changes;
+        gauge_changes(changes, gauge_of(file), gauge_of(now));
+        add_differences(out, changes);
+    }
+    if (json_at(file, "logger").is_object()) {
+        SettingChanges changes;
+        logger_changes(changes, logger_of(file), logger_of(now));
+        add_differences(out, changes);
+    }
     slot_differences(out, file, now);
     counter_differences(out, file, now);
     output_channel_differences(out, file, now);
@@ -247,8 +217,11 @@ bool write_family(int address, const ordered_json& file, const ordered_json& now
     bool ok = true;
     if (differs_at(diffs, "display."))
         ok = write_display_settings(address, wire, display_of(file), display_of(now)) && ok;
-    if (differs_at(diffs, "gauge.")) ok = write_gauge(address, wire, file, now) && ok;
-    if (differs_at(diffs, "logger.")) ok = write_logger(address, file, now, diffs) && ok;
+    if (differs_at(diffs, "gauge."))
+        ok =
+            write_gauge_settings(address, wire, module_record(address).range_code, gauge_of(file), gauge_of(now)) && ok;
+    if (differs_at(diffs, "logger."))
+        ok = write_logger_settings(address, logger_of(file), logger_of(now), changed_at(diffs)) && ok;
     const ordered_json& fs = json_at(file, "slots");
     for (std::size_t s = 0; fs.is_array() && s < fs.size(); ++s)
         if (differs_at(diffs, slot_place(s) + "."))

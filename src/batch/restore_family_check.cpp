@@ -5,10 +5,10 @@
 #include "batch/module_settings.hpp"
 #include "link/base_unit_commands.hpp"
 #include "link/display_commands.hpp"
-#include "link/logger_commands.hpp"
-#include "link/strain_gauge_commands.hpp"
 #include "settings/base_unit/slot_ranges.hpp"
 #include "settings/display/display_settings.hpp"
+#include "settings/logger/logger_settings.hpp"
+#include "settings/strain_gauge/gauge_settings.hpp"
 
 using nlohmann::ordered_json;
 
@@ -44,6 +44,10 @@ struct Check {
         if (!whole_number_in(v, lo, hi))
             return fail(where, v.dump() + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
         return true;
+    }
+    bool integer(const ordered_json& j, const char* key, const std::string& place, WholeRange r)
+    {
+        return integer(j, key, place, r.lo, r.hi);
     }
     // A number the test accepts, or null.
     template <class Fits>
@@ -104,15 +108,12 @@ bool check_gauge(Check& c, const ordered_json& m, const std::string& place)
     if (!c.object(g, place)) return false;
     if (g.is_null()) return true;
     const int range = range_of(m);
-    const std::string field = "the limit field of range " + std::to_string(range);
-    const auto fits = [range](int kind) {
-        return [range, kind](double v) {
-            char out[16];
-            return gauge_value_field(v, range, kind, out);
-        };
+    const std::string field = gauge_limit_field(range);
+    const auto fits = [range](bool high) {
+        return [range, high](double v) { return gauge_limit_fits(range, high, v); };
     };
-    return c.mode(g, "alarm_mode", place) && c.number(g, "high_limit", place, field, fits(kGaugeHighLimit)) &&
-           c.number(g, "low_limit", place, field, fits(kGaugeLowLimit));
+    return c.mode(g, "alarm_mode", place) && c.number(g, "high_limit", place, field, fits(true)) &&
+           c.number(g, "low_limit", place, field, fits(false));
 }
 
 bool check_logger(Check& c, const ordered_json& m, const std::string& place)
@@ -120,19 +121,16 @@ bool check_logger(Check& c, const ordered_json& m, const std::string& place)
     const ordered_json& l = Check::at(m, "logger");
     if (!c.object(l, place)) return false;
     if (l.is_null()) return true;
-    if (!c.integer(l, "interval", place, 2, 65535) || !c.integer(l, "standalone", place, 0, 1) ||
-        !c.integer(l, "storage_mode", place, 0, 2) || !c.integer(l, "channel_mask", place, 0, 0xFF) ||
-        !c.integer(l, "record_mode", place, 0, 1) || !c.array(l, "alarms", place, 8))
+    if (!c.integer(l, "interval", place, kLoggerInterval) || !c.integer(l, "standalone", place, kLoggerStandalone) ||
+        !c.integer(l, "storage_mode", place, kLoggerStorageMode) ||
+        !c.integer(l, "channel_mask", place, kLoggerChannelMask) ||
+        !c.integer(l, "record_mode", place, kLoggerRecordMode) || !c.array(l, "alarms", place, kLoggerChannels))
         return false;
     const ordered_json& alarms = Check::at(l, "alarms");
-    const auto fits = [](double v) {
-        char out[8];
-        return encode_logger_limit(v, out);
-    };
     for (std::size_t ch = 0; alarms.is_array() && ch < alarms.size(); ++ch) {
         const std::string at = place + ".alarms[" + std::to_string(ch) + "]";
-        if (!c.object(alarms[ch], at) || !c.number(alarms[ch], "high", at, "the logger's limit field", fits) ||
-            !c.number(alarms[ch], "low", at, "the logger's limit field", fits))
+        if (!c.object(alarms[ch], at) || !c.number(alarms[ch], "high", at, kLoggerLimitField, logger_limit_fits) ||
+            !c.number(alarms[ch], "low", at, kLoggerLimitField, logger_limit_fits))
             return false;
     }
     return true;

@@ -15,6 +15,11 @@ struct Number {
     bool operator==(const Number& o) const { return value == o.value; }
 };
 
+// The valid values of a whole-number field.
+struct WholeRange {
+    long lo, hi;
+};
+
 using SettingValue = std::variant<std::monostate, bool, long long, Number, std::string>;
 
 // One value that differs between the wanted record and the module's, at its place in a backup
