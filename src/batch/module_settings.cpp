@@ -20,6 +20,7 @@
 #include "link/transaction.hpp"
 #include "link/value_fields.hpp"
 #include "model/module_table.hpp"
+#include "settings/common/configuration_settings.hpp"
 #include "settings/display/display_settings.hpp"
 #include "settings/logger/logger_settings.hpp"
 #include "settings/strain_gauge/gauge_settings.hpp"
@@ -57,15 +58,10 @@ std::string trimmed(const std::string& s)
 
 ordered_json input_alarm(int address)
 {
-    ordered_json a;
-    int di = 0, dout = 0, on = 0, latch = 0;
-    if (read_alarm_and_dio(address, di, dout, on, latch) == 1)
-        a["mode"] = codec::alarm_mode_name(codec::alarm_mode_of_record(on, latch));
-    else a["mode"] = nullptr;
-    std::string text;
-    a["high_limit"] = decimal(read_alarm_limit(address, text, LimitSide::high), text);
-    a["low_limit"] = decimal(read_alarm_limit(address, text, LimitSide::low), text);
-    return a;
+    const InputAlarmSettings a = read_input_alarm_settings(address);
+    return {{"mode", a.mode ? ordered_json(codec::alarm_mode_name(*a.mode)) : ordered_json(nullptr)},
+            {"high_limit", json_of(a.high_limit)},
+            {"low_limit", json_of(a.low_limit)}};
 }
 
 ordered_json display_block(int address)
@@ -230,9 +226,6 @@ ordered_json base_slots(int address)
 
 }  // namespace
 
-bool has_input_alarm(int m) { return m == model::M6831 || m == model::M6832 || m == model::M6834D; }
-bool has_channel_enable(int m) { return m == model::M6837 || m == model::M6838; }
-
 ordered_json read_module_settings(int address)
 {
     const ModuleRecord& r = module_record(address);
@@ -248,23 +241,14 @@ ordered_json read_module_settings(int address)
     j["firmware"] = read_firmware_version(address, version) == 1 ? ordered_json(json_text(trimmed(version)))
                                                                  : ordered_json(nullptr);
 
-    // The configuration read takes the address as given: a module in its INIT* state is asked at 00.
-    const int wire = wire_address(r, address);
-    if (m == model::M7800) {
-        int at = wire, baud = 0, format = 0;
-        j["configuration"] = base_read_config(at, baud, format) == 1 ? ordered_json{{"baud", baud}, {"format", format}}
-                                                                     : ordered_json(nullptr);
-    } else if (m != model::M6844) {
-        ModuleConfiguration c;
-        j["configuration"] = read_configuration(wire, c) == 1
-                                 ? ordered_json{{"range", c.range_code}, {"baud", c.baud_code}, {"format", c.format}}
-                                 : ordered_json(nullptr);
+    if (m != model::M6844) {
+        const auto c = read_configuration_settings(address);
+        j["configuration"] = !c         ? ordered_json(nullptr)
+                             : c->range ? ordered_json{{"range", *c->range}, {"baud", *c->baud}, {"format", *c->format}}
+                                        : ordered_json{{"baud", *c->baud}, {"format", *c->format}};
     }
     if (has_input_alarm(m)) j["alarm"] = input_alarm(address);
-    if (has_channel_enable(m)) {
-        int mask = 0;
-        j["channel_enable"] = read_channel_enable(address, mask) == 1 ? ordered_json(mask) : ordered_json(nullptr);
-    }
+    if (has_channel_enable(m)) j["channel_enable"] = json_of(read_channel_enable_settings(address));
     if (m == model::M6834D) j["display"] = display_block(address);
     if (m == model::M6836) j["gauge"] = gauge_block(address);
     if (m == model::M6890) j["counter"] = counter_block(address, r.led_config != -1);
