@@ -7,6 +7,7 @@
 #include <string>
 
 #include "batch/module_json.hpp"
+#include "batch/restore_counter.hpp"
 #include "batch/settings_json.hpp"
 #include "link/alarm_commands.hpp"
 #include "link/analog_output_commands.hpp"
@@ -31,14 +32,6 @@ namespace {
 
 // The wait of every read here: the longest a probe of the search allows a family read.
 constexpr int kReadTimeout = 8;
-
-// A float as the shortest decimal that gives it back, so 0.1f is 0.1 in the file and not 0.100000001.
-double tidy(float v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", double(v));
-    return std::strtod(text, nullptr);
-}
 
 // A decimal reply field as a number; null when the read failed or the text holds none.
 ordered_json decimal(int ok, const std::string& text)
@@ -82,51 +75,6 @@ ordered_json gauge_block(int address)
             {"high_limit", json_of(g.high_limit)},
             {"low_limit", json_of(g.low_limit)},
             {"output", json_of(g.output)}};
-}
-
-// The read first, then its value: as two arguments of one call the value could be taken before the
-// read fills it.
-template <class Read>
-ordered_json number_or_null(Read read)
-{
-    std::uint32_t v = 0;
-    return read(v) == 1 ? ordered_json(v) : ordered_json(nullptr);
-}
-
-ordered_json counter_block(int address, bool display)
-{
-    ordered_json c;
-    for (int n = 0; n < 2; ++n) {
-        ordered_json one;
-        int state = 0;
-        one["running"] = read_counter_running(address, n, state) == 1 ? ordered_json(state) : ordered_json(nullptr);
-        one["max_count"] = number_or_null([&](std::uint32_t& v) { return read_max_count(address, n, v); });
-        std::string text;
-        one["preset"] = decimal(read_preset_value(address, n, text), text);
-        one["alarm_limit"] =
-            decimal(n == 0 ? read_alarm_limit_0(address, text) : read_alarm_limit_1(address, text), text);
-        c["counters"].push_back(one);
-    }
-    for (const int level : {kHighLevel, kLowLevel}) {
-        float volts = 0;
-        const char* side = level == kHighLevel ? "high" : "low";
-        c[std::string("trigger_") + side] =
-            read_trigger_level(address, level, volts) == 1 ? ordered_json(tidy(volts)) : ordered_json(nullptr);
-        c[std::string("min_width_") + side] =
-            number_or_null([&](std::uint32_t& us) { return read_min_width(address, level, us); });
-    }
-    int digit = 0;
-    c["gate_level"] = read_gate_level(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
-    c["filter"] = read_filter_state(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
-    c["input_signal"] = read_input_signal(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
-    if (display) c["led"] = read_led_config(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
-    // The alarm enables: the 6890D's one alarm mode, the 6890's enable bit per counter.
-    int di = 0, dout = 0, state = 0;
-    const bool alarm = read_counter_alarm_and_dio(address, di, dout, state) == 1;
-    if (display)
-        c["alarm_mode"] = alarm && state <= 2 ? ordered_json(codec::alarm_mode_name(state)) : ordered_json(nullptr);
-    else c["alarm_enable"] = alarm ? ordered_json(state) : ordered_json(nullptr);
-    return c;
 }
 
 ordered_json logger_block(int address)
@@ -251,7 +199,10 @@ ordered_json read_module_settings(int address)
     if (has_channel_enable(m)) j["channel_enable"] = json_of(read_channel_enable_settings(address));
     if (m == model::M6834D) j["display"] = display_block(address);
     if (m == model::M6836) j["gauge"] = gauge_block(address);
-    if (m == model::M6890) j["counter"] = counter_block(address, r.led_config != -1);
+    if (m == model::M6890) {
+        const bool display = r.led_config != -1;
+        j["counter"] = counter_json(read_counter_settings(address, display), display);
+    }
     if (m == model::M6838 && r.has_logger == 1) j["logger"] = logger_block(address);
     if (m == model::M6841) {
         std::string text;

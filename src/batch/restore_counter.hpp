@@ -6,6 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/restore.hpp"
+#include "settings/counter/counter_settings.hpp"
+
+// The counter block of a backup (`display`: a 6890D's, with led and alarm_mode).
+nlohmann::ordered_json counter_json(const CounterSettings& c, bool display);
 
 // What differs in the counter block. Only settings a page writes in the file's mode are compared:
 // counter mode all of them, the other modes the input signal and the display source.

@@ -6,6 +6,7 @@
 #include "link/base_unit_commands.hpp"
 #include "link/display_commands.hpp"
 #include "settings/base_unit/slot_ranges.hpp"
+#include "settings/counter/counter_settings.hpp"
 #include "settings/display/display_settings.hpp"
 #include "settings/logger/logger_settings.hpp"
 #include "settings/strain_gauge/gauge_settings.hpp"
@@ -141,26 +142,24 @@ bool check_counter(Check& c, const ordered_json& m, const std::string& place)
     const ordered_json& k = Check::at(m, "counter");
     if (!c.object(k, place)) return false;
     if (k.is_null()) return true;
-    const auto count = [](double v) { return v >= 0 && v <= 4294967295.0 && v == std::floor(v); };
-    // Whole volts and tenths: the two digits of the level commands.
-    const auto level = [](double v) { return v >= 0 && v < 9.95; };
-    if (!c.array(k, "counters", place, 2)) return false;
+    if (!c.array(k, "counters", place, kCounters)) return false;
     const ordered_json& counters = Check::at(k, "counters");
     for (std::size_t n = 0; counters.is_array() && n < counters.size(); ++n) {
         const std::string at = place + ".counters[" + std::to_string(n) + "]";
         const ordered_json& one = counters[n];
-        if (!c.object(one, at) || !c.integer(one, "running", at, 0, 1) ||
-            !c.integer(one, "max_count", at, 0, 4294967295L) ||
-            !c.number(one, "preset", at, "a count (0..4294967295)", count) ||
-            !c.number(one, "alarm_limit", at, "a count (0..4294967295)", count))
+        if (!c.object(one, at) || !c.integer(one, "running", at, kCounterRunning) ||
+            !c.integer(one, "max_count", at, kCounterMaxCount) ||
+            !c.number(one, "preset", at, kCounterCountField, counter_count_fits) ||
+            !c.number(one, "alarm_limit", at, kCounterCountField, counter_count_fits))
             return false;
     }
-    return c.number(k, "trigger_high", place, "the trigger levels (0.0..9.9 V)", level) &&
-           c.number(k, "trigger_low", place, "the trigger levels (0.0..9.9 V)", level) &&
-           c.integer(k, "min_width_high", place, 2, 65535) && c.integer(k, "min_width_low", place, 2, 65535) &&
-           c.integer(k, "gate_level", place, 0, 1) && c.integer(k, "filter", place, 0, 1) &&
-           c.integer(k, "input_signal", place, 0, 1) && c.integer(k, "led", place, 0, 2) &&
-           c.mode(k, "alarm_mode", place) && c.integer(k, "alarm_enable", place, 0, 3);
+    return c.number(k, "trigger_high", place, kCounterLevelField, counter_level_fits) &&
+           c.number(k, "trigger_low", place, kCounterLevelField, counter_level_fits) &&
+           c.integer(k, "min_width_high", place, kCounterMinWidth) &&
+           c.integer(k, "min_width_low", place, kCounterMinWidth) && c.integer(k, "gate_level", place, kCounterDigit) &&
+           c.integer(k, "filter", place, kCounterDigit) && c.integer(k, "input_signal", place, kCounterDigit) &&
+           c.integer(k, "led", place, kCounterLed) && c.mode(k, "alarm_mode", place) &&
+           c.integer(k, "alarm_enable", place, kCounterAlarmEnable);
 }
 
 bool check_output_channels(Check& c, const ordered_json& m, const std::string& place)
