@@ -8,6 +8,7 @@
 
 #include "batch/module_json.hpp"
 #include "batch/restore_counter.hpp"
+#include "batch/restore_output_channels.hpp"
 #include "batch/settings_json.hpp"
 #include "link/alarm_commands.hpp"
 #include "link/analog_output_commands.hpp"
@@ -97,27 +98,6 @@ ordered_json logger_block(int address)
     return l;
 }
 
-ordered_json output_channels(int address)
-{
-    ordered_json channels = ordered_json::array();
-    for (int ch = 0; ch < 4; ++ch) {
-        ordered_json one;
-        int range = 0, baud = 0, config = 0;
-        if (read_output_channel_config(address, ch, range, baud, config) == 1) {
-            one["range"] = range;
-            one["baud"] = baud;
-            one["config"] = config;
-        } else {
-            one["range"] = one["baud"] = one["config"] = nullptr;
-        }
-        std::string text;
-        one["value"] = read_channel_output(address, ch, text) == 1 ? ordered_json(json_text(trimmed(text)))
-                                                                   : ordered_json(nullptr);
-        channels.push_back(one);
-    }
-    return channels;
-}
-
 ordered_json slot_alarm_side(int address, int slot, int channel, char h)
 {
     ordered_json side;
@@ -204,12 +184,8 @@ ordered_json read_module_settings(int address)
         j["counter"] = counter_json(read_counter_settings(address, display), display);
     }
     if (m == model::M6838 && r.has_logger == 1) j["logger"] = logger_block(address);
-    if (m == model::M6841) {
-        std::string text;
-        j["output"] = {{"value", read_output_value(address, text) == 1 ? ordered_json(json_text(trimmed(text)))
-                                                                       : ordered_json(nullptr)}};
-    }
-    if (m == model::M6844) j["output"] = {{"channels", output_channels(address)}};
+    if (m == model::M6841) j["output"] = {{"value", output_text_json(read_output_value_settings(address))}};
+    if (m == model::M6844) j["output"] = {{"channels", output_channels_json(read_output_channel_settings(address))}};
     if (m == model::M7800) j["slots"] = base_slots(address);
     return j;
 }

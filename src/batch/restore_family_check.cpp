@@ -9,6 +9,7 @@
 #include "settings/counter/counter_settings.hpp"
 #include "settings/display/display_settings.hpp"
 #include "settings/logger/logger_settings.hpp"
+#include "settings/output/output_settings.hpp"
 #include "settings/strain_gauge/gauge_settings.hpp"
 
 using nlohmann::ordered_json;
@@ -166,18 +167,16 @@ bool check_output_channels(Check& c, const ordered_json& m, const std::string& p
 {
     const ordered_json& o = Check::at(m, "output");
     if (!c.object(o, place)) return false;
-    if (!c.array(o, "channels", place, 4)) return false;
+    if (!c.array(o, "channels", place, kOutputChannels)) return false;
     const ordered_json& channels = Check::at(o, "channels");
     for (std::size_t ch = 0; channels.is_array() && ch < channels.size(); ++ch) {
         const std::string at = place + ".channels[" + std::to_string(ch) + "]";
         const ordered_json& one = channels[ch];
-        // The output ranges are the range bytes '0' (0-20 mA), '1' (4-20 mA) and '2' (0-10 V).
-        if (!c.object(one, at) || !c.integer(one, "range", at, '0', '2') || !c.integer(one, "baud", at, 3, 10) ||
-            !c.integer(one, "config", at, 0, 0xFF))
+        if (!c.object(one, at) || !c.integer(one, "range", at, kOutputRange) ||
+            !c.integer(one, "baud", at, kOutputBaud) || !c.integer(one, "config", at, kOutputConfig))
             return false;
-        // The command carries the channel number in the byte's two low bits.
         const ordered_json& config = Check::at(one, "config");
-        if (!config.is_null() && (config.get<int>() & 3) != 0)
+        if (!config.is_null() && (config.get<int>() & kOutputChannelBits) != 0)
             return c.fail(at + ".config", config.dump() + " has its two low bits set (they carry the channel)");
     }
     return true;

@@ -6,6 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/restore.hpp"
+#include "settings/output/output_settings.hpp"
+
+// The output blocks of a backup: an output value as its text (null when not read), the 6844's channels.
+nlohmann::ordered_json output_text_json(const std::optional<std::string>& text);
+nlohmann::ordered_json output_channels_json(const OutputChannelsSettings& channels);
 
 // Range and configuration byte (slew rate and format) per channel; the baud rate and the checksum bit
 // every channel carries are the module's and go only to a module in its INIT* state. The output
