@@ -1,8 +1,5 @@
 #include "batch/module_settings.hpp"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,18 +7,12 @@
 #include "batch/restore_counter.hpp"
 #include "batch/restore_output_channels.hpp"
 #include "batch/settings_json.hpp"
-#include "link/alarm_commands.hpp"
-#include "link/analog_output_commands.hpp"
 #include "link/base_unit_commands.hpp"
-#include "link/counter_commands.hpp"
-#include "link/display_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
-#include "link/logger_commands.hpp"
-#include "link/strain_gauge_commands.hpp"
 #include "link/transaction.hpp"
-#include "link/value_fields.hpp"
 #include "model/module_table.hpp"
+#include "settings/base_unit/slot_settings.hpp"
 #include "settings/common/configuration_settings.hpp"
 #include "settings/display/display_settings.hpp"
 #include "settings/logger/logger_settings.hpp"
@@ -33,22 +24,6 @@ namespace {
 
 // The wait of every read here: the longest a probe of the search allows a family read.
 constexpr int kReadTimeout = 8;
-
-// A decimal reply field as a number; null when the read failed or the text holds none.
-ordered_json decimal(int ok, const std::string& text)
-{
-    double v = 0;
-    if (ok != 1 || !read_decimal_prefix(text.c_str(), v)) return nullptr;
-    return v;
-}
-
-std::string trimmed(const std::string& s)
-{
-    std::size_t a = 0, b = s.size();
-    while (a < b && s[a] == ' ') ++a;
-    while (b > a && s[b - 1] == ' ') --b;
-    return s.substr(a, b - a);
-}
 
 ordered_json input_alarm(int address)
 {
@@ -98,53 +73,38 @@ ordered_json logger_block(int address)
     return l;
 }
 
-ordered_json slot_alarm_side(int address, int slot, int channel, char h)
+ordered_json slot_alarm_side(const std::optional<SlotAlarmSideSettings>& side)
 {
-    ordered_json side;
-    int mode = 0;
-    side["mode"] = slot_read_alarm_mode(address, slot, channel, h, mode) == 1
-                       ? ordered_json(codec::alarm_mode_name(mode))
-                       : ordered_json(nullptr);
-    std::string text;
-    side["limit"] = decimal(slot_read_alarm_limit(address, slot, channel, h, text), text);
-    return side;
+    const SlotAlarmSideSettings v = side.value_or(SlotAlarmSideSettings{});
+    return {{"mode", v.mode ? ordered_json(codec::alarm_mode_name(*v.mode)) : ordered_json(nullptr)},
+            {"limit", json_of(v.limit)}};
 }
 
 ordered_json base_slots(int address)
 {
     ordered_json slots = ordered_json::array();
-    std::uint8_t types[4] = {};
-    const bool typed = base_read_slot_types(address, types) == 1;
-    for (int s = 0; s < kBaseSlots; ++s) {
+    const BaseUnitSettings read = read_base_unit_settings(address);
+    for (std::size_t s = 0; s < read.size(); ++s) {
+        const SlotSettings& r = read[s];
         ordered_json slot;
         slot["slot"] = s;
-        if (!typed) {
-            slot["type"] = nullptr;
-            slots.push_back(slot);
-            continue;
-        }
-        const std::uint8_t t = types[s];
-        slot["type"] = t;
-        if (is_input_card(t)) {
-            std::uint8_t range = 0, format = 0, mask = 0;
-            const bool config = slot_read_config(address, s, range, format) == 1;
-            slot["range"] = config ? ordered_json(range) : ordered_json(nullptr);
-            slot["format"] = config ? ordered_json(format) : ordered_json(nullptr);
-            slot["channel_enable"] =
-                slot_read_channel_enable(address, s, mask) == 1 ? ordered_json(mask) : ordered_json(nullptr);
+        slot["type"] = json_of(r.type);
+        const std::uint8_t t = r.type ? std::uint8_t(*r.type) : 0;
+        if (r.type && is_input_card(t)) {
+            slot["range"] = json_of(r.range);
+            slot["format"] = json_of(r.format);
+            slot["channel_enable"] = json_of(r.channel_enable);
             ordered_json alarms = ordered_json::array();
-            for (int ch = 0; ch < card_channel_count(t); ++ch)
-                alarms.push_back(
-                    {{"high", slot_alarm_side(address, s, ch, 'H')}, {"low", slot_alarm_side(address, s, ch, 'L')}});
-            slot["alarms"] = alarms;
-        } else if (t == kCard7844) {
-            ordered_json channels = ordered_json::array();
-            for (int ch = 0; ch < 4; ++ch) {
-                std::uint8_t range = 0, config = 0;
-                if (slot_read_output_config(address, s, ch, range, config) == 1)
-                    channels.push_back({{"range", range}, {"config", config}});
-                else channels.push_back(nullptr);
+            for (const auto& a : r.alarms) {
+                const SlotAlarmSettings v = a.value_or(SlotAlarmSettings{});
+                alarms.push_back({{"high", slot_alarm_side(v.high)}, {"low", slot_alarm_side(v.low)}});
             }
+            slot["alarms"] = alarms;
+        } else if (r.type && t == kCard7844) {
+            ordered_json channels = ordered_json::array();
+            for (const auto& c : r.channels)
+                if (c) channels.push_back({{"range", json_of(c->range)}, {"config", json_of(c->config)}});
+                else channels.push_back(nullptr);
             slot["channels"] = channels;
         }
         slots.push_back(slot);
@@ -166,7 +126,7 @@ ordered_json read_module_settings(int address)
     j["name"] = json_text(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
     j["init"] = r.answers_at_00 == 1;
     std::string version;
-    j["firmware"] = read_firmware_version(address, version) == 1 ? ordered_json(json_text(trimmed(version)))
+    j["firmware"] = read_firmware_version(address, version) == 1 ? ordered_json(json_text(trimmed_reply(version)))
                                                                  : ordered_json(nullptr);
 
     if (m != model::M6844) {

@@ -6,11 +6,8 @@
 #include "batch/restore_counter.hpp"
 #include "batch/restore_output_channels.hpp"
 #include "batch/settings_json.hpp"
-#include "link/base_unit_commands.hpp"
 #include "model/module_table.hpp"
-#include "settings/base_unit/slot_alarm_read.hpp"
-#include "settings/base_unit/slot_alarm_write.hpp"
-#include "settings/base_unit/slot_writes.hpp"
+#include "settings/base_unit/slot_settings.hpp"
 #include "settings/display/display_settings.hpp"
 #include "settings/logger/logger_settings.hpp"
 #include "settings/strain_gauge/gauge_settings.hpp"
@@ -24,43 +21,39 @@ std::string value_text(const ordered_json& v)
     return v.is_null() ? "missing" : v.is_string() ? v.get<std::string>() : v.dump();
 }
 
-void compare_keys(std::vector<Difference>& out, const std::string& place, const ordered_json& file,
-                  const ordered_json& now, std::initializer_list<const char*> keys)
+std::optional<SlotAlarmSideSettings> slot_side_of(const ordered_json& j)
 {
-    if (!file.is_object()) return;
-    for (const char* key : keys) compare_value(out, place + "." + key, json_at(file, key), json_at(now, key));
+    if (!j.is_object()) return std::nullopt;
+    return SlotAlarmSideSettings{mode_in(j, "mode"), number_in(j, "limit")};
 }
 
-std::string slot_place(std::size_t s) { return "slots[" + std::to_string(s) + "]"; }
-
-void slot_differences(std::vector<Difference>& out, const ordered_json& file, const ordered_json& now)
+BaseUnitSettings slots_of(const ordered_json& module)
 {
-    const ordered_json& fs = json_at(file, "slots");
-    const ordered_json& ns = json_at(now, "slots");
-    if (!fs.is_array()) return;
-    for (std::size_t s = 0; s < fs.size(); ++s) {
-        const ordered_json& f = fs[s];
-        const ordered_json& n = json_item(ns, s);
-        const std::string place = slot_place(s);
-        const ordered_json& ft = json_at(f, "type");
-        const ordered_json& nt = json_at(n, "type");
-        if (ft.is_null() || nt.is_null()) continue;  // nothing to tell the cards apart by
-        if (ft != nt) {
-            out.push_back({place + ".type", value_text(nt), value_text(ft), false,
-                           "the slot holds another card than the file's; nothing written to it"});
-            continue;
-        }
-        compare_keys(out, place, f, n, {"range", "format", "channel_enable"});
-        const ordered_json& fa = json_at(f, "alarms");
-        for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
-            for (const char* side : {"high", "low"})
-                compare_keys(out, place + ".alarms[" + std::to_string(ch) + "]." + side, json_at(fa[ch], side),
-                             json_at(json_item(json_at(n, "alarms"), ch), side), {"mode", "limit"});
-        const ordered_json& fc = json_at(f, "channels");
-        for (std::size_t ch = 0; fc.is_array() && ch < fc.size(); ++ch)
-            compare_keys(out, place + ".channels[" + std::to_string(ch) + "]", fc[ch],
-                         json_item(json_at(n, "channels"), ch), {"range", "config"});
+    BaseUnitSettings slots;
+    const ordered_json& list = json_at(module, "slots");
+    for (std::size_t s = 0; list.is_array() && s < list.size(); ++s) {
+        const ordered_json& j = list[s];
+        SlotSettings slot{whole_in<long long>(j, "type"),
+                          whole_in<long long>(j, "range"),
+                          whole_in<long long>(j, "format"),
+                          whole_in<long long>(j, "channel_enable"),
+                          {},
+                          {}};
+        const ordered_json& alarms = json_at(j, "alarms");
+        for (std::size_t ch = 0; alarms.is_array() && ch < alarms.size(); ++ch)
+            if (alarms[ch].is_object())
+                slot.alarms.push_back(SlotAlarmSettings{slot_side_of(json_at(alarms[ch], "high")),
+                                                        slot_side_of(json_at(alarms[ch], "low"))});
+            else slot.alarms.push_back(std::nullopt);
+        const ordered_json& channels = json_at(j, "channels");
+        for (std::size_t ch = 0; channels.is_array() && ch < channels.size(); ++ch)
+            if (channels[ch].is_object())
+                slot.channels.push_back(SlotOutputSettings{whole_in<long long>(channels[ch], "range"),
+                                                           whole_in<long long>(channels[ch], "config")});
+            else slot.channels.push_back(std::nullopt);
+        slots.push_back(slot);
     }
+    return slots;
 }
 
 DisplaySettings display_of(const ordered_json& module)
@@ -88,62 +81,6 @@ LoggerSettings logger_of(const ordered_json& module)
             r.alarms.push_back(LoggerAlarmSettings{number_in(alarms[ch], "high"), number_in(alarms[ch], "low")});
         else r.alarms.push_back(std::nullopt);
     return r;
-}
-
-bool write_slot_alarm_side(int address, int slot, int channel, int side, const ordered_json& file,
-                           const ordered_json& now)
-{
-    const ordered_json &mode = wanted(file, now, "mode"), &limit = wanted(file, now, "limit");
-    if (!all_present({&mode, &limit})) return false;
-    ChannelAlarm alarm;
-    // The output the alarm drives is no part of the backup: it goes back as the unit has it.
-    if (read_channel_alarm(address, slot, channel, alarm) != 1) return false;
-    alarm.state[side] = codec::alarm_mode_of(mode.get<std::string>());
-    char text[32];
-    std::snprintf(text, sizeof text, "%+.4f", limit.get<double>());
-    alarm.limit[side] = text;
-    return write_channel_alarm(address, slot, channel, side, alarm, false, {}) == AlarmWrite::Complete;
-}
-
-bool write_slot(int address, int wire, std::size_t s, const ordered_json& file, const ordered_json& now,
-                const std::vector<Difference>& diffs)
-{
-    const std::string place = slot_place(s);
-    const int slot = int(s);
-    bool ok = true;
-    if (differs_at(diffs, place + ".range") || differs_at(diffs, place + ".format")) {
-        const ordered_json &range = wanted(file, now, "range"), &format = wanted(file, now, "format");
-        if (!all_present({&range, &format})) return false;
-        ok = send_slot_setting(address, slot, 0, false, range.get<int>(), format.get<int>(), nullptr) ==
-             SlotSend::accepted;
-    }
-    if (differs_at(diffs, place + ".channel_enable"))
-        ok = send_slot_channel_enable(address, slot, json_at(file, "channel_enable").get<int>(), wire) ==
-                 SlotSend::accepted &&
-             ok;
-    const ordered_json& fa = json_at(file, "alarms");
-    for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
-        for (int side : {kHighSide, kLowSide}) {
-            const char* name = side == kHighSide ? "high" : "low";
-            if (!differs_at(diffs, place + ".alarms[" + std::to_string(ch) + "]." + name)) continue;
-            ok = write_slot_alarm_side(address, slot, int(ch), side, json_at(fa[ch], name),
-                                       json_at(json_item(json_at(now, "alarms"), ch), name)) &&
-                 ok;
-        }
-    const ordered_json& fc = json_at(file, "channels");
-    for (std::size_t ch = 0; fc.is_array() && ch < fc.size(); ++ch) {
-        if (!differs_at(diffs, place + ".channels[" + std::to_string(ch) + "]")) continue;
-        const ordered_json& nc = json_item(json_at(now, "channels"), ch);
-        const ordered_json &range = wanted(fc[ch], nc, "range"), &config = wanted(fc[ch], nc, "config");
-        if (!all_present({&range, &config})) {
-            ok = false;
-            continue;
-        }
-        ok = send_slot_setting(address, slot, int(ch), true, range.get<int>(), config.get<int>(), nullptr) ==
-                 SlotSend::accepted &&
-             ok;
-    }
-    return ok;
 }
 
 }  // namespace
@@ -206,7 +143,11 @@ void family_differences(std::vector<Difference>& out, const ordered_json& file, 
         logger_changes(changes, logger_of(file), logger_of(now));
         add_differences(out, changes);
     }
-    slot_differences(out, file, now);
+    if (json_at(file, "slots").is_array()) {
+        SettingChanges changes;
+        base_unit_changes(changes, slots_of(file), slots_of(now));
+        add_differences(out, changes);
+    }
     counter_differences(out, file, now);
     output_channel_differences(out, file, now);
 }
@@ -222,10 +163,8 @@ bool write_family(int address, const ordered_json& file, const ordered_json& now
             write_gauge_settings(address, wire, module_record(address).range_code, gauge_of(file), gauge_of(now)) && ok;
     if (differs_at(diffs, "logger."))
         ok = write_logger_settings(address, logger_of(file), logger_of(now), changed_at(diffs)) && ok;
-    const ordered_json& fs = json_at(file, "slots");
-    for (std::size_t s = 0; fs.is_array() && s < fs.size(); ++s)
-        if (differs_at(diffs, slot_place(s) + "."))
-            ok = write_slot(address, wire, s, fs[s], json_item(json_at(now, "slots"), s), diffs) && ok;
+    if (differs_at(diffs, "slots["))
+        ok = write_base_unit_settings(address, wire, slots_of(file), slots_of(now), changed_at(diffs)) && ok;
     if (differs_at(diffs, "counter.")) ok = write_counter(address, wire, file, now, diffs) && ok;
     if (differs_at(diffs, "output.channels", wire == 0)) ok = write_output_channels(address, file, now, diffs) && ok;
     return ok;

@@ -4,8 +4,7 @@
 
 #include "batch/module_settings.hpp"
 #include "link/base_unit_commands.hpp"
-#include "link/display_commands.hpp"
-#include "settings/base_unit/slot_ranges.hpp"
+#include "settings/base_unit/slot_settings.hpp"
 #include "settings/counter/counter_settings.hpp"
 #include "settings/display/display_settings.hpp"
 #include "settings/logger/logger_settings.hpp"
@@ -15,9 +14,6 @@
 using nlohmann::ordered_json;
 
 namespace {
-
-// The largest slot alarm limit the restore writes: the limit fields of the input cards' ranges.
-constexpr double kLargestSlotLimit = 99999;
 
 struct Check {
     std::string why;
@@ -187,20 +183,18 @@ bool check_slot(Check& c, const ordered_json& slot, std::size_t s, const std::st
     if (!slot.is_object()) return c.fail(place, "not an object");
     const ordered_json& number = Check::at(slot, "slot");
     if (!whole_number_in(number, long(s), long(s))) return c.fail(place + ".slot", "not " + std::to_string(s));
-    if (!c.integer(slot, "type", place, 0, 0xFF)) return false;
+    if (!c.integer(slot, "type", place, kSlotType)) return false;
     const ordered_json& type = Check::at(slot, "type");
     const std::uint8_t card = type.is_null() ? 0 : std::uint8_t(type.get<int>());
     const ordered_json& range = Check::at(slot, "range");
-    if (!range.is_null() && (!whole_number_in(range, 0, 0xFF) || slot_range_index(card, range.get<int>()) < 0))
+    if (!range.is_null() && (!range.is_number_integer() || !slot_range_fits(card, range.get<long>())))
         return c.fail(place + ".range", range.dump() + " is not a range of the slot's card");
-    const int channels = card_channel_count(card);
-    if (!c.integer(slot, "format", place, 0, 0xFF) ||
-        !c.integer(slot, "channel_enable", place, 0, (1L << channels) - 1) ||
-        !c.array(slot, "alarms", place, std::size_t(is_input_card(card) ? channels : 0)) ||
-        !c.array(slot, "channels", place, card == kCard7844 ? 4 : 0))
+    if (!c.integer(slot, "format", place, kSlotFormat) ||
+        !c.integer(slot, "channel_enable", place, slot_channel_enable_range(card)) ||
+        !c.array(slot, "alarms", place, slot_alarm_channels(card)) ||
+        !c.array(slot, "channels", place, slot_output_channels(card)))
         return false;
     const ordered_json& alarms = Check::at(slot, "alarms");
-    const auto fits = [](double v) { return std::fabs(v) <= kLargestSlotLimit; };
     for (std::size_t ch = 0; alarms.is_array() && ch < alarms.size(); ++ch) {
         const std::string at = place + ".alarms[" + std::to_string(ch) + "]";
         if (!c.object(alarms[ch], at)) return false;
@@ -208,16 +202,15 @@ bool check_slot(Check& c, const ordered_json& slot, std::size_t s, const std::st
             const ordered_json& one = Check::at(alarms[ch], side);
             const std::string where = at + "." + side;
             if (!c.object(one, where) || !c.mode(one, "mode", where) ||
-                !c.number(one, "limit", where, "the slot alarm limit (-99999..99999)", fits))
+                !c.number(one, "limit", where, kSlotLimitField, slot_limit_fits))
                 return false;
         }
     }
     const ordered_json& outputs = Check::at(slot, "channels");
     for (std::size_t ch = 0; outputs.is_array() && ch < outputs.size(); ++ch) {
         const std::string at = place + ".channels[" + std::to_string(ch) + "]";
-        // The output ranges are the range bytes '0' (0-20 mA), '1' (4-20 mA) and '2' (0-10 V).
-        if (!c.object(outputs[ch], at) || !c.integer(outputs[ch], "range", at, '0', '2') ||
-            !c.integer(outputs[ch], "config", at, 0, 0xFF))
+        if (!c.object(outputs[ch], at) || !c.integer(outputs[ch], "range", at, kSlotOutputRange) ||
+            !c.integer(outputs[ch], "config", at, kSlotOutputConfig))
             return false;
     }
     return true;
