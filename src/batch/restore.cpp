@@ -20,7 +20,6 @@
 #include "network/identify.hpp"
 #include "network/scan_mode.hpp"
 #include "platform/printable.hpp"
-#include "settings/common/configuration_settings.hpp"
 
 using nlohmann::ordered_json;
 
@@ -60,18 +59,6 @@ std::string refusal(const ordered_json& m, int address)
     if (m.contains("logger") && r.has_logger != 1)
         return "refused: the module has no data logger, the file's has one; nothing written";
     return {};
-}
-
-ConfigurationSettings configuration_of(const ordered_json& module)
-{
-    const ordered_json& c = member(module, "configuration");
-    return {whole_in<long long>(c, "range"), whole_in<long long>(c, "baud"), whole_in<long long>(c, "format")};
-}
-
-InputAlarmSettings input_alarm_of(const ordered_json& module)
-{
-    const ordered_json& a = member(module, "alarm");
-    return {mode_in(a, "mode"), number_in(a, "high_limit"), number_in(a, "low_limit")};
 }
 
 bool write_configuration_part(int address, const ordered_json& file, const ordered_json& now, bool init)
