@@ -168,7 +168,7 @@ bool check_output_channels(Check& c, const ordered_json& m, const std::string& p
     for (std::size_t ch = 0; channels.is_array() && ch < channels.size(); ++ch) {
         const std::string at = place + ".channels[" + std::to_string(ch) + "]";
         const ordered_json& one = channels[ch];
-        if (!c.object(one, at) || !c.integer(one, "range", at, kOutputRange) ||
+        if (!c.object(one, at) || !c.integer(one, "range", at, output_range_codes()) ||
             !c.integer(one, "baud", at, kOutputBaud) || !c.integer(one, "config", at, kOutputConfig))
             return false;
         const ordered_json& config = Check::at(one, "config");
@@ -209,7 +209,7 @@ bool check_slot(Check& c, const ordered_json& slot, std::size_t s, const std::st
     const ordered_json& outputs = Check::at(slot, "channels");
     for (std::size_t ch = 0; outputs.is_array() && ch < outputs.size(); ++ch) {
         const std::string at = place + ".channels[" + std::to_string(ch) + "]";
-        if (!c.object(outputs[ch], at) || !c.integer(outputs[ch], "range", at, kSlotOutputRange) ||
+        if (!c.object(outputs[ch], at) || !c.integer(outputs[ch], "range", at, output_range_codes()) ||
             !c.integer(outputs[ch], "config", at, kSlotOutputConfig))
             return false;
     }

@@ -50,8 +50,6 @@ std::size_t slot_alarm_channels(std::uint8_t card);
 std::size_t slot_output_channels(std::uint8_t card);
 inline constexpr WholeRange kSlotType{0, 0xFF};
 inline constexpr WholeRange kSlotFormat{0, 0xFF};
-// The output ranges are the range bytes '0' (0-20 mA), '1' (4-20 mA) and '2' (0-10 V).
-inline constexpr WholeRange kSlotOutputRange{'0', '2'};
 inline constexpr WholeRange kSlotOutputConfig{0, 0xFF};
 inline constexpr const char* kSlotLimitField = "the slot alarm limit (-99999..99999)";
 bool slot_limit_fits(double v);

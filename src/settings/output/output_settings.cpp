@@ -2,6 +2,7 @@
 
 #include "link/analog_output_commands.hpp"
 #include "link/code_tables.hpp"
+#include "model/codecs/output.hpp"
 #include "model/module_table.hpp"
 #include "settings/output/output_channel_write.hpp"
 
@@ -19,6 +20,8 @@ std::optional<bool> checksum_of(const std::optional<long long>& v)
 }
 
 }  // namespace
+
+WholeRange output_range_codes() { return {codec::kOutputRange.lowest(), codec::kOutputRange.highest()}; }
 
 std::optional<std::string> read_output_value_settings(int address)
 {

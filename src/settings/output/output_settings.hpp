@@ -15,8 +15,8 @@ struct OutputChannelSettings {
 inline constexpr std::size_t kOutputChannels = 4;
 using OutputChannelsSettings = std::array<std::optional<OutputChannelSettings>, kOutputChannels>;
 
-// The output ranges are the range bytes '0' (0-20 mA), '1' (4-20 mA) and '2' (0-10 V).
-inline constexpr WholeRange kOutputRange{'0', '2'};
+// The output ranges' codes, a 6844 channel's and a 7844 card channel's alike.
+WholeRange output_range_codes();
 inline constexpr WholeRange kOutputBaud{3, 10};
 inline constexpr WholeRange kOutputConfig{0, 0xFF};
 // The command carries the channel number in the configuration byte's two low bits.
