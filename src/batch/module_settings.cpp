@@ -1,23 +1,14 @@
 #include "batch/module_settings.hpp"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "batch/module_json.hpp"
-#include "link/alarm_commands.hpp"
-#include "link/analog_output_commands.hpp"
+#include "batch/settings_json.hpp"
 #include "link/base_unit_commands.hpp"
-#include "link/counter_commands.hpp"
-#include "link/display_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
-#include "link/logger_commands.hpp"
-#include "link/strain_gauge_commands.hpp"
 #include "link/transaction.hpp"
-#include "link/value_fields.hpp"
 #include "model/module_table.hpp"
 
 using nlohmann::ordered_json;
@@ -27,219 +18,7 @@ namespace {
 // The wait of every read here: the longest a probe of the search allows a family read.
 constexpr int kReadTimeout = 8;
 
-// A float as the shortest decimal that gives it back, so 0.1f is 0.1 in the file and not 0.100000001.
-double tidy(float v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", double(v));
-    return std::strtod(text, nullptr);
-}
-
-// A decimal reply field as a number; null when the read failed or the text holds none.
-ordered_json decimal(int ok, const std::string& text)
-{
-    double v = 0;
-    if (ok != 1 || !read_decimal_prefix(text.c_str(), v)) return nullptr;
-    return v;
-}
-
-std::string trimmed(const std::string& s)
-{
-    std::size_t a = 0, b = s.size();
-    while (a < b && s[a] == ' ') ++a;
-    while (b > a && s[b - 1] == ' ') --b;
-    return s.substr(a, b - a);
-}
-
-ordered_json input_alarm(int address)
-{
-    ordered_json a;
-    int di = 0, dout = 0, on = 0, latch = 0;
-    if (read_alarm_and_dio(address, di, dout, on, latch) == 1)
-        a["mode"] = codec::alarm_mode_name(codec::alarm_mode_of_record(on, latch));
-    else a["mode"] = nullptr;
-    std::string text;
-    a["high_limit"] = decimal(read_alarm_limit(address, text, LimitSide::high), text);
-    a["low_limit"] = decimal(read_alarm_limit(address, text, LimitSide::low), text);
-    return a;
-}
-
-ordered_json display_block(int address)
-{
-    ordered_json d;
-    int flag = 0;
-    d["scaling"] = read_scaling_enable(address, flag) == 1 ? ordered_json(flag == 1) : ordered_json(nullptr);
-    float low = 0, high = 0;
-    const bool limits = read_module_limits(address, low, high) == 1;
-    d["input_low"] = limits ? ordered_json(tidy(low)) : ordered_json(nullptr);
-    d["input_high"] = limits ? ordered_json(tidy(high)) : ordered_json(nullptr);
-    const bool range = read_scaling_range(address, low, high) == 1;
-    d["scale_low"] = range ? ordered_json(tidy(low)) : ordered_json(nullptr);
-    d["scale_high"] = range ? ordered_json(tidy(high)) : ordered_json(nullptr);
-    return d;
-}
-
-ordered_json gauge_block(int address)
-{
-    ordered_json g;
-    int dout = 0, on = 0, latch = 0;
-    g["alarm_mode"] = gauge_read_status(address, dout, on, latch) == 1
-                          ? ordered_json(codec::alarm_mode_name(codec::alarm_mode_of_record(on, latch)))
-                          : ordered_json(nullptr);
-    std::string text;
-    g["high_limit"] = decimal(gauge_read_alarm_limit(address, text, 1), text);
-    g["low_limit"] = decimal(gauge_read_alarm_limit(address, text, 0), text);
-    g["output"] = decimal(gauge_read_output(address, text), text);
-    return g;
-}
-
-// The read first, then its value: as two arguments of one call the value could be taken before the
-// read fills it.
-template <class Read>
-ordered_json number_or_null(Read read)
-{
-    std::uint32_t v = 0;
-    return read(v) == 1 ? ordered_json(v) : ordered_json(nullptr);
-}
-
-ordered_json counter_block(int address, bool display)
-{
-    ordered_json c;
-    for (int n = 0; n < 2; ++n) {
-        ordered_json one;
-        int state = 0;
-        one["running"] = read_counter_running(address, n, state) == 1 ? ordered_json(state) : ordered_json(nullptr);
-        one["max_count"] = number_or_null([&](std::uint32_t& v) { return read_max_count(address, n, v); });
-        std::string text;
-        one["preset"] = decimal(read_preset_value(address, n, text), text);
-        one["alarm_limit"] =
-            decimal(n == 0 ? read_alarm_limit_0(address, text) : read_alarm_limit_1(address, text), text);
-        c["counters"].push_back(one);
-    }
-    for (const int level : {kHighLevel, kLowLevel}) {
-        float volts = 0;
-        const char* side = level == kHighLevel ? "high" : "low";
-        c[std::string("trigger_") + side] =
-            read_trigger_level(address, level, volts) == 1 ? ordered_json(tidy(volts)) : ordered_json(nullptr);
-        c[std::string("min_width_") + side] =
-            number_or_null([&](std::uint32_t& us) { return read_min_width(address, level, us); });
-    }
-    int digit = 0;
-    c["gate_level"] = read_gate_level(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
-    c["filter"] = read_filter_state(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
-    c["input_signal"] = read_input_signal(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
-    if (display) c["led"] = read_led_config(address, digit) == 1 ? ordered_json(digit) : ordered_json(nullptr);
-    // The alarm enables: the 6890D's one alarm mode, the 6890's enable bit per counter.
-    int di = 0, dout = 0, state = 0;
-    const bool alarm = read_counter_alarm_and_dio(address, di, dout, state) == 1;
-    if (display)
-        c["alarm_mode"] = alarm && state <= 2 ? ordered_json(codec::alarm_mode_name(state)) : ordered_json(nullptr);
-    else c["alarm_enable"] = alarm ? ordered_json(state) : ordered_json(nullptr);
-    return c;
-}
-
-ordered_json logger_block(int address)
-{
-    ordered_json l;
-    LoggerConfig config;
-    if (logger_read_config(address, config) == 1) {
-        l["interval"] = config.interval;
-        l["standalone"] = config.standalone;
-        l["storage_mode"] = config.storage_mode;
-        l["channel_mask"] = config.channel_mask;
-        l["record_mode"] = config.record_mode;
-    } else {
-        l["config"] = nullptr;
-    }
-    l["alarms"] = ordered_json::array();
-    for (int ch = 0; ch < 8; ++ch) {
-        float high = 0, low = 0;
-        if (logger_read_alarm(address, ch, high, low) == 1)
-            l["alarms"].push_back({{"high", tidy(high)}, {"low", tidy(low)}});
-        else l["alarms"].push_back(nullptr);
-    }
-    return l;
-}
-
-ordered_json output_channels(int address)
-{
-    ordered_json channels = ordered_json::array();
-    for (int ch = 0; ch < 4; ++ch) {
-        ordered_json one;
-        int range = 0, baud = 0, config = 0;
-        if (read_output_channel_config(address, ch, range, baud, config) == 1) {
-            one["range"] = range;
-            one["baud"] = baud;
-            one["config"] = config;
-        } else {
-            one["range"] = one["baud"] = one["config"] = nullptr;
-        }
-        std::string text;
-        one["value"] = read_channel_output(address, ch, text) == 1 ? ordered_json(json_text(trimmed(text)))
-                                                                   : ordered_json(nullptr);
-        channels.push_back(one);
-    }
-    return channels;
-}
-
-ordered_json slot_alarm_side(int address, int slot, int channel, char h)
-{
-    ordered_json side;
-    int mode = 0;
-    side["mode"] = slot_read_alarm_mode(address, slot, channel, h, mode) == 1
-                       ? ordered_json(codec::alarm_mode_name(mode))
-                       : ordered_json(nullptr);
-    std::string text;
-    side["limit"] = decimal(slot_read_alarm_limit(address, slot, channel, h, text), text);
-    return side;
-}
-
-ordered_json base_slots(int address)
-{
-    ordered_json slots = ordered_json::array();
-    std::uint8_t types[4] = {};
-    const bool typed = base_read_slot_types(address, types) == 1;
-    for (int s = 0; s < kBaseSlots; ++s) {
-        ordered_json slot;
-        slot["slot"] = s;
-        if (!typed) {
-            slot["type"] = nullptr;
-            slots.push_back(slot);
-            continue;
-        }
-        const std::uint8_t t = types[s];
-        slot["type"] = t;
-        if (is_input_card(t)) {
-            std::uint8_t range = 0, format = 0, mask = 0;
-            const bool config = slot_read_config(address, s, range, format) == 1;
-            slot["range"] = config ? ordered_json(range) : ordered_json(nullptr);
-            slot["format"] = config ? ordered_json(format) : ordered_json(nullptr);
-            slot["channel_enable"] =
-                slot_read_channel_enable(address, s, mask) == 1 ? ordered_json(mask) : ordered_json(nullptr);
-            ordered_json alarms = ordered_json::array();
-            for (int ch = 0; ch < card_channel_count(t); ++ch)
-                alarms.push_back(
-                    {{"high", slot_alarm_side(address, s, ch, 'H')}, {"low", slot_alarm_side(address, s, ch, 'L')}});
-            slot["alarms"] = alarms;
-        } else if (t == kCard7844) {
-            ordered_json channels = ordered_json::array();
-            for (int ch = 0; ch < 4; ++ch) {
-                std::uint8_t range = 0, config = 0;
-                if (slot_read_output_config(address, s, ch, range, config) == 1)
-                    channels.push_back({{"range", range}, {"config", config}});
-                else channels.push_back(nullptr);
-            }
-            slot["channels"] = channels;
-        }
-        slots.push_back(slot);
-    }
-    return slots;
-}
-
 }  // namespace
-
-bool has_input_alarm(int m) { return m == model::M6831 || m == model::M6832 || m == model::M6834D; }
-bool has_channel_enable(int m) { return m == model::M6837 || m == model::M6838; }
 
 ordered_json read_module_settings(int address)
 {
@@ -253,36 +32,21 @@ ordered_json read_module_settings(int address)
     j["name"] = json_text(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
     j["init"] = r.answers_at_00 == 1;
     std::string version;
-    j["firmware"] = read_firmware_version(address, version) == 1 ? ordered_json(json_text(trimmed(version)))
+    j["firmware"] = read_firmware_version(address, version) == 1 ? ordered_json(json_text(trimmed_reply(version)))
                                                                  : ordered_json(nullptr);
 
-    // The configuration read takes the address as given: a module in its INIT* state is asked at 00.
-    const int wire = wire_address(r, address);
-    if (m == model::M7800) {
-        int at = wire, baud = 0, format = 0;
-        j["configuration"] = base_read_config(at, baud, format) == 1 ? ordered_json{{"baud", baud}, {"format", format}}
-                                                                     : ordered_json(nullptr);
-    } else if (m != model::M6844) {
-        ModuleConfiguration c;
-        j["configuration"] = read_configuration(wire, c) == 1
-                                 ? ordered_json{{"range", c.range_code}, {"baud", c.baud_code}, {"format", c.format}}
-                                 : ordered_json(nullptr);
+    if (m != model::M6844) j["configuration"] = configuration_json(read_configuration_settings(address));
+    if (has_input_alarm(m)) j["alarm"] = input_alarm_json(read_input_alarm_settings(address));
+    if (has_channel_enable(m)) j["channel_enable"] = json_of(read_channel_enable_settings(address));
+    if (m == model::M6834D) j["display"] = display_json(read_display_settings(address));
+    if (m == model::M6836) j["gauge"] = gauge_json(read_gauge_settings(address));
+    if (m == model::M6890) {
+        const bool display = r.led_config != -1;
+        j["counter"] = counter_json(read_counter_settings(address, display), display);
     }
-    if (has_input_alarm(m)) j["alarm"] = input_alarm(address);
-    if (has_channel_enable(m)) {
-        int mask = 0;
-        j["channel_enable"] = read_channel_enable(address, mask) == 1 ? ordered_json(mask) : ordered_json(nullptr);
-    }
-    if (m == model::M6834D) j["display"] = display_block(address);
-    if (m == model::M6836) j["gauge"] = gauge_block(address);
-    if (m == model::M6890) j["counter"] = counter_block(address, r.led_config != -1);
-    if (m == model::M6838 && r.has_logger == 1) j["logger"] = logger_block(address);
-    if (m == model::M6841) {
-        std::string text;
-        j["output"] = {{"value", read_output_value(address, text) == 1 ? ordered_json(json_text(trimmed(text)))
-                                                                       : ordered_json(nullptr)}};
-    }
-    if (m == model::M6844) j["output"] = {{"channels", output_channels(address)}};
-    if (m == model::M7800) j["slots"] = base_slots(address);
+    if (m == model::M6838 && r.has_logger == 1) j["logger"] = logger_json(read_logger_settings(address));
+    if (m == model::M6841) j["output"] = {{"value", output_text_json(read_output_value_settings(address))}};
+    if (m == model::M6844) j["output"] = {{"channels", output_channels_json(read_output_channel_settings(address))}};
+    if (m == model::M7800) j["slots"] = slots_json(read_base_unit_settings(address));
     return j;
 }

@@ -4,12 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "model/codecs/common.hpp"
+#include "settings/analog_input/channel_enable_settings.hpp"
+#include "settings/analog_input/input_alarm_settings.hpp"
 
 // The module at `address` (its record filled by the search): address, name, INIT* state, firmware
 // version, configuration and the blocks of its family.
 nlohmann::ordered_json read_module_settings(int address);
-
-// Models whose alarm is the single-channel input alarm (mode, high and low limit).
-bool has_input_alarm(int model);
-// Models whose channels are switched on and off with the channel-enable mask.
-bool has_channel_enable(int model);

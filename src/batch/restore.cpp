@@ -9,8 +9,8 @@
 #include "batch/module_settings.hpp"
 #include "batch/restore_family.hpp"
 #include "batch/restore_file.hpp"
+#include "batch/settings_json.hpp"
 #include "batch/stop_request.hpp"
-#include "link/alarm_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/line.hpp"
 #include "link/link_state.hpp"
@@ -20,17 +20,10 @@
 #include "network/identify.hpp"
 #include "network/scan_mode.hpp"
 #include "platform/printable.hpp"
-#include "settings/common/configuration.hpp"
-#include "settings/common/setting_step.hpp"
 
 using nlohmann::ordered_json;
 
 namespace {
-
-constexpr int kChecksumBit = 0x40;
-// The busy times the alarm page and the channel page give the same commands.
-constexpr int kAlarmModeUnits = 100;
-constexpr int kAlarmLimitUnits = 200;
 
 const ordered_json& member(const ordered_json& j, const char* key)
 {
@@ -70,54 +63,14 @@ std::string refusal(const ordered_json& m, int address)
 
 bool write_configuration_part(int address, const ordered_json& file, const ordered_json& now, bool init)
 {
-    const ordered_json& f = member(file, "configuration");
-    const ordered_json& n = member(now, "configuration");
-    if (!f.is_object() || !n.is_object()) return false;
-    const ordered_json &fr = member(f, "range"), &nr = member(n, "range");
-    const ordered_json &fb = member(f, "baud"), &nb = member(n, "baud");
-    const ordered_json &ff = member(f, "format"), &nf = member(n, "format");
-    if ((fr.is_null() && nr.is_null()) || nb.is_null() || ff.is_null() || nf.is_null() || (init && fb.is_null()))
-        return false;
-    const int range = fr.is_null() ? nr.get<int>() : fr.get<int>();
-    int baud = nb.get<int>();
-    int format = ff.get<int>();
-    if (init) baud = fb.get<int>();
-    else format = (format & ~kChecksumBit) | (nf.get<int>() & kChecksumBit);
-    const int wire = init ? 0 : address;
-    const ConfigurationSend sent =
-        send_configuration(wire, address, range, baud, format, configuration_wait_units(range), wire, nullptr);
-    if (sent != ConfigurationSend::accepted) return false;
+    if (!member(file, "configuration").is_object() || !member(now, "configuration").is_object()) return false;
+    const auto sent = write_configuration_settings(address, configuration_of(file), configuration_of(now), init);
+    if (!sent) return false;
     ModuleRecord& r = module_record(address);
     const auto at_00 = r.answers_at_00;
-    store_configuration(address, range, baud, format);
+    store_configuration(address, int(*sent->range), int(*sent->baud), int(*sent->format));
     r.answers_at_00 = at_00;
     return true;
-}
-
-bool write_alarm_part(int address, const ordered_json& file, const std::vector<Difference>& diffs)
-{
-    const ModuleRecord& r = module_record(address);
-    const int wire = wire_address(r, address);
-    const ordered_json& a = member(file, "alarm");
-    bool ok = true;
-    for (const Difference& d : diffs) {
-        SettingStep s = SettingStep::done;
-        if (d.place == "alarm.mode") {
-            const int mode = codec::alarm_mode_of(a["mode"].get<std::string>());
-            s = run_setting_step([&] { return set_alarm_mode(address, mode); }, kAlarmModeUnits, wire, nullptr);
-        } else if (d.place == "alarm.high_limit" || d.place == "alarm.low_limit") {
-            const bool high = d.place == "alarm.high_limit";
-            char text[64];
-            std::snprintf(text, sizeof text, "%f", a[high ? "high_limit" : "low_limit"].get<double>());
-            s = run_setting_step(
-                [&] { return set_alarm_limit(address, text, r.range_code, high ? LimitSide::high : LimitSide::low); },
-                kAlarmLimitUnits, wire, nullptr);
-        } else {
-            continue;
-        }
-        ok = ok && s == SettingStep::done;
-    }
-    return ok;
 }
 
 // Writes the differences of one module the file may write to; false when a command failed.
@@ -133,14 +86,10 @@ bool write_module(int address, const ordered_json& file, const ordered_json& now
         configuration = configuration || (d.place.rfind("configuration.", 0) == 0 && (init || !d.init_only));
     if (configuration) ok = write_configuration_part(address, file, now, init);
     if (!ok) return false;  // the rest would go to a module that did not take its configuration
-    ok = write_alarm_part(address, file, diffs);
-    for (const Difference& d : diffs) {
-        if (d.place != "channel_enable") continue;
-        const int mask = file["channel_enable"].get<int>();
-        ok = run_setting_step([&] { return set_channel_enable(address, mask); }, 0, init ? 0 : address, nullptr) ==
-                 SettingStep::done &&
-             ok;
-    }
+    ok = write_input_alarm_settings(address, input_alarm_of(file), changed_at(diffs));
+    const auto mask = whole_in<long long>(file, "channel_enable");
+    if (mask && differs_at(diffs, "channel_enable"))
+        ok = write_channel_enable_settings(address, init ? 0 : address, *mask) && ok;
     return write_family(address, file, now, diffs) && ok;
 }
 
@@ -176,30 +125,13 @@ struct Planned {
 std::vector<Difference> settings_differences(const ordered_json& file, const ordered_json& now)
 {
     std::vector<Difference> out;
-    const ordered_json& fc = member(file, "configuration");
-    const ordered_json& nc = member(now, "configuration");
-    if (fc.is_object() && !member(fc, "range").is_null()) {
-        compare_value(out, "configuration.range", member(fc, "range"), member(nc, "range"));
-        const ordered_json ff = member(fc, "format"), nf = member(nc, "format");
-        if (!ff.is_null()) {
-            const auto without = [](const ordered_json& v) {
-                return v.is_null() ? v : ordered_json(v.get<int>() & ~kChecksumBit);
-            };
-            const auto bit = [](const ordered_json& v) {
-                return v.is_null() ? v : ordered_json((v.get<int>() & kChecksumBit) != 0);
-            };
-            compare_value(out, "configuration.format", without(ff), without(nf));
-            compare_value(out, "configuration.checksum", bit(ff), bit(nf), true);
-        }
-        compare_value(out, "configuration.baud", member(fc, "baud"), member(nc, "baud"), true);
-    }
-    const ordered_json& fa = member(file, "alarm");
-    if (fa.is_object()) {
-        const ordered_json& na = member(now, "alarm");
-        for (const char* key : {"mode", "high_limit", "low_limit"})
-            compare_value(out, std::string("alarm.") + key, member(fa, key), member(na, key));
-    }
-    compare_value(out, "channel_enable", member(file, "channel_enable"), member(now, "channel_enable"));
+    SettingChanges changes;
+    if (member(file, "configuration").is_object())
+        configuration_changes(changes, configuration_of(file), configuration_of(now));
+    if (member(file, "alarm").is_object()) input_alarm_changes(changes, input_alarm_of(file), input_alarm_of(now));
+    channel_enable_changes(changes, whole_in<long long>(file, "channel_enable"),
+                           whole_in<long long>(now, "channel_enable"));
+    add_differences(out, changes);
     family_differences(out, file, now);
     return out;
 }

@@ -1,197 +1,22 @@
 #include "batch/restore_family.hpp"
 
-#include <cstdio>
-
-#include "batch/module_settings.hpp"
-#include "batch/restore_counter.hpp"
-#include "batch/restore_output_channels.hpp"
-#include "link/base_unit_commands.hpp"
-#include "link/logger_commands.hpp"
+#include "batch/settings_json.hpp"
 #include "model/module_table.hpp"
-#include "settings/base_unit/slot_alarm_read.hpp"
-#include "settings/base_unit/slot_alarm_write.hpp"
-#include "settings/base_unit/slot_writes.hpp"
-#include "settings/display/scaling_write.hpp"
-#include "settings/logger/logger_store.hpp"
-#include "settings/strain_gauge/gauge_alarm_write.hpp"
 
 using nlohmann::ordered_json;
 
 namespace {
 
-std::string value_text(const ordered_json& v)
-{
-    return v.is_null() ? "missing" : v.is_string() ? v.get<std::string>() : v.dump();
-}
+bool has_display(const ordered_json& file) { return json_at(file, "name") == "6890D"; }
 
-void compare_keys(std::vector<Difference>& out, const std::string& place, const ordered_json& file,
-                  const ordered_json& now, std::initializer_list<const char*> keys)
+// The counter's mode: the file's range code, -1 when it holds none.
+int mode_of(const ordered_json& file)
 {
-    if (!file.is_object()) return;
-    for (const char* key : keys) compare_value(out, place + "." + key, json_at(file, key), json_at(now, key));
-}
-
-std::string slot_place(std::size_t s) { return "slots[" + std::to_string(s) + "]"; }
-
-void slot_differences(std::vector<Difference>& out, const ordered_json& file, const ordered_json& now)
-{
-    const ordered_json& fs = json_at(file, "slots");
-    const ordered_json& ns = json_at(now, "slots");
-    if (!fs.is_array()) return;
-    for (std::size_t s = 0; s < fs.size(); ++s) {
-        const ordered_json& f = fs[s];
-        const ordered_json& n = json_item(ns, s);
-        const std::string place = slot_place(s);
-        const ordered_json& ft = json_at(f, "type");
-        const ordered_json& nt = json_at(n, "type");
-        if (ft.is_null() || nt.is_null()) continue;  // nothing to tell the cards apart by
-        if (ft != nt) {
-            out.push_back({place + ".type", value_text(nt), value_text(ft), false,
-                           "the slot holds another card than the file's; nothing written to it"});
-            continue;
-        }
-        compare_keys(out, place, f, n, {"range", "format", "channel_enable"});
-        const ordered_json& fa = json_at(f, "alarms");
-        for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
-            for (const char* side : {"high", "low"})
-                compare_keys(out, place + ".alarms[" + std::to_string(ch) + "]." + side, json_at(fa[ch], side),
-                             json_at(json_item(json_at(n, "alarms"), ch), side), {"mode", "limit"});
-        const ordered_json& fc = json_at(f, "channels");
-        for (std::size_t ch = 0; fc.is_array() && ch < fc.size(); ++ch)
-            compare_keys(out, place + ".channels[" + std::to_string(ch) + "]", fc[ch],
-                         json_item(json_at(n, "channels"), ch), {"range", "config"});
-    }
-}
-
-bool write_display(int address, int from, const ordered_json& file, const ordered_json& now)
-{
-    const ordered_json& f = json_at(file, "display");
-    const ordered_json& n = json_at(now, "display");
-    const ordered_json &on = wanted(f, n, "scaling"), &il = wanted(f, n, "input_low"), &ih = wanted(f, n, "input_high"),
-                       &sl = wanted(f, n, "scale_low"), &sh = wanted(f, n, "scale_high");
-    if (!all_present({&on, &il, &ih, &sl, &sh})) return false;
-    const LinearScaling s{on.get<bool>() ? 1 : 0, il.get<float>(), ih.get<float>(), sl.get<float>(), sh.get<float>()};
-    return write_linear_scaling(address, from, s, {}, false) == ScalingWrite::done;
-}
-
-bool write_gauge(int address, int from, const ordered_json& file, const ordered_json& now)
-{
-    const ordered_json& f = json_at(file, "gauge");
-    const ordered_json& n = json_at(now, "gauge");
-    const ordered_json &mode = wanted(f, n, "alarm_mode"), &high = wanted(f, n, "high_limit"),
-                       &low = wanted(f, n, "low_limit");
-    if (!all_present({&mode, &high, &low})) return false;
-    const int m = codec::alarm_mode_of(mode.get<std::string>());
-    const GaugeAlarm alarm{m != 0, m == 2, high.get<float>(), low.get<float>(), module_record(address).range_code,
-                           false};
-    return write_gauge_alarm(address, from, alarm, {});
-}
-
-bool write_logger(int address, const ordered_json& file, const ordered_json& now, const std::vector<Difference>& diffs)
-{
-    const ordered_json& f = json_at(file, "logger");
-    const ordered_json& n = json_at(now, "logger");
-    bool ok = true;
-    const char* const keys[] = {"interval", "standalone", "storage_mode", "channel_mask", "record_mode"};
-    bool config = false;
-    for (const char* key : keys) config = config || differs_at(diffs, std::string("logger.") + key);
-    if (config) {
-        const ordered_json &iv = wanted(f, n, "interval"), &sa = wanted(f, n, "standalone"),
-                           &st = wanted(f, n, "storage_mode"), &mask = wanted(f, n, "channel_mask"),
-                           &rm = wanted(f, n, "record_mode");
-        if (!all_present({&iv, &sa, &st, &mask, &rm})) return false;
-        LoggerConfig c;
-        c.interval = iv.get<std::uint16_t>();
-        c.standalone = sa.get<int>();
-        c.storage_mode = st.get<int>();
-        c.channel_mask = mask.get<std::uint8_t>();
-        c.record_mode = rm.get<int>();
-        ok = store_logger_config(address, c);
-    }
-    const ordered_json& fa = json_at(f, "alarms");
-    for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch) {
-        if (!differs_at(diffs, "logger.alarms[" + std::to_string(ch) + "]")) continue;
-        const ordered_json& fc = fa[ch];
-        const ordered_json& nc = json_item(json_at(n, "alarms"), ch);
-        const ordered_json &high = wanted(fc, nc, "high"), &low = wanted(fc, nc, "low");
-        if (!all_present({&high, &low})) {
-            ok = false;
-            continue;
-        }
-        ok = store_logger_alarm(address, int(ch), high.get<float>(), low.get<float>()) && ok;
-    }
-    return ok;
-}
-
-bool write_slot_alarm_side(int address, int slot, int channel, int side, const ordered_json& file,
-                           const ordered_json& now)
-{
-    const ordered_json &mode = wanted(file, now, "mode"), &limit = wanted(file, now, "limit");
-    if (!all_present({&mode, &limit})) return false;
-    ChannelAlarm alarm;
-    // The output the alarm drives is no part of the backup: it goes back as the unit has it.
-    if (read_channel_alarm(address, slot, channel, alarm) != 1) return false;
-    alarm.state[side] = codec::alarm_mode_of(mode.get<std::string>());
-    char text[32];
-    std::snprintf(text, sizeof text, "%+.4f", limit.get<double>());
-    alarm.limit[side] = text;
-    return write_channel_alarm(address, slot, channel, side, alarm, false, {}) == AlarmWrite::Complete;
-}
-
-bool write_slot(int address, int wire, std::size_t s, const ordered_json& file, const ordered_json& now,
-                const std::vector<Difference>& diffs)
-{
-    const std::string place = slot_place(s);
-    const int slot = int(s);
-    bool ok = true;
-    if (differs_at(diffs, place + ".range") || differs_at(diffs, place + ".format")) {
-        const ordered_json &range = wanted(file, now, "range"), &format = wanted(file, now, "format");
-        if (!all_present({&range, &format})) return false;
-        ok = send_slot_setting(address, slot, 0, false, range.get<int>(), format.get<int>(), nullptr) ==
-             SlotSend::accepted;
-    }
-    if (differs_at(diffs, place + ".channel_enable"))
-        ok = send_slot_channel_enable(address, slot, json_at(file, "channel_enable").get<int>(), wire) ==
-                 SlotSend::accepted &&
-             ok;
-    const ordered_json& fa = json_at(file, "alarms");
-    for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
-        for (int side : {kHighSide, kLowSide}) {
-            const char* name = side == kHighSide ? "high" : "low";
-            if (!differs_at(diffs, place + ".alarms[" + std::to_string(ch) + "]." + name)) continue;
-            ok = write_slot_alarm_side(address, slot, int(ch), side, json_at(fa[ch], name),
-                                       json_at(json_item(json_at(now, "alarms"), ch), name)) &&
-                 ok;
-        }
-    const ordered_json& fc = json_at(file, "channels");
-    for (std::size_t ch = 0; fc.is_array() && ch < fc.size(); ++ch) {
-        if (!differs_at(diffs, place + ".channels[" + std::to_string(ch) + "]")) continue;
-        const ordered_json& nc = json_item(json_at(now, "channels"), ch);
-        const ordered_json &range = wanted(fc[ch], nc, "range"), &config = wanted(fc[ch], nc, "config");
-        if (!all_present({&range, &config})) {
-            ok = false;
-            continue;
-        }
-        ok = send_slot_setting(address, slot, int(ch), true, range.get<int>(), config.get<int>(), nullptr) ==
-                 SlotSend::accepted &&
-             ok;
-    }
-    return ok;
+    const ordered_json& r = json_at(json_at(file, "configuration"), "range");
+    return r.is_number_integer() ? r.get<int>() : -1;
 }
 
 }  // namespace
-
-const ordered_json& json_at(const ordered_json& j, const char* key)
-{
-    static const ordered_json none;
-    return j.is_object() && j.contains(key) ? j[key] : none;
-}
-
-const ordered_json& json_item(const ordered_json& j, std::size_t i)
-{
-    static const ordered_json none;
-    return j.is_array() && i < j.size() ? j[i] : none;
-}
 
 bool differs_at(const std::vector<Difference>& diffs, const std::string& prefix, bool init)
 {
@@ -200,59 +25,62 @@ bool differs_at(const std::vector<Difference>& diffs, const std::string& prefix,
     return false;
 }
 
-const ordered_json& wanted(const ordered_json& file, const ordered_json& now, const char* key)
-{
-    const ordered_json& f = json_at(file, key);
-    return f.is_null() ? json_at(now, key) : f;
-}
-
-bool all_present(std::initializer_list<const ordered_json*> values)
-{
-    for (const ordered_json* v : values)
-        if (v->is_null()) return false;
-    return true;
-}
-
-void compare_value(std::vector<Difference>& out, const std::string& place, const ordered_json& file,
-                   const ordered_json& now, bool init_only)
-{
-    if (file.is_null() || file == now) return;
-    // A limit of 7 and one of 7.0 are the same limit.
-    if (file.is_number() && now.is_number() && file.get<double>() == now.get<double>()) return;
-    out.push_back({place, value_text(now), value_text(file), init_only, {}});
-}
-
 void family_differences(std::vector<Difference>& out, const ordered_json& file, const ordered_json& now)
 {
-    compare_keys(out, "display", json_at(file, "display"), json_at(now, "display"),
-                 {"scaling", "input_low", "input_high", "scale_low", "scale_high"});
-    // The output value of the gauge is a reading of the moment: recorded, never written back.
-    compare_keys(out, "gauge", json_at(file, "gauge"), json_at(now, "gauge"),
-                 {"alarm_mode", "high_limit", "low_limit"});
-    const ordered_json& fl = json_at(file, "logger");
-    compare_keys(out, "logger", fl, json_at(now, "logger"),
-                 {"interval", "standalone", "storage_mode", "channel_mask", "record_mode"});
-    const ordered_json& fa = json_at(fl, "alarms");
-    for (std::size_t ch = 0; fa.is_array() && ch < fa.size(); ++ch)
-        compare_keys(out, "logger.alarms[" + std::to_string(ch) + "]", fa[ch],
-                     json_item(json_at(json_at(now, "logger"), "alarms"), ch), {"high", "low"});
-    slot_differences(out, file, now);
-    counter_differences(out, file, now);
-    output_channel_differences(out, file, now);
+    if (json_at(file, "display").is_object()) {
+        SettingChanges changes;
+        display_changes(changes, display_of(file), display_of(now));
+        add_differences(out, changes);
+    }
+    if (json_at(file, "gauge").is_object()) {
+        SettingChanges changes;
+        gauge_changes(changes, gauge_of(file), gauge_of(now));
+        add_differences(out, changes);
+    }
+    if (json_at(file, "logger").is_object()) {
+        SettingChanges changes;
+        logger_changes(changes, logger_of(file), logger_of(now));
+        add_differences(out, changes);
+    }
+    if (json_at(file, "slots").is_array()) {
+        SettingChanges changes;
+        base_unit_changes(changes, slots_of(file), slots_of(now));
+        add_differences(out, changes);
+    }
+    if (json_at(file, "counter").is_object()) {
+        SettingChanges changes;
+        counter_changes(changes, counter_of(file), counter_of(now), has_display(file), mode_of(file));
+        add_differences(out, changes);
+    }
+    // Only a 6844's channels: the range and configuration byte per channel; the baud rate and the
+    // checksum bit every channel carries go only to a module in its INIT* state.
+    if (json_at(file, "name") == "6844" && json_at(json_at(file, "output"), "channels").is_array()) {
+        SettingChanges changes;
+        output_channel_changes(changes, output_channels_of(file), output_channels_of(now));
+        add_differences(out, changes);
+    }
 }
 
 bool write_family(int address, const ordered_json& file, const ordered_json& now, const std::vector<Difference>& diffs)
 {
     const int wire = wire_address(module_record(address), address);
     bool ok = true;
-    if (differs_at(diffs, "display.")) ok = write_display(address, wire, file, now) && ok;
-    if (differs_at(diffs, "gauge.")) ok = write_gauge(address, wire, file, now) && ok;
-    if (differs_at(diffs, "logger.")) ok = write_logger(address, file, now, diffs) && ok;
-    const ordered_json& fs = json_at(file, "slots");
-    for (std::size_t s = 0; fs.is_array() && s < fs.size(); ++s)
-        if (differs_at(diffs, slot_place(s) + "."))
-            ok = write_slot(address, wire, s, fs[s], json_item(json_at(now, "slots"), s), diffs) && ok;
-    if (differs_at(diffs, "counter.")) ok = write_counter(address, wire, file, now, diffs) && ok;
-    if (differs_at(diffs, "output.channels", wire == 0)) ok = write_output_channels(address, file, now, diffs) && ok;
+    if (differs_at(diffs, "display."))
+        ok = write_display_settings(address, wire, display_of(file), display_of(now)) && ok;
+    if (differs_at(diffs, "gauge."))
+        ok =
+            write_gauge_settings(address, wire, module_record(address).range_code, gauge_of(file), gauge_of(now)) && ok;
+    if (differs_at(diffs, "logger."))
+        ok = write_logger_settings(address, logger_of(file), logger_of(now), changed_at(diffs)) && ok;
+    if (differs_at(diffs, "slots["))
+        ok = write_base_unit_settings(address, wire, slots_of(file), slots_of(now), changed_at(diffs)) && ok;
+    if (differs_at(diffs, "counter."))
+        ok = write_counter_settings(address, wire, counter_of(file), counter_of(now), has_display(file),
+                                    changed_at(diffs)) &&
+             ok;
+    if (differs_at(diffs, "output.channels", wire == 0))
+        ok = write_output_channel_settings(address, output_channels_of(file), output_channels_of(now),
+                                           changed_at(diffs, wire == 0)) &&
+             ok;
     return ok;
 }

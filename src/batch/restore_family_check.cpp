@@ -4,17 +4,16 @@
 
 #include "batch/module_settings.hpp"
 #include "link/base_unit_commands.hpp"
-#include "link/display_commands.hpp"
-#include "link/logger_commands.hpp"
-#include "link/strain_gauge_commands.hpp"
-#include "settings/base_unit/slot_ranges.hpp"
+#include "settings/base_unit/slot_settings.hpp"
+#include "settings/counter/counter_settings.hpp"
+#include "settings/display/display_settings.hpp"
+#include "settings/logger/logger_settings.hpp"
+#include "settings/output/output_settings.hpp"
+#include "settings/strain_gauge/gauge_settings.hpp"
 
 using nlohmann::ordered_json;
 
 namespace {
-
-// The largest slot alarm limit the restore writes: the limit fields of the input cards' ranges.
-constexpr double kLargestSlotLimit = 99999;
 
 struct Check {
     std::string why;
@@ -43,6 +42,10 @@ struct Check {
         if (!whole_number_in(v, lo, hi))
             return fail(where, v.dump() + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
         return true;
+    }
+    bool integer(const ordered_json& j, const char* key, const std::string& place, WholeRange r)
+    {
+        return integer(j, key, place, r.lo, r.hi);
     }
     // A number the test accepts, or null.
     template <class Fits>
@@ -88,20 +91,13 @@ bool check_display(Check& c, const ordered_json& m, const std::string& place)
     const ordered_json& d = Check::at(m, "display");
     if (!c.object(d, place)) return false;
     if (d.is_null()) return true;
-    int digits = 0;
-    float largest = 0;
     const int range = range_of(m);
-    const bool split = module_limit_split(range, digits, largest);
-    const std::string input_field = "the input limits of range " + std::to_string(range);
-    const auto input = [&](double v) { return split && std::fabs(v) <= largest; };
-    const auto scaled = [](double v) {
-        char field[16];
-        return scaled_value_field(v, v, field);
-    };
+    const std::string input_field = display_input_limit_field(range);
+    const auto input = [range](double v) { return display_input_limit_fits(range, v); };
     return c.boolean(d, "scaling", place) && c.number(d, "input_low", place, input_field, input) &&
            c.number(d, "input_high", place, input_field, input) &&
-           c.number(d, "scale_low", place, "the scaling range (-19999..19999)", scaled) &&
-           c.number(d, "scale_high", place, "the scaling range (-19999..19999)", scaled);
+           c.number(d, "scale_low", place, kDisplayScaleField, display_scale_fits) &&
+           c.number(d, "scale_high", place, kDisplayScaleField, display_scale_fits);
 }
 
 bool check_gauge(Check& c, const ordered_json& m, const std::string& place)
@@ -110,15 +106,12 @@ bool check_gauge(Check& c, const ordered_json& m, const std::string& place)
     if (!c.object(g, place)) return false;
     if (g.is_null()) return true;
     const int range = range_of(m);
-    const std::string field = "the limit field of range " + std::to_string(range);
-    const auto fits = [range](int kind) {
-        return [range, kind](double v) {
-            char out[16];
-            return gauge_value_field(v, range, kind, out);
-        };
+    const std::string field = gauge_limit_field(range);
+    const auto fits = [range](bool high) {
+        return [range, high](double v) { return gauge_limit_fits(range, high, v); };
     };
-    return c.mode(g, "alarm_mode", place) && c.number(g, "high_limit", place, field, fits(kGaugeHighLimit)) &&
-           c.number(g, "low_limit", place, field, fits(kGaugeLowLimit));
+    return c.mode(g, "alarm_mode", place) && c.number(g, "high_limit", place, field, fits(true)) &&
+           c.number(g, "low_limit", place, field, fits(false));
 }
 
 bool check_logger(Check& c, const ordered_json& m, const std::string& place)
@@ -126,19 +119,16 @@ bool check_logger(Check& c, const ordered_json& m, const std::string& place)
     const ordered_json& l = Check::at(m, "logger");
     if (!c.object(l, place)) return false;
     if (l.is_null()) return true;
-    if (!c.integer(l, "interval", place, 2, 65535) || !c.integer(l, "standalone", place, 0, 1) ||
-        !c.integer(l, "storage_mode", place, 0, 2) || !c.integer(l, "channel_mask", place, 0, 0xFF) ||
-        !c.integer(l, "record_mode", place, 0, 1) || !c.array(l, "alarms", place, 8))
+    if (!c.integer(l, "interval", place, kLoggerInterval) || !c.integer(l, "standalone", place, kLoggerStandalone) ||
+        !c.integer(l, "storage_mode", place, kLoggerStorageMode) ||
+        !c.integer(l, "channel_mask", place, kLoggerChannelMask) ||
+        !c.integer(l, "record_mode", place, kLoggerRecordMode) || !c.array(l, "alarms", place, kLoggerChannels))
         return false;
     const ordered_json& alarms = Check::at(l, "alarms");
-    const auto fits = [](double v) {
-        char out[8];
-        return encode_logger_limit(v, out);
-    };
     for (std::size_t ch = 0; alarms.is_array() && ch < alarms.size(); ++ch) {
         const std::string at = place + ".alarms[" + std::to_string(ch) + "]";
-        if (!c.object(alarms[ch], at) || !c.number(alarms[ch], "high", at, "the logger's limit field", fits) ||
-            !c.number(alarms[ch], "low", at, "the logger's limit field", fits))
+        if (!c.object(alarms[ch], at) || !c.number(alarms[ch], "high", at, kLoggerLimitField, logger_limit_fits) ||
+            !c.number(alarms[ch], "low", at, kLoggerLimitField, logger_limit_fits))
             return false;
     }
     return true;
@@ -149,44 +139,40 @@ bool check_counter(Check& c, const ordered_json& m, const std::string& place)
     const ordered_json& k = Check::at(m, "counter");
     if (!c.object(k, place)) return false;
     if (k.is_null()) return true;
-    const auto count = [](double v) { return v >= 0 && v <= 4294967295.0 && v == std::floor(v); };
-    // Whole volts and tenths: the two digits of the level commands.
-    const auto level = [](double v) { return v >= 0 && v < 9.95; };
-    if (!c.array(k, "counters", place, 2)) return false;
+    if (!c.array(k, "counters", place, kCounters)) return false;
     const ordered_json& counters = Check::at(k, "counters");
     for (std::size_t n = 0; counters.is_array() && n < counters.size(); ++n) {
         const std::string at = place + ".counters[" + std::to_string(n) + "]";
         const ordered_json& one = counters[n];
-        if (!c.object(one, at) || !c.integer(one, "running", at, 0, 1) ||
-            !c.integer(one, "max_count", at, 0, 4294967295L) ||
-            !c.number(one, "preset", at, "a count (0..4294967295)", count) ||
-            !c.number(one, "alarm_limit", at, "a count (0..4294967295)", count))
+        if (!c.object(one, at) || !c.integer(one, "running", at, kCounterRunning) ||
+            !c.integer(one, "max_count", at, kCounterMaxCount) ||
+            !c.number(one, "preset", at, kCounterCountField, counter_count_fits) ||
+            !c.number(one, "alarm_limit", at, kCounterCountField, counter_count_fits))
             return false;
     }
-    return c.number(k, "trigger_high", place, "the trigger levels (0.0..9.9 V)", level) &&
-           c.number(k, "trigger_low", place, "the trigger levels (0.0..9.9 V)", level) &&
-           c.integer(k, "min_width_high", place, 2, 65535) && c.integer(k, "min_width_low", place, 2, 65535) &&
-           c.integer(k, "gate_level", place, 0, 1) && c.integer(k, "filter", place, 0, 1) &&
-           c.integer(k, "input_signal", place, 0, 1) && c.integer(k, "led", place, 0, 2) &&
-           c.mode(k, "alarm_mode", place) && c.integer(k, "alarm_enable", place, 0, 3);
+    return c.number(k, "trigger_high", place, kCounterLevelField, counter_level_fits) &&
+           c.number(k, "trigger_low", place, kCounterLevelField, counter_level_fits) &&
+           c.integer(k, "min_width_high", place, kCounterMinWidth) &&
+           c.integer(k, "min_width_low", place, kCounterMinWidth) && c.integer(k, "gate_level", place, kCounterDigit) &&
+           c.integer(k, "filter", place, kCounterDigit) && c.integer(k, "input_signal", place, kCounterDigit) &&
+           c.integer(k, "led", place, kCounterLed) && c.mode(k, "alarm_mode", place) &&
+           c.integer(k, "alarm_enable", place, kCounterAlarmEnable);
 }
 
 bool check_output_channels(Check& c, const ordered_json& m, const std::string& place)
 {
     const ordered_json& o = Check::at(m, "output");
     if (!c.object(o, place)) return false;
-    if (!c.array(o, "channels", place, 4)) return false;
+    if (!c.array(o, "channels", place, kOutputChannels)) return false;
     const ordered_json& channels = Check::at(o, "channels");
     for (std::size_t ch = 0; channels.is_array() && ch < channels.size(); ++ch) {
         const std::string at = place + ".channels[" + std::to_string(ch) + "]";
         const ordered_json& one = channels[ch];
-        // The output ranges are the range bytes '0' (0-20 mA), '1' (4-20 mA) and '2' (0-10 V).
-        if (!c.object(one, at) || !c.integer(one, "range", at, '0', '2') || !c.integer(one, "baud", at, 3, 10) ||
-            !c.integer(one, "config", at, 0, 0xFF))
+        if (!c.object(one, at) || !c.integer(one, "range", at, output_range_codes()) ||
+            !c.integer(one, "baud", at, kOutputBaud) || !c.integer(one, "config", at, kOutputConfig))
             return false;
-        // The command carries the channel number in the byte's two low bits.
         const ordered_json& config = Check::at(one, "config");
-        if (!config.is_null() && (config.get<int>() & 3) != 0)
+        if (!config.is_null() && (config.get<int>() & kOutputChannelBits) != 0)
             return c.fail(at + ".config", config.dump() + " has its two low bits set (they carry the channel)");
     }
     return true;
@@ -197,20 +183,18 @@ bool check_slot(Check& c, const ordered_json& slot, std::size_t s, const std::st
     if (!slot.is_object()) return c.fail(place, "not an object");
     const ordered_json& number = Check::at(slot, "slot");
     if (!whole_number_in(number, long(s), long(s))) return c.fail(place + ".slot", "not " + std::to_string(s));
-    if (!c.integer(slot, "type", place, 0, 0xFF)) return false;
+    if (!c.integer(slot, "type", place, kSlotType)) return false;
     const ordered_json& type = Check::at(slot, "type");
     const std::uint8_t card = type.is_null() ? 0 : std::uint8_t(type.get<int>());
     const ordered_json& range = Check::at(slot, "range");
-    if (!range.is_null() && (!whole_number_in(range, 0, 0xFF) || slot_range_index(card, range.get<int>()) < 0))
+    if (!range.is_null() && (!range.is_number_integer() || !slot_range_fits(card, range.get<long>())))
         return c.fail(place + ".range", range.dump() + " is not a range of the slot's card");
-    const int channels = card_channel_count(card);
-    if (!c.integer(slot, "format", place, 0, 0xFF) ||
-        !c.integer(slot, "channel_enable", place, 0, (1L << channels) - 1) ||
-        !c.array(slot, "alarms", place, std::size_t(is_input_card(card) ? channels : 0)) ||
-        !c.array(slot, "channels", place, card == kCard7844 ? 4 : 0))
+    if (!c.integer(slot, "format", place, kSlotFormat) ||
+        !c.integer(slot, "channel_enable", place, slot_channel_enable_range(card)) ||
+        !c.array(slot, "alarms", place, slot_alarm_channels(card)) ||
+        !c.array(slot, "channels", place, slot_output_channels(card)))
         return false;
     const ordered_json& alarms = Check::at(slot, "alarms");
-    const auto fits = [](double v) { return std::fabs(v) <= kLargestSlotLimit; };
     for (std::size_t ch = 0; alarms.is_array() && ch < alarms.size(); ++ch) {
         const std::string at = place + ".alarms[" + std::to_string(ch) + "]";
         if (!c.object(alarms[ch], at)) return false;
@@ -218,16 +202,15 @@ bool check_slot(Check& c, const ordered_json& slot, std::size_t s, const std::st
             const ordered_json& one = Check::at(alarms[ch], side);
             const std::string where = at + "." + side;
             if (!c.object(one, where) || !c.mode(one, "mode", where) ||
-                !c.number(one, "limit", where, "the slot alarm limit (-99999..99999)", fits))
+                !c.number(one, "limit", where, kSlotLimitField, slot_limit_fits))
                 return false;
         }
     }
     const ordered_json& outputs = Check::at(slot, "channels");
     for (std::size_t ch = 0; outputs.is_array() && ch < outputs.size(); ++ch) {
         const std::string at = place + ".channels[" + std::to_string(ch) + "]";
-        // The output ranges are the range bytes '0' (0-20 mA), '1' (4-20 mA) and '2' (0-10 V).
-        if (!c.object(outputs[ch], at) || !c.integer(outputs[ch], "range", at, '0', '2') ||
-            !c.integer(outputs[ch], "config", at, 0, 0xFF))
+        if (!c.object(outputs[ch], at) || !c.integer(outputs[ch], "range", at, output_range_codes()) ||
+            !c.integer(outputs[ch], "config", at, kSlotOutputConfig))
             return false;
     }
     return true;

@@ -12,9 +12,8 @@
 
 #include "batch/module_settings.hpp"
 #include "batch/restore_family_check.hpp"
-#include "link/code_tables.hpp"
-#include "link/value_fields.hpp"
 #include "model/module_table.hpp"
+#include "settings/common/configuration_settings.hpp"
 
 using nlohmann::ordered_json;
 
@@ -136,14 +135,6 @@ struct Checker {
     }
 };
 
-// The value field the limit command would send: empty when the value does not fit the module's range.
-bool limit_fits(double value, int range_code, bool scaled)
-{
-    if (scaled) return !scaled_limit_field(value).empty();
-    const int d = alarm_decimals(range_code);
-    return d >= 0 && !fixed_limit_field(value, d).empty();
-}
-
 bool check_alarm(Checker& c, const ordered_json& m, const std::string& place)
 {
     const ordered_json& a = at(m, "alarm");
@@ -162,8 +153,8 @@ bool check_alarm(Checker& c, const ordered_json& m, const std::string& place)
         if (!v.is_number()) return c.fail(where, "not a number");
         if (!whole_number_in(range, 0, 0xFF)) return c.fail(where, "no input range to write it in");
         const int code = range.get<int>();
-        if (!limit_fits(v.get<double>(), code, scaled))
-            return c.fail(where, v.dump() + " does not fit the limit field of range " + std::to_string(code));
+        if (!input_alarm_limit_fits(v.get<double>(), code, scaled))
+            return c.fail(where, v.dump() + " does not fit " + input_alarm_limit_field(code));
     }
     return true;
 }
@@ -223,12 +214,13 @@ bool check_module(Checker& c, const ordered_json& m, const std::string& place, s
     if (const ordered_json& cfg = at(m, "configuration"); !cfg.is_null()) {
         const std::string where = place + ".configuration";
         if (!cfg.is_object()) return c.fail(where, "not an object");
-        if (!c.integer(cfg, "range", where, 0, 0xFF, false) ||
-            !c.integer(cfg, "baud", where, codec::kBaud.lowest(), codec::kBaud.highest(), true) ||
-            !c.integer(cfg, "format", where, 0, 0xFF, true))
+        const WholeRange baud = configuration_baud_range();
+        if (!c.integer(cfg, "range", where, kConfigurationRange.lo, kConfigurationRange.hi, false) ||
+            !c.integer(cfg, "baud", where, baud.lo, baud.hi, true) ||
+            !c.integer(cfg, "format", where, kConfigurationFormat.lo, kConfigurationFormat.hi, true))
             return false;
     }
-    if (!c.integer(m, "channel_enable", place, 0, 0xFF, false)) return false;
+    if (!c.integer(m, "channel_enable", place, kChannelEnableMask.lo, kChannelEnableMask.hi, false)) return false;
     // The display block first: its scaling flag decides the field of the alarm limits.
     if (const std::string problem = family_block_problem(m, place); !problem.empty()) {
         c.why = problem;
