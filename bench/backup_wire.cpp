@@ -38,7 +38,7 @@ int main()
     const std::string text = backup_text(cl, "bench");
     const platform::Nanos took = platform::clock().now() - start;
     const platform::Nanos wire = platform::wire_time(meter.host_bytes + meter.module_bytes, 9600);
-    std::printf("backup of the default network (%d modules, %ld commands, %ld bytes of JSON)\n", ModuleCount,
+    std::printf("backup of the default network (%d modules, %ld commands, %ld bytes of JSON)\n", Program.module_count,
                 meter.commands, long(text.size()));
     std::printf("  time %.3f s, wire time %.3f s, ratio %.2f\n", double(took) / 1e9, double(wire) / 1e9,
                 double(took) / double(wire));

@@ -51,7 +51,7 @@ const char* const kPage =
     "model=7800 address=0xC8 slot0=7837\n"
     "model=7800 address=0xC9 slot0=7844\n";
 
-int page_address(int i) { return i < ModuleCount ? list_address(i) : -1; }
+int page_address(int i) { return i < Program.module_count ? list_address(i) : -1; }
 
 bool multi_channel_row(int address)
 {
@@ -106,8 +106,9 @@ int main()
         CurrentLink.baud_index = code;
         if (!open_current_line()) return 1;
         scan_network(0xC9, ScanScreen::none);
-        if (ModuleCount != int(net->size())) {
-            std::fprintf(stderr, "bench_run_sweep: the search found %d of %zu modules\n", ModuleCount, net->size());
+        if (Program.module_count != int(net->size())) {
+            std::fprintf(stderr, "bench_run_sweep: the search found %d of %zu modules\n", Program.module_count,
+                         net->size());
             return 1;
         }
         constexpr int kSweeps = 20;

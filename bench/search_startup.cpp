@@ -56,7 +56,7 @@ void virtual_run(int which, const char* what, std::unique_ptr<sim::Network> net)
     meter.reset();
     const Nanos t0 = clock.now();
     const auto cpu0 = std::clock();
-    const int found = scan_network(255, ScanScreen::none) == 0 ? ModuleCount : 0;
+    const int found = scan_network(255, ScanScreen::none) == 0 ? Program.module_count : 0;
     const double cpu_ms = 1000.0 * double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     const Nanos took = clock.now() - t0;
     const Nanos bound = meter.wire + meter.timeouts;
@@ -106,7 +106,7 @@ void pty_run(int which, const char* what, std::unique_ptr<sim::Network> net)
     std::printf(
         "%-9s over %s: %3d found in %.0f ms real, %.1f ms CPU (%.2f %% of the time); "
         "against its time-outs alone: ratio %.3f\n",
-        what, name, r == 1 ? ModuleCount : 0, real_ms, cpu_ms, 100.0 * cpu_ms / real_ms,
+        what, name, r == 1 ? Program.module_count : 0, real_ms, cpu_ms, 100.0 * cpu_ms / real_ms,
         real_ms / ms(TimeoutsOf[which]));
     close_line();
     platform::set_port_opener({});

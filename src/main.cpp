@@ -62,7 +62,7 @@ int screen(const CommandLine& cl)
     install_no_answer_box();  // the screen's own report of a module that stopped answering
     platform::set_printer_name(cl.printer);
     if (cl.baud_given) CurrentLink.baud_index = baud_code_of_rate(cl.baud);
-    SearchLimit = cl.highest;
+    Program.search_limit = cl.highest;
 
     std::string why;
     if (!platform::start_terminal(cl.mono, why)) {

@@ -21,7 +21,7 @@ void install_network_hooks()
         }
     };
     Hooks.draw_list_headings = [] { draw_list_headings(); };
-    Hooks.draw_list_page = [] { draw_list_page(ListPage); };
+    Hooks.draw_list_page = [] { draw_list_page(Program.list_page); };
     Hooks.main_screen_note = [] { return main_screen_note(); };
     install_line_notice();
 }

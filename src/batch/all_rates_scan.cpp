@@ -99,7 +99,7 @@ AllRatesResult scan_all_rates(int highest, const AllRatesProgress& progress, con
         bool asked = false;
         const ScanStop stop_here = [&] { return asked = stop && stop(); };
         if (scan_network(highest, ScanScreen::none, told, stop_here) == 0) {
-            for (int n = 0; n < ModuleCount; ++n) {
+            for (int n = 0; n < Program.module_count; ++n) {
                 const int a = list_address(n);
                 if (FoundModule* f = seen_before(result.modules, a, module_record(a))) f->also_at.push_back(rate);
                 else result.modules.push_back({a, rate, module_record(a), {}});

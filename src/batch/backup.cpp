@@ -33,7 +33,7 @@ std::string backup_text(const CommandLine& cl, const std::string& time)
     doc["baud"] = cl.baud;
     doc["highest"] = cl.highest;
     doc["modules"] = nlohmann::ordered_json::array();
-    for (int n = 0; n < ModuleCount; ++n) doc["modules"].push_back(read_module_settings(list_address(n)));
+    for (int n = 0; n < Program.module_count; ++n) doc["modules"].push_back(read_module_settings(list_address(n)));
     // Every outside text is UTF-8 already (json_text); a field missed there is never fatal.
     return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
@@ -52,7 +52,7 @@ int run_backup_mode(const CommandLine& cl, std::FILE* err, const std::string& ti
                      file.error().empty() ? std::strerror(errno) : file.error().c_str());
         return 2;
     }
-    std::fprintf(err, "tavo-util: %d module%s saved to '%s'\n", ModuleCount, ModuleCount == 1 ? "" : "s",
-                 platform::printable(cl.backup_file).c_str());
+    std::fprintf(err, "tavo-util: %d module%s saved to '%s'\n", Program.module_count,
+                 Program.module_count == 1 ? "" : "s", platform::printable(cl.backup_file).c_str());
     return 0;
 }

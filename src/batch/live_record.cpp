@@ -226,7 +226,7 @@ std::string utc_time_stamp()
 std::vector<std::string> record_columns()
 {
     std::vector<std::string> columns;
-    for (int n = 0; n < ModuleCount; ++n) {
+    for (int n = 0; n < Program.module_count; ++n) {
         const int a = list_address(n);
         if (multi_channel(module_record(a))) columns.push_back(module_heading(a) + " channel");
         columns.push_back(module_heading(a));
@@ -239,7 +239,7 @@ bool sweep_cells(std::vector<std::string>& cells, const StopCheck& stop,
 {
     cells.clear();
     start_run_rows();
-    for (int n = 0; n < ModuleCount; ++n) {
+    for (int n = 0; n < Program.module_count; ++n) {
         if (n > 0 && stop && stop()) return false;
         const int a = list_address(n);
         select_module_checksum(a);

@@ -18,7 +18,7 @@ bool write_text(std::FILE* out, const std::string& text)
 std::string scan_json_text(long rate)
 {
     nlohmann::json list = nlohmann::json::array();
-    for (int n = 0; n < ModuleCount; ++n)
+    for (int n = 0; n < Program.module_count; ++n)
         list.push_back(found_module_json(list_address(n), rate, module_record(list_address(n))));
     // Every outside text is UTF-8 already (json_text); a field missed there is never fatal.
     return list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -38,8 +38,8 @@ void fill_data_area()
 // The address of row i of the page on show, -1 for a row without a module.
 int row_address(int i)
 {
-    const int n = kListPageSize * ListPage + i;
-    if (n >= ModuleCount || n >= kModuleAddresses) return -1;
+    const int n = kListPageSize * Program.list_page + i;
+    if (n >= Program.module_count || n >= kModuleAddresses) return -1;
     return list_address(n);
 }
 
@@ -163,11 +163,11 @@ int run_display()
             if (k == key::Esc) return 0;
             if (k == 'T' || k == 't') {
                 trend_then_back(*history);
-            } else if (k == key::PgUp && ListPage > 0) {
-                --ListPage;
+            } else if (k == key::PgUp && Program.list_page > 0) {
+                --Program.list_page;
                 redraw_for_page();
-            } else if (k == key::PgDn && ListPage < list_page_count() - 1) {
-                ++ListPage;
+            } else if (k == key::PgDn && Program.list_page < list_page_count() - 1) {
+                ++Program.list_page;
                 redraw_for_page();
             }
             restart = true;  // any key starts the sweep again at the first row

@@ -7,21 +7,6 @@ namespace {
 std::unique_ptr<ModuleTable> Table;
 }
 
-namespace {
-std::array<std::array<std::int16_t, kListPageSize>, kListPages> empty_list()
-{
-    std::array<std::array<std::int16_t, kListPageSize>, kListPages> pages{};
-    for (auto& page : pages) page.fill(-1);
-    return pages;
-}
-}  // namespace
-
-std::array<std::array<std::int16_t, kListPageSize>, kListPages> ModuleListPages = empty_list();
-int ModuleCount = 0;
-int ListPage = 0;
-int ModulesFound = 0;
-int ScreenMode = 3;
-
 bool allocate_module_table()
 {
     Table.reset(new (std::nothrow) ModuleTable());
@@ -58,13 +43,13 @@ ModelCode model_code_of(std::string_view name)
     return 100 * (name[0] - '6') + 10 * (name[2] - '0') + (name[3] - '0');
 }
 
-void clear_module_list() { ModuleListPages = empty_list(); }
+void clear_module_list() { Program.list_pages = empty_module_list(); }
 
-int list_page_count() { return (ModuleCount + 15) / 16; }
+int list_page_count() { return (Program.module_count + 15) / 16; }
 
 void set_list_entry(int n, int address)
 {
-    ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)] = std::int16_t(address);
+    Program.list_pages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)] = std::int16_t(address);
 }
 
 void rebuild_module_list()
@@ -75,6 +60,6 @@ void rebuild_module_list()
         if (in_init_state(module_record(a))) set_list_entry(count++, a);
     for (int a = 0; a < kModuleAddresses; ++a)
         if (module_record(a).present == 1 && !in_init_state(module_record(a))) set_list_entry(count++, a);
-    ModuleCount = count;
-    if (ListPage >= list_page_count()) ListPage = list_page_count() > 0 ? list_page_count() - 1 : 0;
+    Program.module_count = count;
+    if (Program.list_page >= list_page_count()) Program.list_page = list_page_count() > 0 ? list_page_count() - 1 : 0;
 }

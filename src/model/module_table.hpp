@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/program_state.hpp"
+
 struct ModuleRecord {
     std::int16_t range_code = 0;
     std::int16_t baud_code = 0;
@@ -99,21 +101,13 @@ void clear_present_flags();
 ModelCode model_code_of(std::string_view name);
 bool name_is_accepted(std::string_view name);
 
-// The module list: found addresses in list order, 16 pages of 16.
-constexpr int kListPageSize = 16;
-constexpr int kListPages = 16;
-// -1 marks an entry without a module (address 255 is a module like any other).
-extern std::array<std::array<std::int16_t, kListPageSize>, kListPages> ModuleListPages;
-extern int ModuleCount;
-extern int ListPage;
-extern int ModulesFound;
-
+// The module list lives in the program state (model/program_state.hpp).
 // Address of the n-th module of the list (0-based).
 inline int list_address(int n)
 {
-    return ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)];
+    return Program.list_pages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)];
 }
-int list_page_count();     // (ModuleCount + 15) / 16
+int list_page_count();     // (Program.module_count + 15) / 16
 void clear_module_list();  // every entry -1
 // Puts `address` at place n (0-based) of the list.
 void set_list_entry(int n, int address);
@@ -121,6 +115,4 @@ void set_list_entry(int n, int address);
 // module by address; the page on show is kept within the list.
 void rebuild_module_list();
 
-// ScreenMode: 3 colour, 2 anything else (treated as monochrome).
-extern int ScreenMode;
-inline bool monochrome() { return ScreenMode != 3; }
+inline bool monochrome() { return Program.screen_mode != 3; }

@@ -48,7 +48,7 @@ std::string alarm_text(const ModuleRecord& r)
     return r.alarm_latch == 0 ? "Momentary" : "Latch";
 }
 
-int entry_of_line(int i) { return list_address(kListPageSize * ListPage + i); }
+int entry_of_line(int i) { return list_address(kListPageSize * Program.list_page + i); }
 
 std::string line_of(int address)
 {
@@ -199,7 +199,7 @@ void draw_list_page(int page)
 int choose_module(int& line)
 {
     // The line kept from an earlier choice may lie past the modules of this page.
-    const int last = std::clamp(ModuleCount - 1 - kListPageSize * ListPage, 0, kListPageSize - 1);
+    const int last = std::clamp(Program.module_count - 1 - kListPageSize * Program.list_page, 0, kListPageSize - 1);
     int n = std::clamp(line, 0, last);
     show_key_help("<UP/DOWN> module select    <PGUP> previous page    <PGDN> next page",
                   "<ESC>  exit                <ENTER> confirm");
@@ -221,22 +221,22 @@ int choose_module(int& line)
                 --n;
             }
         } else if (k == key::Down) {
-            if (n < kListPageSize - 1 && kListPageSize * ListPage + n < ModuleCount - 1) {
+            if (n < kListPageSize - 1 && kListPageSize * Program.list_page + n < Program.module_count - 1) {
                 draw_module_line(n, false);
                 ++n;
             }
         } else if (k == key::PgUp) {
             draw_module_line(n, false);
-            if (ListPage > 0) {
-                --ListPage;
-                draw_list_page(ListPage);
+            if (Program.list_page > 0) {
+                --Program.list_page;
+                draw_list_page(Program.list_page);
             }
             n = 0;
         } else if (k == key::PgDn) {
             draw_module_line(n, false);
-            if (ListPage < (ModuleCount + 15) / 16 - 1) {
-                ++ListPage;
-                draw_list_page(ListPage);
+            if (Program.list_page < (Program.module_count + 15) / 16 - 1) {
+                ++Program.list_page;
+                draw_list_page(Program.list_page);
             }
             n = 0;
         }

@@ -7,7 +7,7 @@ constexpr int kModuleLineWidth = 76;
 void draw_list_headings();
 // The 16 lines of page p, white on blue; empty entries blank.
 void draw_list_page(int page);
-// Line i (0..15) of the page on show (ListPage): white on red when highlighted, else white on blue.
+// Line i (0..15) of the page on show (Program.list_page): white on red when highlighted, else white on blue.
 void draw_module_line(int i, bool highlighted);
 // The 76-character text of the module at an address, as its list line shows it. A record whose
 // configuration is unconfirmed shows no unit and "comm error" as its remark.

@@ -119,7 +119,7 @@ int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, const S
     set_no_answer_reporter(nullptr);
     close_line();
     const ScanReport lines = [](std::FILE* f) {
-        for (int n = 0; n < ModuleCount; ++n) std::fprintf(f, "%s\n", scan_line(list_address(n)).c_str());
+        for (int n = 0; n < Program.module_count; ++n) std::fprintf(f, "%s\n", scan_line(list_address(n)).c_str());
         return std::fflush(f) == 0 && !std::ferror(f);
     };
     const ScanReport& write = report ? report : lines;

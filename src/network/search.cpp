@@ -14,9 +14,6 @@
 #include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
-int ScanStoppedAt = -1;
-int SearchLimit = kHighestAddress;
-
 namespace {
 
 int ScanHighest = -1;  // the highest address of the last scan on a screen
@@ -32,7 +29,7 @@ void show_stopped_help(int address, int count)
     show_help_line(text);
 }
 
-bool limited() { return SearchLimit < kHighestAddress; }
+bool limited() { return Program.search_limit < kHighestAddress; }
 
 // The highest address of a limited search, on a line of the scan's box that is otherwise blank.
 void show_limit(int column, int row, const char* label, int highest)
@@ -118,31 +115,31 @@ int scan_network(int highest, ScanScreen screen, const ScanProgress& progress, c
 
     int count = 0;
     int found = 0;
-    ScanStoppedAt = -1;
+    Program.scan_stopped_at = -1;
     if (screen != ScanScreen::none) ScanHighest = highest;
     if (identify_at_00(found)) set_list_entry(count++, found);
     if (progress) progress(0, count);
-    if (highest > 0 && stop && stop()) ScanStoppedAt = 0;
-    for (int a = 1; ScanStoppedAt < 0 && a <= highest && a < kModuleAddresses; ++a) {
+    if (highest > 0 && stop && stop()) Program.scan_stopped_at = 0;
+    for (int a = 1; Program.scan_stopped_at < 0 && a <= highest && a < kModuleAddresses; ++a) {
         show_counter(a, screen);
         if (identify_at(a)) set_list_entry(count++, a);
         if (progress) progress(a, count);
         if (screen != ScanScreen::none && key_pressed()) {
-            if (a < highest) ScanStoppedAt = a;
+            if (a < highest) Program.scan_stopped_at = a;
             show_stopped_help(a, count);
             read_key();
             break;
         }
         if (stop && stop()) {
-            if (a < highest) ScanStoppedAt = a;
+            if (a < highest) Program.scan_stopped_at = a;
             break;
         }
     }
 
     if (screen != ScanScreen::none) close_box(SharedBox);
     if (count == 0) return -1;
-    ModuleCount = count;
-    ListPage = 0;
+    Program.module_count = count;
+    Program.list_page = 0;
     return 0;
 }
 
@@ -153,9 +150,9 @@ int ask_highest_address()
     set_colours(Colour::Black, Colour::LightGrey, 0);
     char text[64];
     // A limited search asks for no more than its limit; the prompt ends where it always did.
-    std::snprintf(text, sizeof text, "Highest scanned address (0 to %d) =", SearchLimit);
+    std::snprintf(text, sizeof text, "Highest scanned address (0 to %d) =", Program.search_limit);
     put_at(49 - int(std::strlen(text)), 5, text);
-    int value = SearchLimit;
+    int value = Program.search_limit;
     const HelpTopic topic(HelpScreen::search);
     for (;;) {
         set_colours(Colour::Black, Colour::LightGrey, 0);
@@ -166,8 +163,8 @@ int ask_highest_address()
         show_help_line("Please input a decimal number ..");
         set_colours(Colour::Black, Colour::LightGrey, 0);
         value = edit_integer(value, 49, 5, 3);
-        if (value >= -1 && value <= SearchLimit) break;
-        say_refusal(range_reason(0, SearchLimit, 0, "").c_str());
+        if (value >= -1 && value <= Program.search_limit) break;
+        say_refusal(range_reason(0, Program.search_limit, 0, "").c_str());
     }
     close_box(SharedBox);
     return value;
@@ -177,7 +174,7 @@ int startup_search()
 {
     if (!open_current_line()) return 0;
     show_help_line(kStopHelp);
-    return scan_network(SearchLimit, ScanScreen::startup) == 0 ? 1 : -1;
+    return scan_network(Program.search_limit, ScanScreen::startup) == 0 ? 1 : -1;
 }
 
 int interactive_search()
@@ -193,7 +190,8 @@ std::string main_screen_note()
 {
     if (!line_is_open() && !LastOpenError.empty())
         return std::string(com_port_name(CurrentLink.com_port)) + ": " + LastOpenError;
-    if (ScanStoppedAt >= 0) return "Partial list: the scan stopped at address " + std::to_string(ScanStoppedAt);
+    if (Program.scan_stopped_at >= 0)
+        return "Partial list: the scan stopped at address " + std::to_string(Program.scan_stopped_at);
     if (limited() && ScanHighest >= 0)
         return "Limited list: no address above " + std::to_string(ScanHighest) + " searched";
     return "";
@@ -201,12 +199,12 @@ std::string main_screen_note()
 
 void reset_network_state()
 {
-    ScanStoppedAt = -1;
+    Program.scan_stopped_at = -1;
     ScanHighest = -1;
-    SearchLimit = kHighestAddress;
+    Program.search_limit = kHighestAddress;
     clear_module_list();
-    ModuleCount = 0;
-    ListPage = 0;
-    ModulesFound = 0;
+    Program.module_count = 0;
+    Program.list_page = 0;
+    Program.modules_found = 0;
     reset_link_settings();
 }

@@ -20,14 +20,12 @@ using ScanStop = std::function<bool()>;
 // on a screen; `stop` does it without one.
 int scan_network(int highest, ScanScreen screen, const ScanProgress& progress = {}, const ScanStop& stop = {});
 
-// The address at which a key stopped the last scan, -1 when it ran to its end.
-extern int ScanStoppedAt;
+// The address at which a key stopped the last scan is Program.scan_stopped_at, -1 when it ran to its end.
 
-// The highest address the start-up search and Search try (--highest); kHighestAddress by default,
-// where their screens are as they always were. Below it, the scan screens show it and the main
-// screen says the list is limited.
+// The highest address the start-up search and Search try (--highest) is Program.search_limit;
+// kHighestAddress by default, where their screens are as they always were. Below it, the scan screens
+// show it and the main screen says the list is limited.
 constexpr int kHighestAddress = 255;
-extern int SearchLimit;
 
 // What the main screen says of the list and the line beside its key help: why the line would not
 // open, or that the list is partial or limited; empty when there is nothing to say.

@@ -50,7 +50,8 @@ int identify_listed(const CommandLine& cl, EventLog& log, std::FILE* err, const 
             continue;
         }
         if (listed(found)) continue;
-        ModuleListPages[std::size_t(count / kListPageSize)][std::size_t(count % kListPageSize)] = std::int16_t(found);
+        Program.list_pages[std::size_t(count / kListPageSize)][std::size_t(count % kListPageSize)] =
+            std::int16_t(found);
         ++count;
     }
     if (count == 0) {
@@ -60,8 +61,8 @@ int identify_listed(const CommandLine& cl, EventLog& log, std::FILE* err, const 
                  std::to_string(cl.baud) + " baud");
         return 1;
     }
-    ModuleCount = count;
-    ListPage = 0;
+    Program.module_count = count;
+    Program.list_page = 0;
     return 0;
 }
 
@@ -161,11 +162,12 @@ int run_serve_mode(const CommandLine& cl, std::FILE* err, const ServeHooks& hook
         return 0;
     }
 
-    for (int n = 0; n < ModuleCount; ++n)
+    for (int n = 0; n < Program.module_count; ++n)
         if (modbus) modbus->add_unit(list_address(n), map_channels(module_record(list_address(n))));
     if (mqtt) mqtt->set_modules(scan_json_text(cl.baud));
-    log.line("serving " + std::to_string(ModuleCount) + " module" + (ModuleCount == 1 ? "" : "s") + " of COM1 (" +
-             cl.com_paths[0] + ") at " + std::to_string(cl.baud) + " baud: " + sinks_text(target, modbus.get(), cl));
+    log.line("serving " + std::to_string(Program.module_count) + " module" + (Program.module_count == 1 ? "" : "s") +
+             " of COM1 (" + cl.com_paths[0] + ") at " + std::to_string(cl.baud) +
+             " baud: " + sinks_text(target, modbus.get(), cl));
 
     // A module that stops answering is told once when lost and once when back.
     std::vector<bool> lost(kModuleAddresses, false);

@@ -3,6 +3,7 @@
 #include "link/link_state.hpp"
 #include "link/transaction.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "network/module_list.hpp"
 #include "setup/analog_input/analog_input_setup.hpp"
 #include "setup/analog_input/multichannel_setup.hpp"
@@ -15,7 +16,6 @@
 #include "setup/output/four_channel_output_setup.hpp"
 #include "setup/strain_gauge/strain_gauge_setup.hpp"
 #include "shell/main_menu.hpp"
-#include "shell/program_state.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -68,7 +68,7 @@ int setup_module()
     ScopedChecksum keep(Link.UseChecksum);
     for (;;) {
         // A rebuilt list may have fewer lines than the last choice was made on.
-        const int on_page = ModuleCount - ListPage * kListPageSize;
+        const int on_page = Program.module_count - Program.list_page * kListPageSize;
         if (line >= on_page) line = on_page > 0 ? on_page - 1 : 0;
         const int address = choose_module(line);
         if (address < 0) return -1;
@@ -77,7 +77,7 @@ int setup_module()
         dispatch_setup_program(session);
         draw_main_screen();
         draw_list_headings();
-        draw_list_page(ListPage);
+        draw_list_page(Program.list_page);
         draw_menu_bar(kSetupMenuEntry);
     }
 }

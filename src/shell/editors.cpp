@@ -267,7 +267,7 @@ bool key_pressed()
 void cursor_on()
 {
     platform::Console& con = platform::console();
-    if (ScreenMode == 2) con.set_cursor_shape(0x0A, 0x0C);
+    if (Program.screen_mode == 2) con.set_cursor_shape(0x0A, 0x0C);
     else con.set_cursor_shape(0x13, 0x14);
     con.set_cursor_visible(true);
 }

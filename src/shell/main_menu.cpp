@@ -111,13 +111,13 @@ int run_menu_bar(int selected)
                 break;
             }
             if (k == key::PgUp) {
-                if (ListPage > 0) {
-                    --ListPage;
+                if (Program.list_page > 0) {
+                    --Program.list_page;
                     draw_list_page();
                 }
             } else if (k == key::PgDn) {
-                if (ListPage < (ModuleCount + 15) / 16 - 1) {
-                    ++ListPage;
+                if (Program.list_page < (Program.module_count + 15) / 16 - 1) {
+                    ++Program.list_page;
                     draw_list_page();
                 }
             }
@@ -138,18 +138,18 @@ void dispatch_menu_entry(int index)
         if (r == 0) {
             draw_list_page();
             show_no_modules_panel();
-            ModulesFound = 0;
+            Program.modules_found = 0;
         } else if (r == 1) {
             draw_list_page();
-            ModulesFound = 1;
+            Program.modules_found = 1;
         }
         break;
     }
     case 2:
-        if (ModulesFound == 1) call(Hooks.setup);
+        if (Program.modules_found == 1) call(Hooks.setup);
         break;
     case 3:
-        if (ModulesFound == 1) call(Hooks.run);
+        if (Program.modules_found == 1) call(Hooks.run);
         break;
     case 4: call(Hooks.calibrate); break;
     case 5: call(Hooks.terminal); break;
@@ -176,7 +176,7 @@ void run_main_loop(int entry)
         case 0: dispatch_menu_entry(0); break;
         case 1:
             dispatch_menu_entry(1);
-            entry = ModulesFound == 1 ? 2 : 0;
+            entry = Program.modules_found == 1 ? 2 : 0;
             break;
         case 5:
             draw_list_page();
@@ -186,7 +186,7 @@ void run_main_loop(int entry)
             if (confirm_quit() == 0) return;
             break;
         default:
-            if (ModulesFound == 1) {
+            if (Program.modules_found == 1) {
                 dispatch_menu_entry(entry);
                 draw_list_page();
             } else {

@@ -1,13 +1,13 @@
 #include "shell/startup.hpp"
 
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
 #include "shell/editors.hpp"
 #include "shell/main_menu.hpp"
-#include "shell/program_state.hpp"
 #include "shell/subsystems.hpp"
 #include "shell/toolkit.hpp"
 
@@ -74,19 +74,19 @@ int run_program(const StartOptions& options)
     read_mode_and_attribute();
     const std::uint8_t exit_attribute = Program.saved_attribute;
     // Known before the splash so that it, too, follows the monochrome rules.
-    ScreenMode = Program.saved_mode == 3 ? 3 : 2;
+    Program.screen_mode = Program.saved_mode == 3 ? 3 : 2;
     if (!allocate_module_table()) return 0;
     if (options.title) show_splash();
     else calibrate_loop_speed();  // every wait rests on it, title screen or not
     cursor_off();
-    ScreenMode = Program.saved_mode == 3 ? 3 : 2;
+    Program.screen_mode = Program.saved_mode == 3 ? 3 : 2;
 
     platform::keyboard().wait_until_shown();  // no search starts behind the request to enlarge
-    ModulesFound = Hooks.startup_search ? (Hooks.startup_search() ? 1 : 0) : 0;
-    ListPage = 0;
+    Program.modules_found = Hooks.startup_search ? (Hooks.startup_search() ? 1 : 0) : 0;
+    Program.list_page = 0;
     draw_main_screen();
     int entry = 0;
-    if (ModulesFound == 1) {
+    if (Program.modules_found == 1) {
         entry = 2;
         if (Hooks.draw_list_page) Hooks.draw_list_page();
     } else {

@@ -12,7 +12,7 @@ struct Subsystems {
     std::function<int()> interactive_search;
     std::function<void()> setup, run, calibrate, terminal, file;
     std::function<void()> draw_list_headings;
-    std::function<void()> draw_list_page;  // the page ListPage
+    std::function<void()> draw_list_page;  // the page Program.list_page
     // What the main screen says beside its key help (a line that would not open, a partial list).
     std::function<std::string()> main_screen_note;
 };

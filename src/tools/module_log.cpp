@@ -58,7 +58,7 @@ const char* alarm_mode_text(const ModuleRecord& r)
 std::vector<int> listed_addresses()
 {
     std::vector<int> out;
-    for (int n = 0; n < ModuleCount && n < kModuleAddresses; ++n) {
+    for (int n = 0; n < Program.module_count && n < kModuleAddresses; ++n) {
         const int a = list_address(n);
         if (a < 0 || a >= kModuleAddresses) break;
         out.push_back(a);
@@ -221,7 +221,7 @@ int save_module_log()
 
 int print_module_log()
 {
-    if (ModulesFound == 0) return -1;
+    if (Program.modules_found == 0) return -1;
     platform::Printer& p = platform::printer();
     std::string why;
     if (!platform::printer_ready(why) || !p.begin_job(kDefaultLogName, why)) {

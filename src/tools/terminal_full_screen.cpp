@@ -109,7 +109,7 @@ void rebuild_main_screen()
 {
     to_screen();
     draw_main_screen();
-    draw_list_page(ListPage);
+    draw_list_page(Program.list_page);
     draw_list_headings();
     show_key_help("<RIGHT/LEFT> menu select       <PGUP> previous page    <PGDN> next page", "<ENTER> confirm");
     draw_menu_bar(5);

@@ -29,7 +29,7 @@ protected:
     {
         use_network(network);
         tap.replies.clear();
-        ModulesFound = scan_network(255, ScanScreen::none) == 0 ? 1 : 0;
+        Program.modules_found = scan_network(255, ScanScreen::none) == 0 ? 1 : 0;
         int answered = 0;
         for (const std::string& r : tap.replies) answered += !r.empty();
         take_commands();

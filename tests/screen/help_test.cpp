@@ -42,7 +42,7 @@ protected:
     {
         reset_toolkit_state();
         Hooks = Subsystems{};
-        ModulesFound = 0, ModuleCount = 0, ListPage = 0;
+        Program.modules_found = 0, Program.module_count = 0, Program.list_page = 0;
         old_loops_ = LoopsPerTick;
         LoopsPerTick = 6000;  // a delay unit of 1.2 ms
     }

@@ -20,9 +20,9 @@ protected:
     {
         Hooks = Subsystems{};
         reset_toolkit_state();
-        ModulesFound = 0;
-        ModuleCount = 0;
-        ListPage = 0;
+        Program.modules_found = 0;
+        Program.module_count = 0;
+        Program.list_page = 0;
         LoopsPerTick = 6000;
     }
     ~MenuTest() override { Hooks = Subsystems{}; }
@@ -106,13 +106,13 @@ TEST_F(MenuTest, PageKeysFollowModuleCount)
         {0, {key::PgUp}, 0, 0},
     };
     for (const auto& c : cases) {
-        ModuleCount = c.count;
-        ListPage = 0;
+        Program.module_count = c.count;
+        Program.list_page = 0;
         drawn = 0;
         for (int k : c.keys) press(k);
         press(key::Enter);
         EXPECT_EQ(run_menu_bar(1), 1);
-        EXPECT_EQ(ListPage, c.page) << c.count;
+        EXPECT_EQ(Program.list_page, c.page) << c.count;
         EXPECT_EQ(drawn, c.draws) << c.count;
     }
 }
@@ -168,7 +168,7 @@ TEST_F(MenuTest, EntriesThatNeedModulesBeepTwiceWithoutThem)
     EXPECT_EQ(backend.bells, 8);
     EXPECT_EQ(calls, 1);  // only the terminal ran
 
-    ModulesFound = 1;
+    Program.modules_found = 1;
     calls = 0;
     backend.bells = 0;
     press({'u', 'r', 'l', 'f', 'q', key::Enter});
@@ -186,7 +186,7 @@ TEST_F(MenuTest, SearchResultSetsPanelAndNextEntry)
     // None found: the panel is drawn and the bar goes back to COMport.
     press({'s', key::Enter, 'q', key::Esc, 'q', key::Enter});
     run_main_loop(1);
-    EXPECT_EQ(ModulesFound, 0);
+    EXPECT_EQ(Program.modules_found, 0);
     expect_text(19, 8, " No Modules found !");
 
     result = 1;
@@ -199,7 +199,7 @@ TEST_F(MenuTest, SearchResultSetsPanelAndNextEntry)
         return n++ == 0 ? 1 : -1;
     };
     run_main_loop(0);
-    EXPECT_EQ(ModulesFound, 1);
+    EXPECT_EQ(Program.modules_found, 1);
 }
 
 TEST_F(MenuTest, WholeRunWithoutModulesEndsOnTheExitLine)
@@ -282,7 +282,7 @@ TEST_F(MenuTest, StartupWithModulesHighlightsSetup)
     press(key::Esc);  // ignored by the bar
     press({'q', key::Enter});
     run_program();
-    EXPECT_EQ(ModulesFound, 1);
+    EXPECT_EQ(Program.modules_found, 1);
     EXPECT_GE(pages, 1);
     // The bar's first frame after start-up has Setup highlighted.
     bool seen = false;

@@ -52,7 +52,7 @@ struct SmallNetwork {
         int n = 0;
         auto add = [&](int address, const ModuleRecord& r, const std::string& line) {
             module_record(address) = r;
-            ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)] = std::int16_t(address);
+            Program.list_pages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)] = std::int16_t(address);
             ++n;
             module_lines.push_back(line);
         };
@@ -140,14 +140,14 @@ struct SmallNetwork {
                 k30 +
                 "7800 module         "
                 "     ");
-        ModuleCount = n;
-        ModulesFound = 1;
+        Program.module_count = n;
+        Program.modules_found = 1;
     }
     ~SmallNetwork()
     {
         clear_module_table();
-        ModuleCount = 0;
-        ModulesFound = 0;
+        Program.module_count = 0;
+        Program.modules_found = 0;
     }
 
     std::string file_text() const
@@ -426,7 +426,7 @@ TEST_F(ModuleLogTest, NothingIsPrintedWithoutModules)
 {
     FakeQueue q;
     platform::set_printer(&q);
-    ModulesFound = 0;
+    Program.modules_found = 0;
     EXPECT_EQ(print_module_log(), -1);
     platform::set_printer(nullptr);
     EXPECT_EQ(q.begun, 0);

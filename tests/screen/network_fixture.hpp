@@ -83,7 +83,7 @@ public:
     std::vector<int> listed() const
     {
         std::vector<int> out;
-        for (int n = 0; n < ModuleCount; ++n) out.push_back(list_address(n));
+        for (int n = 0; n < Program.module_count; ++n) out.push_back(list_address(n));
         return out;
     }
 

@@ -21,16 +21,16 @@ protected:
     {
         clear_module_table();
         clear_module_list();
-        ModuleCount = 0;
-        ListPage = 0;
+        Program.module_count = 0;
+        Program.list_page = 0;
         draw_main_screen();
     }
     ~ListTest() override
     {
         clear_module_table();
         clear_module_list();
-        ModuleCount = 0;
-        ListPage = 0;
+        Program.module_count = 0;
+        Program.list_page = 0;
     }
 
     ModuleRecord& add(int address, const char* name, int model, int range)
@@ -40,8 +40,9 @@ protected:
         std::snprintf(r.name, sizeof r.name, "%s", name);
         r.model_code = std::int16_t(model);
         r.range_code = std::int16_t(range);
-        ModuleListPages[std::size_t(ModuleCount / 16)][std::size_t(ModuleCount % 16)] = std::int16_t(address);
-        ++ModuleCount;
+        Program.list_pages[std::size_t(Program.module_count / 16)][std::size_t(Program.module_count % 16)] =
+            std::int16_t(address);
+        ++Program.module_count;
         return r;
     }
 
@@ -266,7 +267,7 @@ TEST_F(ListTest, PageShowsLinesAndBlanks)
     expect_text(3, 6, "   1(01H) 6831");
     expect_text(3, 21, "  16(10H) 6831");
     expect_colours(3, 78, 6, 15, 1);
-    ListPage = 1;
+    Program.list_page = 1;
     draw_list_page(1);
     expect_text(3, 6, "  17(11H) 6831");
     for (int y = 7; y <= 21; ++y) expect_text(3, y, std::string(76, ' '));
@@ -279,7 +280,7 @@ TEST_F(ListTest, ChooserOnTheLastPageStopsAtItsLastModule)
     int line = 0;
     press({key::PgDn, key::Down, key::Down, key::Enter});
     EXPECT_EQ(choose_module(line), 17);
-    EXPECT_EQ(ListPage, 1);
+    EXPECT_EQ(Program.list_page, 1);
     EXPECT_EQ(line, 0);
 }
 
@@ -291,13 +292,13 @@ TEST_F(ListTest, ChooserPageKeysAtTheEdges)
     // PgUp on page 0: the highlight goes to the first line, the page stays.
     press({key::PgUp, key::Enter});
     EXPECT_EQ(choose_module(line), 1);
-    EXPECT_EQ(ListPage, 0);
+    EXPECT_EQ(Program.list_page, 0);
     EXPECT_EQ(line, 0);
     // PgDn twice: page 1 once and no further; PgUp back to page 0.
     line = 3;
     press({key::PgDn, key::PgDn, key::PgUp, key::Down, key::Down, key::Enter});
     EXPECT_EQ(choose_module(line), 3);
-    EXPECT_EQ(ListPage, 0);
+    EXPECT_EQ(Program.list_page, 0);
     EXPECT_EQ(line, 2);
 }
 
@@ -322,7 +323,7 @@ TEST_F(ListTest, ChooserMovesAndHighlights)
 TEST_F(ListTest, ChooserKeepsALineFromAnEarlierChoiceWithinThePage)
 {
     add_many(17);
-    ListPage = 1;
+    Program.list_page = 1;
     draw_list_page(1);
     int line = 9;  // kept from a choice on page 0
     press(key::Enter);

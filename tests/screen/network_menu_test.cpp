@@ -46,7 +46,7 @@ TEST_F(NetworkMenuTest, StartupListsEveryModuleInScanOrder)
     keys.push_at(200 * kSecond, 'q');  // long after the scan
     press(key::Enter);
     EXPECT_EQ(run_program(), 0);
-    EXPECT_EQ(ModulesFound, 1);
+    EXPECT_EQ(Program.modules_found, 1);
     EXPECT_TRUE(frame_showed(28, 9, "Scanning for TAVO modules .."));
     const screen_test::Frame* f = bar_frame(19, "Setup");
     ASSERT_NE(f, nullptr);
@@ -69,7 +69,7 @@ TEST_F(NetworkMenuTest, StartupWithoutModulesShowsThePanel)
     keys.push_at(200 * kSecond, 'q');
     press(key::Enter);
     run_program();
-    EXPECT_EQ(ModulesFound, 0);
+    EXPECT_EQ(Program.modules_found, 0);
     const screen_test::Frame* f = bar_frame(2, "COMport");
     ASSERT_NE(f, nullptr);
     expect_text(*f, 19, 8, " No Modules found !");
@@ -78,7 +78,7 @@ TEST_F(NetworkMenuTest, StartupWithoutModulesShowsThePanel)
 TEST_F(NetworkMenuTest, SearchEntryWithAHighestAddress)
 {
     use_network("model=6831 address=0x05 range=0x05\nmodel=6831 address=0x40 range=0x05\n");
-    ModulesFound = 0;
+    Program.modules_found = 0;
     draw_main_screen();
     // s: the prompt; 16 and Enter: the scan up to 16; then Quit.
     keys.push_text("s16");
@@ -86,7 +86,7 @@ TEST_F(NetworkMenuTest, SearchEntryWithAHighestAddress)
     keys.push_at(100 * kSecond, 'q');
     press(key::Enter);
     run_main_loop(0);
-    EXPECT_EQ(ModulesFound, 1);
+    EXPECT_EQ(Program.modules_found, 1);
     EXPECT_EQ(listed(), (std::vector<int>{5}));
     const screen_test::Frame* f = bar_frame(19, "Setup");
     ASSERT_NE(f, nullptr);
@@ -114,7 +114,7 @@ TEST_F(NetworkMenuTest, SearchThatFindsNothingShowsThePanel)
     keys.push_at(100 * kSecond, 'q');
     press(key::Enter);
     run_main_loop(0);
-    EXPECT_EQ(ModulesFound, 0);
+    EXPECT_EQ(Program.modules_found, 0);
     const screen_test::Frame* f = bar_frame(2, "COMport");
     ASSERT_NE(f, nullptr);
     expect_text(*f, 19, 8, " No Modules found !");
@@ -126,7 +126,7 @@ TEST_F(NetworkMenuTest, PageKeysOfTheMenuTurnTheListPages)
     for (int a = 1; a <= 17; ++a) text += "model=6831 address=" + std::to_string(a) + " range=0x05\n";
     use_network(text);
     ASSERT_EQ(startup_search(), 1);
-    ModulesFound = 1;
+    Program.modules_found = 1;
     draw_main_screen();
     draw_list_page(0);
     press({key::PgDn, key::PgDn});
@@ -138,7 +138,7 @@ TEST_F(NetworkMenuTest, PageKeysOfTheMenuTurnTheListPages)
     for (const auto& f : backend.frames)
         if (f.text(6, 3, 78) == module_line_text(17) && f.text(7, 3, 78) == std::string(76, ' ')) page1 = true;
     EXPECT_TRUE(page1);
-    EXPECT_EQ(ListPage, 0);
+    EXPECT_EQ(Program.list_page, 0);
 }
 
 }  // namespace

@@ -80,15 +80,15 @@ TEST_F(NotesTest, StoppedStartupScanSaysSoAndTheListIsMarkedPartial)
 TEST_F(NotesTest, SearchToTheEndClearsThePartialNote)
 {
     use_network("model=6831 address=0x01 range=0x05\nmodel=6831 address=0x05 range=0x05\n");
-    ScanStoppedAt = 7;
-    ModulesFound = 1;
+    Program.scan_stopped_at = 7;
+    Program.modules_found = 1;
     draw_main_screen();
     keys.push_text("s9");
     press(key::Enter);
     keys.push_at(100 * kSecond, 'q');
     press(key::Enter);
     run_main_loop(2);
-    EXPECT_EQ(ScanStoppedAt, -1);
+    EXPECT_EQ(Program.scan_stopped_at, -1);
     const screen_test::Frame* bar = bar_frame(19, "Setup");
     ASSERT_NE(bar, nullptr);
     expect_text(*bar, 18, 24, std::string(63, ' '));
@@ -110,7 +110,7 @@ TEST_F(NotesTest, StoppedInteractiveScanReplacesTheStaleStopHelp)
     ASSERT_NE(f, nullptr);
     expect_text(*f, 3, 25, "Scan stopped at address 1, 0 modules found: press any key to go on ..");
     expect_text(*f, 12, 5, " Scanned address = ");
-    EXPECT_EQ(ModulesFound, 0);
+    EXPECT_EQ(Program.modules_found, 0);
     const screen_test::Frame* bar = bar_frame(2, "COMport");
     ASSERT_NE(bar, nullptr);
     expect_text(*bar, 19, 8, " No Modules found !");
@@ -139,7 +139,7 @@ TEST_F(NotesTest, ReasonOfAPortThatWouldNotOpenAtStartupAndOnSearch)
     ComPaths = {"sim1", "/dev/held", "/dev/absent", "sim4"};
     CurrentLink.com_port = 0;
     ASSERT_EQ(startup_search(), 1);
-    ModulesFound = 1;
+    Program.modules_found = 1;
     CurrentLink.com_port = 2;
     draw_main_screen();
     draw_list_page(0);
@@ -150,7 +150,7 @@ TEST_F(NotesTest, ReasonOfAPortThatWouldNotOpenAtStartupAndOnSearch)
     bar = bar_frame(19, "Setup");
     ASSERT_NE(bar, nullptr);
     expect_text(*bar, 20, 24, "COM3: /dev/absent: No such file or directory");
-    EXPECT_EQ(ModulesFound, 1);
+    EXPECT_EQ(Program.modules_found, 1);
 }
 
 // A reason too long for the row is cut at its right edge.

@@ -26,7 +26,7 @@ TEST_F(NetworkTest, ModuleWithoutChecksumIsFoundOnTheRetry)
     use_network("model=6831 address=0x05 range=0x05\n");
     EXPECT_EQ(startup_search(), 1);
     EXPECT_EQ(listed(), (std::vector<int>{5}));
-    EXPECT_EQ(ModuleCount, 1);
+    EXPECT_EQ(Program.module_count, 1);
     const ModuleRecord& r = module_record(5);
     EXPECT_EQ(r.present, 1);
     EXPECT_EQ(name_of(5), "6831");
@@ -94,7 +94,7 @@ TEST_F(NetworkTest, HighestAddressZeroProbesOnlyZero)
     press(key::Enter);
     EXPECT_EQ(interactive_search(), -1);
     EXPECT_EQ(module_record(1).present, 0);
-    EXPECT_EQ(ModuleCount, 0);
+    EXPECT_EQ(Program.module_count, 0);
 }
 
 TEST_F(NetworkTest, HighestAddressPromptRefusesAbove255AndLeavesWithEsc)
@@ -125,10 +125,10 @@ TEST_F(NetworkTest, KeyDuringTheScanStopsAfterTheAddressAndWaitsForOneMore)
 
 TEST_F(NetworkTest, EmptyNetworkFindsNothingAndKeepsTheListState)
 {
-    ModuleCount = 7;
-    ListPage = 0;
+    Program.module_count = 7;
+    Program.list_page = 0;
     EXPECT_EQ(startup_search(), -1);
-    EXPECT_EQ(ModuleCount, 7);
+    EXPECT_EQ(Program.module_count, 7);
     EXPECT_EQ(list_address(0), -1);
 }
 
@@ -227,7 +227,7 @@ TEST_F(NetworkTest, InteractiveSearchClearsRecordsAndDrawsItsBox)
     use_network("model=6831 address=0x01\nmodel=6831 address=0x03\n");
     std::strcpy(module_record(0x40).name, "6844");
     module_record(0x40).present = 1;
-    ListPage = 1;
+    Program.list_page = 1;
     type("8");
     press(key::Enter);
     keys.push_typeahead_at(0, 'x');
@@ -236,8 +236,8 @@ TEST_F(NetworkTest, InteractiveSearchClearsRecordsAndDrawsItsBox)
     EXPECT_EQ(listed(), (std::vector<int>{1}));
     EXPECT_EQ(name_of(0x40), "");
     EXPECT_EQ(module_record(0x40).present, 0);
-    EXPECT_EQ(ModuleCount, 1);
-    EXPECT_EQ(ListPage, 0);
+    EXPECT_EQ(Program.module_count, 1);
+    EXPECT_EQ(Program.list_page, 0);
     const auto& f = last_frame();
     expect_text(f, 12, 5, " Scanned address = ");
     expect_text(f, 15, 9, " Communicate Port = COM1");

@@ -82,9 +82,9 @@ protected:
         r.range_code = 0x08;
         r.alarm_enabled = 1;
         r.high_alarm = 7.5f;
-        ModuleListPages[0][0] = 0x0A;
-        ModuleCount = 1;
-        ModulesFound = 1;
+        Program.list_pages[0][0] = 0x0A;
+        Program.module_count = 1;
+        Program.modules_found = 1;
         reset_link_settings();
     }
 
@@ -105,8 +105,8 @@ protected:
         }
         if (!dir_.empty()) fs::remove_all(dir_);
         clear_module_table();
-        ModuleCount = 0;
-        ModulesFound = 0;
+        Program.module_count = 0;
+        Program.modules_found = 0;
     }
 
     void start_scheduler()

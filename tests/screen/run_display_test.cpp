@@ -34,9 +34,9 @@ ModuleRecord& listed(int n, int address, const char* name, int range, int format
     r.range_code = std::int16_t(range);
     r.data_format = std::int16_t(format);
     r.present = 1;
-    ModuleListPages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)] = std::int16_t(address);
-    ModuleCount = std::max(ModuleCount, n + 1);
-    ModulesFound = 1;
+    Program.list_pages[std::size_t(n / kListPageSize)][std::size_t(n % kListPageSize)] = std::int16_t(address);
+    Program.module_count = std::max(Program.module_count, n + 1);
+    Program.modules_found = 1;
     return r;
 }
 
@@ -292,7 +292,7 @@ TEST_F(RunDisplayTest, PageKeysChangeThePageAndRestartTheSweep)
     keys.push_at(t0 + 4 * kSecond, key::PgDn);
     keys.push_at(t0 + 6 * kSecond, key::PgDn);  // on the last page: only the restart
     run_until(t0 + 8 * kSecond);
-    EXPECT_EQ(ListPage, 1);
+    EXPECT_EQ(Program.list_page, 1);
     expect_text(3, row_of(0), " 17(11H) 6832   ");
     expect_number(18, row_of(0), 10, 8.0, 0.001);
     for (int e = 1; e < 16; ++e) expect_text(3, row_of(e), std::string(54, ' '));
@@ -329,8 +329,8 @@ TEST_F(RunDisplayTest, NoEnabledChannelOrNothingToReadNeverSpins)
     expect_text(18, row_of(0), std::string(15, ' '));
     expect_text(18, row_of(1), std::string(26, ' '));
     // A page of the base unit alone sends nothing at all: about ten sweeps a second, not thousands.
-    ModuleListPages[0][0] = 0xC9;
-    ModuleCount = 1;
+    Program.list_pages[0][0] = 0xC9;
+    Program.module_count = 1;
     const std::size_t before = backend.presented;
     run_until(clock.now() + kSecond);
     EXPECT_TRUE(take_commands().empty());
@@ -427,7 +427,7 @@ TEST_F(RunDisplayTest, CounterAlarmStateAgreesWithTheModuleList)
         clear_module_table();
         use_network(std::string(c.module) + " address=0x91 range=0x50 running0=off running1=off\n");
         search(0x91);
-        ASSERT_EQ(ModuleCount, 1);
+        ASSERT_EQ(Program.module_count, 1);
         ASSERT_EQ(list_address(0), 0x91);
         EXPECT_EQ(module_line_text(0x91).substr(21, 9), c.list);
         run_until(clock.now() + kSecond);

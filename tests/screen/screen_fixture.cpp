@@ -151,7 +151,7 @@ ScreenFixture::ScreenFixture(int text_mode)
     : old_clock_(&platform::clock()),
       old_keyboard_(&platform::keyboard()),
       old_backend_(platform::console().backend()),
-      old_screen_mode_(ScreenMode)
+      old_screen_mode_(Program.screen_mode)
 {
     platform::set_clock(&clock);
     platform::set_keyboard(&keys);
@@ -174,7 +174,7 @@ ScreenFixture::~ScreenFixture()
     reset_toolkit_state();
     set_no_answer_reporter(nullptr);
     set_abandon_check({});
-    ScreenMode = old_screen_mode_;
+    Program.screen_mode = old_screen_mode_;
     platform::set_keyboard(old_keyboard_);
     platform::set_clock(old_clock_);
 }
@@ -182,7 +182,7 @@ ScreenFixture::~ScreenFixture()
 void ScreenFixture::set_mode(int text_mode)
 {
     platform::console().set_text_mode(text_mode);
-    ScreenMode = text_mode == 3 ? 3 : 2;
+    Program.screen_mode = text_mode == 3 ? 3 : 2;
 }
 
 std::string ScreenFixture::row_text(int y, int x1, int x2) const

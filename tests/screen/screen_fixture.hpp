@@ -49,7 +49,7 @@ std::string printable(std::string_view s);
 
 class ScreenFixture {
 public:
-    // text_mode: 3 colour, 2 monochrome; sets the console's mode and ScreenMode alike.
+    // text_mode: 3 colour, 2 monochrome; sets the console's mode and Program.screen_mode alike.
     explicit ScreenFixture(int text_mode = 3);
     ~ScreenFixture();
     ScreenFixture(const ScreenFixture&) = delete;

@@ -111,7 +111,7 @@ TEST_F(TopicTest, TheHighestAddressAboveItsRangeIsRefusedWithTheRange)
     };
     for (const Case& c : cases) {
         open(kNetwork);
-        SearchLimit = c.limit;
+        Program.search_limit = c.limit;
         backend.frames.clear();
         backend.bells = 0;
         type(c.typed);
@@ -125,7 +125,7 @@ TEST_F(TopicTest, TheHighestAddressAboveItsRangeIsRefusedWithTheRange)
         EXPECT_EQ(f->text(5, 49, 48 + int(std::strlen(c.typed))), c.typed);
         // Esc took the reason away: the prompt's own line came back.
         expect_text(3, 25, "Please input a decimal number ..");
-        SearchLimit = kHighestAddress;
+        Program.search_limit = kHighestAddress;
     }
 }
 

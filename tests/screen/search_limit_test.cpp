@@ -58,7 +58,7 @@ TEST_P(StartupLimitTest, StartupSearchStopsAtTheLimitAndShowsIt)
 {
     const LimitCase& c = GetParam();
     use_network(kNetwork);
-    SearchLimit = c.limit;
+    Program.search_limit = c.limit;
     // A key long after the modules stops the default's scan; the limited ones end before it.
     keys.push_typeahead_at(20 * kSecond, 'x');
     press('y');
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, StartupLimitTest,
 
 TEST_F(SearchLimitTest, SearchPromptStartsAtTheLimitAndRefusesMore)
 {
-    SearchLimit = 8;
+    Program.search_limit = 8;
     type("9");
     press(key::Enter);  // above the limit: a bell, and the prompt again
     press(key::Enter);  // 9 refused again
@@ -119,7 +119,7 @@ TEST_F(SearchLimitTest, SearchWithoutALimitShowsNoLimitRow)
 // the stopped scan's note comes first.
 TEST_F(SearchLimitTest, MainScreenSaysTheListIsLimited)
 {
-    SearchLimit = 8;
+    Program.search_limit = 8;
     keys.push_at(200 * kSecond, 'q');
     press(key::Enter);
     EXPECT_EQ(run_program(StartOptions{.title = false}), 0);
@@ -129,10 +129,10 @@ TEST_F(SearchLimitTest, MainScreenSaysTheListIsLimited)
     expect_text(*bar, 20, 24, "Limited list: no address above 8 searched");
     expect_colours(*bar, 20, 60, 24, 4, 7);
 
-    ScanStoppedAt = 3;
+    Program.scan_stopped_at = 3;
     EXPECT_EQ(main_screen_note(), "Partial list: the scan stopped at address 3");
-    ScanStoppedAt = -1;
-    SearchLimit = kHighestAddress;
+    Program.scan_stopped_at = -1;
+    Program.search_limit = kHighestAddress;
     EXPECT_EQ(main_screen_note(), "");
 }
 

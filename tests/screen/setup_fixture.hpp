@@ -6,8 +6,8 @@
 
 #include "link/transaction.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "screen/tools_fixture.hpp"
-#include "shell/program_state.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -39,7 +39,7 @@ protected:
     static std::vector<int> listed()
     {
         std::vector<int> out;
-        for (int n = 0; n < ModuleCount; ++n) out.push_back(list_address(n));
+        for (int n = 0; n < Program.module_count; ++n) out.push_back(list_address(n));
         return out;
     }
 

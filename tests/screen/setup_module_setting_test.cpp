@@ -93,7 +93,7 @@ TEST_F(SetupTest, AddressChangeMovesTheModuleAndRebuildsTheList)
     EXPECT_EQ(module_record(0x07).model_code, 31);
     EXPECT_EQ(session.old_address, 0x07);
     EXPECT_EQ(listed(), (std::vector<int>{0x07, 0x0A, 0xFF}));
-    EXPECT_EQ(ModuleCount, 3);
+    EXPECT_EQ(Program.module_count, 3);
     EXPECT_EQ(module_at(0x07).address, 0x07);
 }
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/base_unit/unit_setup.hpp"
 #include "setup/setup_entry.hpp"
-#include "shell/program_state.hpp"
 
 namespace {
 

@@ -234,7 +234,7 @@ TEST_F(ScreenTest, ShadowFollowsTheConsoleModeAtOpening)
     for (const auto& c : cases) {
         SCOPED_TRACE("console mode " + std::to_string(c.console_mode));
         console().reset();
-        ScreenMode = c.screen_mode;
+        Program.screen_mode = c.screen_mode;
         console().set_text_mode(c.console_mode);
         console().set_attribute(attr(7, 6));
         fill_rect(1, 1, 80, 25);

@@ -75,7 +75,7 @@ void ToolsFixture::expect_work_area(const screen_test::Cells& before, screen_tes
 
 void ToolsFixture::search(int highest)
 {
-    ModulesFound = scan_network(highest, ScanScreen::none) == 0 ? 1 : 0;
+    Program.modules_found = scan_network(highest, ScanScreen::none) == 0 ? 1 : 0;
     tap.sent.clear();
     tap.cr_times.clear();
     tap.replies.clear();

@@ -7,12 +7,12 @@
 
 #include "link/base_unit_commands.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "setup/base_unit/slot_alarm_editor.hpp"
 #include "setup/base_unit/slot_alarm_settings.hpp"
 #include "setup/base_unit/slot_pages.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_helpers.hpp"
-#include "shell/program_state.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "platform/console.hpp"
 #include "setup/base_unit/firmware_download.hpp"
 #include "setup/base_unit/output_pages.hpp"
@@ -17,7 +18,6 @@
 #include "setup/common/setup_helpers.hpp"
 #include "shell/editors.hpp"
 #include "shell/pick_list.hpp"
-#include "shell/program_state.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {

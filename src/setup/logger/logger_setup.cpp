@@ -10,6 +10,7 @@
 #include "link/logger_commands.hpp"
 #include "link/repeat.hpp"
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "platform/console.hpp"
 #include "settings/logger/logger_store.hpp"
@@ -17,7 +18,6 @@
 #include "setup/logger/logger_transfer.hpp"
 #include "shell/editors.hpp"
 #include "shell/pick_list.hpp"
-#include "shell/program_state.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 

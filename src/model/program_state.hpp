@@ -1,12 +1,33 @@
 #pragma once
 // The few values that outlive the screen that set them. Each is here because the program shows it again,
 // as the user left it, the next time that screen opens; everything else belongs to one run of a screen.
+#include <array>
 #include <cstdint>
 #include <string>
 
-#include "link/logger_commands.hpp"
+#include "model/logger_config.hpp"
+
+// The module list: found addresses in list order, 16 pages of 16.
+constexpr int kListPageSize = 16;
+constexpr int kListPages = 16;
+using ListPages = std::array<std::array<std::int16_t, kListPageSize>, kListPages>;
+ListPages empty_module_list();  // every entry -1
 
 struct ProgramState {
+    // What the last search found: the addresses in list order (-1 marks an entry without a module;
+    // address 255 is a module like any other), their number, the page on show, and whether any module
+    // was found at all.
+    ListPages list_pages = empty_module_list();
+    int module_count = 0;
+    int list_page = 0;
+    int modules_found = 0;
+    // The text mode found at start: 3 colour, 2 anything else (treated as monochrome).
+    int screen_mode = 3;
+    // The highest address the screen's searches try (--highest), and where the last search was stopped
+    // by a key (-1: it ran to its end), for the partial-list note.
+    int search_limit = 255;
+    int scan_stopped_at = -1;
+
     // The setup entry's module chooser opens on the line chosen last.
     int chooser_line = 0;
 

@@ -1,3 +1,0 @@
-#include "shell/program_state.hpp"
-
-ProgramState Program;
