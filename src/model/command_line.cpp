@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/printable.hpp"
+
 namespace {
 
 // Decimal, or hexadecimal after "0x"; no sign, no blanks, and a value past a long refused rather than
@@ -103,6 +105,11 @@ bool parse_listen_address(std::string_view text, std::string& host, int& port)
 }
 
 }  // namespace
+
+std::string refusal_text(const std::string& reason)
+{
+    return "tavo-util: " + platform::printable(reason) + "\ntry 'tavo-util --help'\n";
+}
 
 const char* usage_text()
 {

@@ -47,6 +47,15 @@ out=$("$TAVO_UTIL" --simulate --trace /dev/full --command '$012' 2>&1); status=$
 [ "$(cat "$E2E_TMP/err")" = "tavo-util: the trace file '$E2E_TMP/t.trace' is incomplete: File too large" ] ||
     e2e_fail "later trace failure: '$(cat "$E2E_TMP/err")'"
 
+# A bad option: the reason and where the usage is, on standard error alone, exit 2.
+for c in "--bogus|unknown option '--bogus'" "--scan --interval 5|--interval is used only with --record or --serve"; do
+    "$TAVO_UTIL" ${c%%|*} >"$E2E_TMP/out" 2>"$E2E_TMP/err"; status=$?
+    [ $status -eq 2 ] || e2e_fail "'${c%%|*}' exited $status"
+    [ "$(cat "$E2E_TMP/err")" = "tavo-util: ${c#*|}"$'\n'"try 'tavo-util --help'" ] ||
+        e2e_fail "'${c%%|*}': '$(cat "$E2E_TMP/err")'"
+    [ -s "$E2E_TMP/out" ] && e2e_fail "'${c%%|*}' wrote to standard output"
+done
+
 # tavo-sim's usage on standard output, and its version.
 "$TAVO_SIM" --help 2>/dev/null | grep -q '^usage: tavo-sim --pty PATH' || e2e_fail "tavo-sim --help not on standard output"
 [ "$("$TAVO_SIM" --version)" = "tavo-sim 3.04" ] || e2e_fail "tavo-sim --version: '$("$TAVO_SIM" --version 2>&1)'"
