@@ -60,6 +60,19 @@ done
 "$TAVO_SIM" --help 2>/dev/null | grep -q '^usage: tavo-sim --pty PATH' || e2e_fail "tavo-sim --help not on standard output"
 [ "$("$TAVO_SIM" --version)" = "tavo-sim 3.04" ] || e2e_fail "tavo-sim --version: '$("$TAVO_SIM" --version 2>&1)'"
 
+# tavo-sim writes a pair of test images for trying the firmware download; a folder not there is said.
+mkdir "$E2E_TMP/img"
+out=$("$TAVO_SIM" --write-images "$E2E_TMP/img"); status=$?
+[ $status -eq 0 ] && [ "$out" = "test images written: $E2E_TMP/img/download.img (21760 bytes), $E2E_TMP/img/rsrom.img (131072 bytes)" ] ||
+    e2e_fail "--write-images: $status '$out'"
+[ "$(stat -c %s "$E2E_TMP/img/download.img") $(stat -c %s "$E2E_TMP/img/rsrom.img")" = "21760 131072" ] ||
+    e2e_fail "image sizes: $(ls -l "$E2E_TMP/img")"
+cmp -s <(head -c 22 "$E2E_TMP/img/rsrom.img") <(printf 'rsrom.img test image\r\n') ||
+    e2e_fail "rsrom.img starts: $(head -c 22 "$E2E_TMP/img/rsrom.img" | od -An -c)"
+out=$("$TAVO_SIM" --write-images "$E2E_TMP/none" 2>&1); status=$?
+[ $status -eq 1 ] && [ "$out" = "tavo-sim: cannot write '$E2E_TMP/none/download.img': No such file or directory" ] ||
+    e2e_fail "--write-images into no folder: $status '$out'"
+
 # On a terminal the scan says where it is.
 printf '' >"$E2E_TMP/empty.net"
 e2e_start_shell_status "$(q "$TAVO_UTIL") --simulate=$(q "$E2E_TMP/empty.net") --highest 60 --scan"

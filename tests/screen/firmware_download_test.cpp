@@ -19,6 +19,7 @@
 #include "screen/setup_fixture.hpp"
 #include "setup/base_unit/firmware_download.hpp"
 #include "setup/base_unit/unit_setup.hpp"
+#include "test_images.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {
@@ -164,6 +165,35 @@ private:
     std::unique_ptr<platform::SerialPort> inner_;
     platform::Nanos killed_at_;
 };
+
+// tavo-sim --write-images: a pair the screen sends whole, block for block, to the simulated loader.
+TEST_F(FirmwareDownloadTest, TheSimulatorsTestImagesGoThroughWhole)
+{
+    std::string why;
+    ASSERT_TRUE(sim::write_test_images(".", why)) << why;
+    loader_network();
+    answer('2');
+    press_after(key::Enter);
+    EXPECT_EQ(firmware_download(0), 0);
+    EXPECT_NE(frame_with(22, 18, "Firmware download is completed,"), nullptr);
+    const sim::Loader& l = loader();
+    EXPECT_EQ(l.completed, 2);
+    const Bytes first_image = sim::test_image("download.img", 170 * 128);
+    EXPECT_EQ(std::string(first_image.begin(), first_image.begin() + 25), "download.img test image\r\n");
+    EXPECT_EQ(first_image[25], std::uint8_t(25));  // then the pattern
+    EXPECT_EQ(first_image[300], std::uint8_t(300 + 1));
+    EXPECT_EQ(l.images[0], first_image);
+    EXPECT_EQ(l.images[1], sim::test_image("rsrom.img", 1024 * 128));
+}
+
+// A folder that is not there: the reason, and no file.
+TEST(TestImages, AFolderThatIsNotThereGivesTheReason)
+{
+    std::string why;
+    EXPECT_FALSE(sim::write_test_images("/nonexistent/tavo", why));
+    EXPECT_EQ(why.rfind("cannot write '/nonexistent/tavo/download.img': ", 0), 0u) << why;
+    EXPECT_NE(why.find("No such file or directory"), std::string::npos) << why;
+}
 
 TEST_F(FirmwareDownloadTest, APeerKilledDuringTheTransferLeavesTheLineToComeBackAt9600)
 {
