@@ -12,8 +12,10 @@ namespace sim {
 std::vector<std::uint8_t> test_image(const std::string& name, std::size_t bytes)
 {
     std::vector<std::uint8_t> image(bytes);
-    for (std::size_t i = 0; i < bytes; ++i) image[i] = std::uint8_t(i + i / 256);
-    const std::string head = name + " test image\r\n";
+    // Letters only: another module of the network, hearing the blocks too, never finds a command in
+    // them. The letter is the block's number, so that a block out of place shows.
+    for (std::size_t i = 0; i < bytes; ++i) image[i] = std::uint8_t('A' + i / 128 % 26);
+    const std::string head = name + " test image ";
     std::memcpy(image.data(), head.data(), std::min(head.size(), bytes));
     return image;
 }

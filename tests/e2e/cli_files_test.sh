@@ -67,8 +67,8 @@ out=$("$TAVO_SIM" --write-images "$E2E_TMP/img"); status=$?
     e2e_fail "--write-images: $status '$out'"
 [ "$(stat -c %s "$E2E_TMP/img/download.img") $(stat -c %s "$E2E_TMP/img/rsrom.img")" = "21760 131072" ] ||
     e2e_fail "image sizes: $(ls -l "$E2E_TMP/img")"
-cmp -s <(head -c 22 "$E2E_TMP/img/rsrom.img") <(printf 'rsrom.img test image\r\n') ||
-    e2e_fail "rsrom.img starts: $(head -c 22 "$E2E_TMP/img/rsrom.img" | od -An -c)"
+[ "$(head -c 24 "$E2E_TMP/img/rsrom.img")" = "rsrom.img test image AAA" ] ||
+    e2e_fail "rsrom.img starts: $(head -c 24 "$E2E_TMP/img/rsrom.img" | od -An -c)"
 out=$("$TAVO_SIM" --write-images "$E2E_TMP/none" 2>&1); status=$?
 [ $status -eq 1 ] && [ "$out" = "tavo-sim: cannot write '$E2E_TMP/none/download.img': No such file or directory" ] ||
     e2e_fail "--write-images into no folder: $status '$out'"

@@ -179,9 +179,11 @@ TEST_F(FirmwareDownloadTest, TheSimulatorsTestImagesGoThroughWhole)
     const sim::Loader& l = loader();
     EXPECT_EQ(l.completed, 2);
     const Bytes first_image = sim::test_image("download.img", 170 * 128);
-    EXPECT_EQ(std::string(first_image.begin(), first_image.begin() + 25), "download.img test image\r\n");
-    EXPECT_EQ(first_image[25], std::uint8_t(25));  // then the pattern
-    EXPECT_EQ(first_image[300], std::uint8_t(300 + 1));
+    EXPECT_EQ(std::string(first_image.begin(), first_image.begin() + 25), "download.img test image A");
+    EXPECT_EQ(first_image[127], 'A');
+    EXPECT_EQ(first_image[300], 'C');           // block 2
+    EXPECT_EQ(first_image[26 * 128 + 5], 'A');  // block 26
+    EXPECT_EQ(first_image.back(), 'A' + 169 % 26);
     EXPECT_EQ(l.images[0], first_image);
     EXPECT_EQ(l.images[1], sim::test_image("rsrom.img", 1024 * 128));
 }
