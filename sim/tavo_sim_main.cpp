@@ -22,6 +22,7 @@
 #include "network_file.hpp"
 #include "params.hpp"
 #include "platform/printable.hpp"
+#include "test_images.hpp"
 
 namespace {
 
@@ -47,6 +48,7 @@ constexpr const char* kUsage =
     "usage: tavo-sim --pty PATH [--network FILE]\n"
     "       tavo-sim --tcp PORT [--baud N] [--network FILE]\n"
     "       tavo-sim --list [--network FILE]\n"
+    "       tavo-sim --write-images DIR\n"
     "       tavo-sim --help | --version\n";
 constexpr const char* kSimVersion = "3.04";
 
@@ -164,7 +166,20 @@ int main(int argc, char** argv)
             baud = *rate;
         } else if (a == "--network") network_file = value();
         else if (a == "--list") list = true;
-        else if (a == "--help") return std::fputs(kUsage, stdout) < 0 ? 1 : 0;
+        else if (a == "--write-images") {
+            // A pair of images for trying the base unit's firmware download against the simulation.
+            const std::string dir = value();
+            if (argc != 3) return usage("--write-images takes only its folder");
+            std::string why;
+            if (!sim::write_test_images(dir, why)) {
+                std::fprintf(stderr, "tavo-sim: %s\n", platform::printable(why).c_str());
+                return 1;
+            }
+            std::printf("test images written: %s/download.img (%zu bytes), %s/rsrom.img (%zu bytes)\n",
+                        platform::printable(dir).c_str(), sim::kFirstImageBytes, platform::printable(dir).c_str(),
+                        sim::kFirmwareBytes);
+            return 0;
+        } else if (a == "--help") return std::fputs(kUsage, stdout) < 0 ? 1 : 0;
         else if (a == "--version") return std::printf("tavo-sim %s\n", kSimVersion) < 0 ? 1 : 0;
         else return usage(("unknown option " + a).c_str());
     }

@@ -108,8 +108,7 @@ int main(int argc, char** argv)
 {
     ParseResult pr = parse_command_line(argc, argv);
     if (!pr.ok) {
-        // The error quotes the argument as given: shown escaped, as every outside text.
-        std::fprintf(stderr, "tavo-util: %s\n%s", platform::printable(pr.error).c_str(), usage_text());
+        std::fputs(refusal_text(pr.error).c_str(), stderr);
         return 2;
     }
     const CommandLine& cl = pr.cl;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -323,23 +324,40 @@ int run_record_mode(const CommandLine& cl, std::FILE* err, const RecordHooks& ho
     Put last = put(target, start, hooks.stop, why);
     if (last == Put::failed) status = 3;
     auto& clk = platform::clock();
+    // Nothing else shows on a terminal until Ctrl-C: a line there says the recording goes on.
+    const bool progress = hooks.progress ? *hooks.progress : ::isatty(::fileno(err)) == 1;
+    std::size_t progress_width = 0;
     while (last == Put::done) {
         if (hooks.stop && hooks.stop()) break;  // also one that came while a long file was read
         const platform::Nanos began = clk.now();
         std::vector<std::string> cells{stamp()};
         std::vector<std::string> values;
-        if (!sweep_cells(values, hooks.stop)) break;
+        int answering = 0;
+        const auto count_answer = [&values, &answering](int, std::size_t first) {
+            answering += std::find(values.begin() + long(first), values.end(), "comm error") == values.end();
+        };
+        if (!sweep_cells(values, hooks.stop, count_answer)) break;
         cells.insert(cells.end(), values.begin(), values.end());
         last = put(target, csv_line(cells), hooks.stop, why);
         if (last == Put::failed) status = 3;
         if (last != Put::done) break;
         ++sweeps;
+        if (progress) {
+            char text[160];
+            const int n =
+                std::snprintf(text, sizeof text, "tavo-util: sweep %ld, %ld row%s written, %d of %d modules answering",
+                              sweeps, sweeps, sweeps == 1 ? "" : "s", answering, Program.module_count);
+            progress_width = std::max(progress_width, std::size_t(std::max(n, 0)));
+            std::fprintf(err, "\r%s ", text);
+            std::fflush(err);
+        }
         if (hooks.after_sweep) hooks.after_sweep(sweeps);
         if (!wait_until(began + platform::Nanos(cl.interval_ms) * 1'000'000, hooks.stop)) break;
     }
     ::close(target.fd);
     set_no_answer_reporter(nullptr);
     close_line();
+    if (progress_width > 0) std::fprintf(err, "\r%*s\r", int(progress_width + 1), "");
     const char* cut = target.cut ? ", the next one cut short" : "";
     if (status == 3) {
         std::fprintf(err, "tavo-util: cannot write '%s': %s; recording stopped after %ld row%s%s\n", shown.c_str(),

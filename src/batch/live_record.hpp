@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct RecordHooks {
     StopCheck stop;                                // asked between modules and while waiting
     std::function<std::string()> time_stamp;       // empty: the wall clock, ISO-8601 UTC with ms
     std::function<void(long sweeps)> after_sweep;  // a row was written (tests change the network here)
+    // The progress line on `err` after each row (sweeps, rows, modules answering); unset: while `err`
+    // is a terminal.
+    std::optional<bool> progress;
 };
 
 // The CSV header's cells after "time": "ADDR(HEX) MODEL" a module, a multi-channel module's

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "batch/module_settings.hpp"
@@ -37,14 +38,16 @@ std::string shown_name(const ModuleRecord& r)
     return platform::printable(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
 }
 
-std::string label(int address, const ModuleRecord& r)
+std::string module_name(const ordered_json& m) { return m["name"].get<std::string>(); }
+
+// "10(0AH) 6832": the name the module gave, or for one not found the file's, so that a missing module
+// is still named.
+std::string label(int address, const ModuleRecord& r, const ordered_json& m)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%3d(%02XH) ", address, address);
-    return text + (r.name[0] ? shown_name(r) : "?");
+    return text + (r.name[0] ? shown_name(r) : platform::printable(module_name(m)));
 }
-
-std::string module_name(const ordered_json& m) { return m["name"].get<std::string>(); }
 
 // Why a module of the file gets nothing written; empty when it may be written.
 std::string refusal(const ordered_json& m, int address)
@@ -136,15 +139,15 @@ std::vector<Difference> settings_differences(const ordered_json& file, const ord
     return out;
 }
 
-int run_restore_mode(const CommandLine& cl, std::FILE* in, std::FILE* out, std::FILE* err)
+int run_restore_mode(const CommandLine& cl, std::FILE* in, std::FILE* out, std::FILE* err, const StopCheck& stop)
 {
     const std::string shown = platform::printable(cl.restore_file);
     std::string text, why;
     RestoreRead read = RestoreRead::ok;
     {
         // A FIFO may wait for its writer: a signal ends that wait as it would end the program.
-        StopRequests stop(false);
-        read = read_restore_text(cl.restore_file, text, why, stop.check());
+        StopRequests waiting(false);
+        read = read_restore_text(cl.restore_file, text, why, waiting.check());
     }
     if (read == RestoreRead::unreadable) {
         std::fprintf(err, "tavo-util: cannot read '%s': %s\n", shown.c_str(), why.c_str());
@@ -166,7 +169,7 @@ int run_restore_mode(const CommandLine& cl, std::FILE* in, std::FILE* out, std::
         p.address = m["address"].get<int>();
         p.file = m;
         const ModuleRecord& r = module_record(p.address);
-        p.who = r.present == 1 ? label(p.address, r) : label(p.address, ModuleRecord{});
+        p.who = r.present == 1 ? label(p.address, r, m) : label(p.address, ModuleRecord{}, m);
         p.refused = searched == 0 ? refusal(m, p.address) : "not found on the network";
         if (!p.refused.empty()) {
             std::fprintf(out, "%s: %s\n", p.who.c_str(), p.refused.c_str());
@@ -200,8 +203,19 @@ int run_restore_mode(const CommandLine& cl, std::FILE* in, std::FILE* out, std::
             return finish(1);
         }
     }
-    bool all_well = true;
+    // Ctrl-C or SIGTERM while writing: the module being written is finished, the rest left as they are.
+    std::optional<StopRequests> own_stop;
+    if (!stop) own_stop.emplace(false);
+    const StopCheck asked = stop ? stop : own_stop->check();
+    bool all_well = true, stopped = false;
+    std::string not_written;
     for (Planned& p : plan) {
+        stopped = stopped || asked();
+        if (stopped) {
+            if (p.refused.empty() && writable(p.diffs, module_record(p.address).answers_at_00 == 1))
+                not_written += (not_written.empty() ? "" : ", ") + p.who.substr(p.who.find_first_not_of(' '));
+            continue;
+        }
         if (!p.refused.empty()) {
             std::fprintf(out, "%s: failed (%s)\n", p.who.c_str(), p.refused.c_str());
             all_well = false;
@@ -223,6 +237,11 @@ int run_restore_mode(const CommandLine& cl, std::FILE* in, std::FILE* out, std::
         std::string still;
         for (const Difference& d : left) still += (still.empty() ? "" : ", ") + d.place;
         std::fprintf(out, "%s: failed%s%s\n", p.who.c_str(), still.empty() ? "" : ", still differs: ", still.c_str());
+    }
+    // Stopped with nothing left to write is no partial restore.
+    if (!not_written.empty()) {
+        std::fprintf(err, "tavo-util: stopped; not written: %s\n", not_written.c_str());
+        return finish(1);
     }
     return finish(all_well ? 0 : 1);
 }

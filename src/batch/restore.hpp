@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "batch/stop_request.hpp"
 #include "model/command_line.hpp"
 
 // One restorable value that differs between the file and the module.
@@ -26,4 +27,7 @@ std::vector<Difference> settings_differences(const nlohmann::ordered_json& file,
 // Exit status: 0 nothing differs any more (--dry-run: nothing differs); 1 something differs still (a
 // module failed, was refused, is missing, or the question was not answered "y"; --dry-run: something
 // differs); 2 the file cannot be read or is refused, or the line cannot be opened.
-int run_restore_mode(const CommandLine& cl, std::FILE* in = stdin, std::FILE* out = stdout, std::FILE* err = stderr);
+// A stop (`stop`, or Ctrl-C and SIGTERM when it is empty) while writing ends the writes after the
+// module being written; the modules left unwritten are named on `err`, and the status is 1.
+int run_restore_mode(const CommandLine& cl, std::FILE* in = stdin, std::FILE* out = stdout, std::FILE* err = stderr,
+                     const StopCheck& stop = {});

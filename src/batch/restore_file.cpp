@@ -13,6 +13,7 @@
 #include "batch/module_settings.hpp"
 #include "batch/restore_family_check.hpp"
 #include "model/module_table.hpp"
+#include "platform/printable.hpp"
 #include "settings/common/configuration_settings.hpp"
 
 using nlohmann::ordered_json;
@@ -59,13 +60,14 @@ public:
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return open(true); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) override
+    bool parse_error(std::size_t byte, const std::string& token, const nlohmann::detail::exception& e) override
     {
         // 406: a number JSON can write and a double cannot hold (1e999).
         if (e.id == 406) why = place() + ": " + cut(token, kQuoted) + " is too large a number";
-        else why = "not JSON: " + cut(e.what(), 4 * kQuoted);
+        else broken_at = byte;
         return false;
     }
+    std::size_t broken_at = 0;  // where the text stopped being JSON: the library's count of bytes read
 
 private:
     struct Level {
@@ -104,6 +106,20 @@ private:
         return p.empty() ? "the file" : p;
     }
 };
+
+// Where a text stops being JSON, in words: the library's own message names its internals. `byte` is
+// its count of bytes read, the last of them the one that broke the text.
+std::string broken_json(const std::string& text, std::size_t byte)
+{
+    const std::size_t end = std::min(byte, text.size());
+    const std::size_t line = 1 + std::size_t(std::count(text.begin(), text.begin() + long(end), '\n'));
+    if (byte > text.size() || byte == 0)
+        return "not JSON: the text ends at line " + std::to_string(line) + " before its JSON is complete";
+    const std::size_t newline = text.rfind('\n', end - 1);
+    const std::size_t column = newline == std::string::npos ? end : end - newline - 1;
+    return "not JSON: line " + std::to_string(line) + ", column " + std::to_string(column) + ": unexpected '" +
+           platform::printable(text.substr(end - 1, 1)) + "'";
+}
 
 const ordered_json& at(const ordered_json& j, const char* key)
 {
@@ -335,7 +351,7 @@ bool parse_restore_file(const std::string& text, RestoreFile& out, std::string& 
     }
     Locator where;
     if (!ordered_json::sax_parse(text, &where)) {
-        why = where.why.empty() ? "not JSON" : where.why;
+        why = !where.why.empty() ? where.why : where.broken_at > 0 ? broken_json(text, where.broken_at) : "not JSON";
         return false;
     }
     const ordered_json doc = ordered_json::parse(text, nullptr, false);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/printable.hpp"
+
 namespace {
 
 // Decimal, or hexadecimal after "0x"; no sign, no blanks, and a value past a long refused rather than
@@ -343,6 +345,11 @@ Error check_modes(const CommandLine& cl, const Given& given)
 }
 
 }  // namespace
+
+std::string refusal_text(const std::string& reason)
+{
+    return "tavo-util: " + platform::printable(reason) + "\ntry 'tavo-util --help'\n";
+}
 
 const char* usage_text()
 {

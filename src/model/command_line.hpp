@@ -60,4 +60,7 @@ struct ParseResult {
 
 ParseResult parse_command_line(int argc, char** argv);
 const char* usage_text();
+// What a refused command line prints on standard error: the reason alone and where the usage is, so
+// that on a 25-line terminal the reason stays in sight. The reason is shown escaped.
+std::string refusal_text(const std::string& reason);
 constexpr const char* kProgramVersion = "3.04";

@@ -115,6 +115,11 @@ int search_for_mode(const CommandLine& cl, std::FILE* err, const std::function<b
 int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, const ScanReport& report)
 {
     const int searched = search_for_mode(cl, err);
+    // Modules set to another rate are silent at this one: the search at every rate finds them.
+    if (searched == 1)
+        std::fprintf(err,
+                     "tavo-util: modules set to another rate answer only at theirs: try 'tavo-util --scan "
+                     "--all-rates'\n");
     if (searched != 0) return searched;
     set_no_answer_reporter(nullptr);
     close_line();

@@ -42,4 +42,22 @@ grep -q "^ 10(0AH) 6832: restored" <<<"$out" && grep -q "^ 55(37H) 6837: restore
     e2e_fail "restore: '$out'"
 out=$(timeout 60 "$TAVO_UTIL" --com1 "$tcp" --highest 60 --restore "$file" --dry-run 2>&1); status=$?
 [ $status -eq 0 ] || e2e_fail "after the restore something still differs: $out"
+
+# Ctrl-C during --restore --yes: the module being written is finished, the other one is named as not
+# written, and the status says the network still differs. The signal goes when the first write is on
+# the line.
+sed 's/"high_limit": 7.0/"high_limit": 5.0/; s/"channel_enable": 15/"channel_enable": 7/' "$file" >"$E2E_TMP/other.json"
+timeout 60 "$TAVO_UTIL" --com1 "$tcp" --highest 60 --restore "$E2E_TMP/other.json" --yes --trace "$E2E_TMP/t.trace" \
+    >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+pid=$!
+for _ in $(seq 200); do grep -q "TX @0AHI" "$E2E_TMP/t.trace" 2>/dev/null && break; sleep 0.05; done
+kill -INT $pid
+wait $pid; status=$?
+[ $status -eq 1 ] || e2e_fail "stopped restore exited $status: $(cat "$E2E_TMP/err")"
+grep -q "^ 10(0AH) 6832: restored" "$E2E_TMP/out" || e2e_fail "stopped restore: '$(cat "$E2E_TMP/out")'"
+[ "$(cat "$E2E_TMP/err")" = "tavo-util: stopped; not written: 55(37H) 6837" ] ||
+    e2e_fail "stopped restore said: '$(cat "$E2E_TMP/err")'"
+out=$(timeout 60 "$TAVO_UTIL" --com1 "$tcp" --highest 60 --restore "$E2E_TMP/other.json" --dry-run 2>&1)
+[ "$out" = " 10(0AH) 6832: nothing differs
+ 55(37H) 6837: channel_enable 15 -> 7" ] || e2e_fail "after the stopped restore: '$out'"
 e2e_pass

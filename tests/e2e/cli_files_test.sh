@@ -47,9 +47,31 @@ out=$("$TAVO_UTIL" --simulate --trace /dev/full --command '$012' 2>&1); status=$
 [ "$(cat "$E2E_TMP/err")" = "tavo-util: the trace file '$E2E_TMP/t.trace' is incomplete: File too large" ] ||
     e2e_fail "later trace failure: '$(cat "$E2E_TMP/err")'"
 
+# A bad option: the reason and where the usage is, on standard error alone, exit 2.
+for c in "--bogus|unknown option '--bogus'" "--scan --interval 5|--interval is used only with --record or --serve"; do
+    "$TAVO_UTIL" ${c%%|*} >"$E2E_TMP/out" 2>"$E2E_TMP/err"; status=$?
+    [ $status -eq 2 ] || e2e_fail "'${c%%|*}' exited $status"
+    [ "$(cat "$E2E_TMP/err")" = "tavo-util: ${c#*|}"$'\n'"try 'tavo-util --help'" ] ||
+        e2e_fail "'${c%%|*}': '$(cat "$E2E_TMP/err")'"
+    [ -s "$E2E_TMP/out" ] && e2e_fail "'${c%%|*}' wrote to standard output"
+done
+
 # tavo-sim's usage on standard output, and its version.
 "$TAVO_SIM" --help 2>/dev/null | grep -q '^usage: tavo-sim --pty PATH' || e2e_fail "tavo-sim --help not on standard output"
 [ "$("$TAVO_SIM" --version)" = "tavo-sim 3.04" ] || e2e_fail "tavo-sim --version: '$("$TAVO_SIM" --version 2>&1)'"
+
+# tavo-sim writes a pair of test images for trying the firmware download; a folder not there is said.
+mkdir "$E2E_TMP/img"
+out=$("$TAVO_SIM" --write-images "$E2E_TMP/img"); status=$?
+[ $status -eq 0 ] && [ "$out" = "test images written: $E2E_TMP/img/download.img (21760 bytes), $E2E_TMP/img/rsrom.img (131072 bytes)" ] ||
+    e2e_fail "--write-images: $status '$out'"
+[ "$(stat -c %s "$E2E_TMP/img/download.img") $(stat -c %s "$E2E_TMP/img/rsrom.img")" = "21760 131072" ] ||
+    e2e_fail "image sizes: $(ls -l "$E2E_TMP/img")"
+[ "$(head -c 24 "$E2E_TMP/img/rsrom.img")" = "rsrom.img test image AAA" ] ||
+    e2e_fail "rsrom.img starts: $(head -c 24 "$E2E_TMP/img/rsrom.img" | od -An -c)"
+out=$("$TAVO_SIM" --write-images "$E2E_TMP/none" 2>&1); status=$?
+[ $status -eq 1 ] && [ "$out" = "tavo-sim: cannot write '$E2E_TMP/none/download.img': No such file or directory" ] ||
+    e2e_fail "--write-images into no folder: $status '$out'"
 
 # On a terminal the scan says where it is.
 printf '' >"$E2E_TMP/empty.net"

@@ -27,6 +27,18 @@ kill -INT $rec; wait $rec; status=$?
 grep -vq '^time' "$E2E_TMP/live.csv" || e2e_fail "no rows"
 grep -v '^time' "$E2E_TMP/live.csv" | grep -qvE '^[0-9-]+T[0-9:.]+Z,-?[0-9.]+ V$' && e2e_fail "bad row: $(cat "$E2E_TMP/live.csv")"
 
+# On a terminal a progress line says the recording goes on; Ctrl-C leaves only the count of rows.
+e2e_start_shell_status "$(printf '%q' "$TAVO_UTIL") --com1 $(printf '%q' "$pty") --highest 3 --record $(printf '%q' "$E2E_TMP/tty.csv") --interval 200"
+e2e_wait_text "tavo-util: sweep 2, 2 rows written, 1 of 1 modules answering"
+e2e_keys C-c
+e2e_wait_text "status=0"
+e2e_capture | grep -q "modules answering" && e2e_fail "progress line left behind: $(e2e_capture)"
+rows=$(grep -vc '^time' "$E2E_TMP/tty.csv")
+# The terminal's own "^C" echo stays where the key was pressed, past the message.
+[[ "$(e2e_capture | grep -F "rows written")" == "tavo-util: $rows rows written to '$E2E_TMP/tty.csv'"* ]] ||
+    e2e_fail "after Ctrl-C: $(e2e_capture)"
+e2e_kill
+
 ESC=$'\033' BEL=$'\007'
 no_raw_control() {  # what, text
     case "$2" in *"$ESC"* | *"$BEL"*) e2e_fail "$1: a raw control byte: $(printf '%q' "$2")" ;; esac

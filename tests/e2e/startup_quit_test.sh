@@ -7,7 +7,7 @@ e2e_init "$@"
 out=$("$TAVO_UTIL" --bogus 2>&1); status=$?
 [ $status -eq 2 ] || e2e_fail "--bogus exited $status"
 grep -q "unknown option '--bogus'" <<<"$out" || e2e_fail "no message for --bogus: $out"
-grep -q "^usage: tavo-util" <<<"$out" || e2e_fail "no usage for --bogus"
+grep -q "^try 'tavo-util --help'$" <<<"$out" || e2e_fail "no pointer to --help for --bogus"
 [ "$("$TAVO_UTIL" --version)" = "tavo-util 3.04" ] || e2e_fail "--version"
 "$TAVO_UTIL" --help | grep -q -- "--simulate" || e2e_fail "--help"
 # A network file that cannot be used is reported before any screen, naming the line.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -160,6 +161,80 @@ TEST_F(BackupRestoreTest, DryRunAndADeclinedQuestionWriteNothing)
     EXPECT_EQ(restore(kChanged, false, false), 1);
     EXPECT_EQ(changes(take_commands()), Commands{});
     EXPECT_NE(contents(out).find("(y/N)? \nnothing written\n"), std::string::npos);
+}
+
+// A module of the file that is not on the network is named with the file's model, not "?".
+TEST_F(BackupRestoreTest, MissingModuleIsNamedWithTheFilesModel)
+{
+    save(kSaved);
+    const std::string without_6832 =
+        replaced(kSaved, "model=6832 address=0x0A range=0x08 alarm=momentary high=7 low=-2\n", "");
+    EXPECT_EQ(restore(without_6832, false, true), 1);
+    EXPECT_EQ(contents(out),
+              " 18(12H) 6831: nothing differs\n"
+              " 10(0AH) 6832: not found on the network\n"
+              " 55(37H) 6837: nothing differs\n"
+              " 18(12H) 6831: unchanged\n"
+              " 10(0AH) 6832: failed (not found on the network)\n"
+              " 55(37H) 6837: unchanged\n");
+    EXPECT_EQ(changes(take_commands()), Commands{});
+}
+
+// A stop while writing (Ctrl-C, SIGTERM) ends after the module being written: the others keep what
+// they hold, are named, and the status says the network still differs.
+TEST_F(BackupRestoreTest, StopWhileWritingNamesTheModulesNotWritten)
+{
+    struct Case {
+        const char* what;
+        int modules_before_stop;
+        Commands written;
+        const char* out_tail;
+        const char* err;
+        int status;
+    };
+    const Case cases[] = {
+        {"after the first",
+         1,
+         {"%0012050600", "@00HI+1.0000", "@00LO-1.5000"},
+         " 18(12H) 6831: restored\n",
+         "tavo-util: stopped; not written: 10(0AH) 6832, 55(37H) 6837\n",
+         1},
+        {"after the second",
+         2,
+         {"%0012050600", "@00HI+1.0000", "@00LO-1.5000", "%0A0A080600", "@0AHI+07.000"},
+         " 18(12H) 6831: restored\n 10(0AH) 6832: restored\n",
+         "tavo-util: stopped; not written: 55(37H) 6837\n",
+         1},
+        // Nothing was left to write: no partial restore.
+        {"after the last",
+         3,
+         {"%0012050600", "@00HI+1.0000", "@00LO-1.5000", "%0A0A080600", "@0AHI+07.000", "$3750F"},
+         " 18(12H) 6831: restored\n 10(0AH) 6832: restored\n 55(37H) 6837: restored\n",
+         "",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        save(kSaved);
+        std::fclose(out);
+        std::fclose(err);
+        out = std::tmpfile();
+        err = std::tmpfile();
+        use_network(kChanged);
+        take_commands();
+        CommandLine r = cl;
+        r.backup_file.clear();
+        r.restore_file = path;
+        r.yes = true;
+        int asked = 0;
+        const StopCheck stop = [&] { return asked++ >= c.modules_before_stop; };
+        EXPECT_EQ(run_restore_mode(r, answer, out, err, stop), c.status);
+        EXPECT_EQ(changes(take_commands()), c.written);
+        const std::string text = contents(out);
+        ASSERT_GE(text.size(), std::strlen(c.out_tail));
+        EXPECT_EQ(text.substr(text.size() - std::strlen(c.out_tail)), c.out_tail) << text;
+        EXPECT_EQ(contents(err), c.err);
+    }
 }
 
 TEST_F(BackupRestoreTest, LineRateGoesOnlyToAModuleInItsInitState)

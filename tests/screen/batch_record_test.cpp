@@ -112,6 +112,26 @@ TEST_F(RecordTest, RowPerSweepWithChangingValues)
     EXPECT_EQ(err_text(), "tavo-util: 4 rows written to '" + path + "'\n");
 }
 
+// On a terminal a progress line after each row: sweeps, rows and the modules answering, gone before
+// the last message. Not on a file or a pipe.
+TEST_F(RecordTest, ProgressLineCountsSweepsRowsAndModulesAnswering)
+{
+    change = [this](long n) {
+        if (n == 1) module_at(9)->faults.no_reply = true;
+        if (n == 2) module_at(5)->faults.no_reply = true;
+    };
+    RecordHooks h = hooks(3);
+    h.progress = true;
+    EXPECT_EQ(run_record_mode(cl, err, h), 0);
+    // The longest line and its blank.
+    const std::string clear = "\r" + std::string(61, ' ') + "\r";
+    EXPECT_EQ(err_text(),
+              "\rtavo-util: sweep 1, 1 row written, 3 of 3 modules answering "
+              "\rtavo-util: sweep 2, 2 rows written, 2 of 3 modules answering "
+              "\rtavo-util: sweep 3, 3 rows written, 1 of 3 modules answering " +
+                  clear + "tavo-util: 3 rows written to '" + path + "'\n");
+}
+
 // A file that exists keeps its rows; a header only when the modules differ from its last one.
 TEST_F(RecordTest, AppendingKeepsRowsAndWritesHeaderOnlyForNewColumns)
 {

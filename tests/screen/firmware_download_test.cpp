@@ -19,6 +19,7 @@
 #include "screen/setup_fixture.hpp"
 #include "setup/base_unit/firmware_download.hpp"
 #include "setup/base_unit/unit_setup.hpp"
+#include "test_images.hpp"
 #include "unit/temp_dir.hpp"
 
 namespace {
@@ -130,7 +131,7 @@ TEST_F(FirmwareDownloadTest, BothImagesArriveWholeAndTheLineEndsAt9600)
     EXPECT_EQ(done->text(18, 63, 67), "100 %");
     // Once the message has gone: steps 0 to 54 red on black, the percentage white on cyan.
     for (int x = 5; x <= 59; ++x) EXPECT_EQ(attr_at(x, 18), 0x04) << x;
-    EXPECT_EQ(char_at(5, 18), 178);
+    for (int x = 5; x <= 59; ++x) EXPECT_EQ(char_at(x, 18), 219) << x;  // a full block each
     expect_colours(63, 67, 18, 15, 3);
 
     ASSERT_TRUE(line_is_open());
@@ -164,6 +165,37 @@ private:
     std::unique_ptr<platform::SerialPort> inner_;
     platform::Nanos killed_at_;
 };
+
+// tavo-sim --write-images: a pair the screen sends whole, block for block, to the simulated loader.
+TEST_F(FirmwareDownloadTest, TheSimulatorsTestImagesGoThroughWhole)
+{
+    std::string why;
+    ASSERT_TRUE(sim::write_test_images(".", why)) << why;
+    loader_network();
+    answer('2');
+    press_after(key::Enter);
+    EXPECT_EQ(firmware_download(0), 0);
+    EXPECT_NE(frame_with(22, 18, "Firmware download is completed,"), nullptr);
+    const sim::Loader& l = loader();
+    EXPECT_EQ(l.completed, 2);
+    const Bytes first_image = sim::test_image("download.img", 170 * 128);
+    EXPECT_EQ(std::string(first_image.begin(), first_image.begin() + 25), "download.img test image A");
+    EXPECT_EQ(first_image[127], 'A');
+    EXPECT_EQ(first_image[300], 'C');           // block 2
+    EXPECT_EQ(first_image[26 * 128 + 5], 'A');  // block 26
+    EXPECT_EQ(first_image.back(), 'A' + 169 % 26);
+    EXPECT_EQ(l.images[0], first_image);
+    EXPECT_EQ(l.images[1], sim::test_image("rsrom.img", 1024 * 128));
+}
+
+// A folder that is not there: the reason, and no file.
+TEST(TestImages, AFolderThatIsNotThereGivesTheReason)
+{
+    std::string why;
+    EXPECT_FALSE(sim::write_test_images("/nonexistent/tavo", why));
+    EXPECT_EQ(why.rfind("cannot write '/nonexistent/tavo/download.img': ", 0), 0u) << why;
+    EXPECT_NE(why.find("No such file or directory"), std::string::npos) << why;
+}
 
 TEST_F(FirmwareDownloadTest, APeerKilledDuringTheTransferLeavesTheLineToComeBackAt9600)
 {
@@ -238,6 +270,10 @@ TEST_F(FirmwareDownloadTest, TheQuestionsAndTheirTexts)
     expect_text(f, 24, 16, "rsrom.img");
     EXPECT_EQ(f.cell(1, 4).ch, 0xC9);  // the double frame's corner
     EXPECT_EQ(f.attr(1, 4), 0x17);
+    // Below the frame: what the two files are, where they come from and what is checked of them.
+    expect_text(f, 1, 24, "download.img is sent first (170 blocks of 128 bytes), the firmware next (1024).");
+    expect_text(f, 1, 25, "Both come with a 7800 firmware release; this only checks that they open: README");
+    expect_colours(f, 1, 79, 25, 15, 3);
 }
 
 TEST_F(FirmwareDownloadTest, EscAtAnyQuestionLeavesTheLineAlone)
@@ -314,7 +350,18 @@ TEST_F(FirmwareDownloadTest, ALoaderThatStopsAcknowledgingEndsWithinTheBound)
     firmware_download(0);
     ASSERT_FALSE(tap.cr_times.empty());
     const double seconds = double(tap.cr_times.back() - t0) / 1e9;  // to the last try
-    EXPECT_NE(frame_with(22, 18, "Block 5 is not acknowledged"), nullptr);
+    const screen_test::Frame* stopped = frame_with(22, 18, "Block 5 is not acknowledged");
+    ASSERT_NE(stopped, nullptr);
+    // Steps 0 and 1 done, the rest to do: they differ in the character as well as the colour (a full
+    // block red on black, a light shade white on black), so that the bar reads on a monochrome screen.
+    for (int x : {5, 6}) {
+        EXPECT_EQ(stopped->cell(x, 18).ch, 219) << x;
+        EXPECT_EQ(stopped->attr(x, 18), 0x04) << x;
+    }
+    for (int x : {7, 8, 19}) {
+        EXPECT_EQ(stopped->cell(x, 18).ch, 176) << x;
+        EXPECT_EQ(stopped->attr(x, 18), 0x0F) << x;
+    }
     // Five blocks and then the bounded tries of block 5, each one announcement.
     EXPECT_EQ(occurrences(tap.sent, "&00D\r"), 5 + kLoaderBlockTries);
     EXPECT_LT(seconds, 10.0);

@@ -88,7 +88,10 @@ TEST_F(ScanModeTest, NoModulesIsExitOne)
 {
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(contents(out), "");
-    EXPECT_EQ(contents(err), "tavo-util: no modules found on COM1 (sim1) at 9600 baud\n");
+    EXPECT_EQ(contents(err),
+              "tavo-util: no modules found on COM1 (sim1) at 9600 baud\n"
+              "tavo-util: modules set to another rate answer only at theirs: try 'tavo-util --scan "
+              "--all-rates'\n");
 }
 
 TEST_F(ScanModeTest, LineThatCannotBeOpenedIsExitTwo)

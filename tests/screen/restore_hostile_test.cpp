@@ -115,6 +115,14 @@ TEST(RestoreFile, HostileTextsAreRefusedNamingThePlace)
          edited("\"firmware\": \"A1.0\"", "\"firmware\": " + repeated("[", 40) + repeated("]", 40)),
          "modules[0].firmware" + repeated("[0]", 29) + ": nested deeper than 32 levels"},
         {"an empty file", "\n", "not JSON: the file is empty"},
+        // Text that is not JSON is said in words, where it breaks, never in the library's terms.
+        {"a text file", "hello\n", "not JSON: line 1, column 1: unexpected 'h'"},
+        {"a bad value on the second line", "{\"program\": 1,\n  \"modules\": x}",
+         "not JSON: line 2, column 14: unexpected 'x'"},
+        {"a byte that is not UTF-8", "{\"program\": \"\xff\"}", "not JSON: line 1, column 14: unexpected '<FF>'"},
+        {"a closing brace too many", "{}\n}", "not JSON: line 2, column 1: unexpected '}'"},
+        {"a file cut short", "{\"program\": \"tavo-util\",\n \"modules\": [\n",
+         "not JSON: the text ends at line 3 before its JSON is complete"},
     };
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.what);

@@ -184,6 +184,30 @@ TEST(CommandLineModes, ScreenTakesHighestAndNoTitle)
     EXPECT_EQ(parse({"--highest", "256"}).error, "bad highest address '256' (0 to 255)");
 }
 
+// A refused command line prints its reason and where the usage is, never the usage itself: on a
+// 25-line terminal 36 lines of usage scroll the reason away.
+TEST(CommandLine, RefusalIsTheReasonAndWhereTheUsageIs)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "tavo-util: unknown option '--bogus'\ntry 'tavo-util --help'\n"},
+        {{"--record"}, "tavo-util: option --record needs a value\ntry 'tavo-util --help'\n"},
+        {{"--yes"}, "tavo-util: --yes is used only with --restore\ntry 'tavo-util --help'\n"},
+        // The argument as given, its control bytes escaped.
+        {{"--baud", "96\x1b[2J"},
+         "tavo-util: bad baud rate '96<1B>[2J' (1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200)\n"
+         "try 'tavo-util --help'\n"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = parse(c.args);
+        ASSERT_FALSE(r.ok) << c.args[0];
+        EXPECT_EQ(refusal_text(r.error), c.text);
+    }
+}
+
 // The options of the screen and of one command, and the errors that stop a start.
 TEST(CommandLine, OptionsAndErrors)
 {

@@ -20,15 +20,19 @@ constexpr const char* kAnyKey = "Press any key to continue";
 constexpr const char* kFirstImage = "download.img";
 constexpr int kFirstImageBlocks = 170;
 constexpr int kFirmwareBlocks = 1024;
+constexpr const char* kImagesLine1 = "download.img is sent first (170 blocks of 128 bytes), the firmware next (1024).";
+constexpr const char* kImagesLine2 = "Both come with a 7800 firmware release; this only checks that they open: README";
 constexpr int kSpeedTries = 10;
 constexpr int kHelloTries = 10;
 constexpr int kBaseBaudIndex = 6;  // 9600 baud
-constexpr unsigned char kShade = 178;
+// Done and to do differ in the character as well as the colour: on a monochrome terminal the colours
+// are gone.
+constexpr unsigned char kToDo = 176, kDone = 219;  // light shade, full block
 
 void draw_progress(int step)
 {
     set_colours(Colour::Red, Colour::Black, 0);
-    const char cell[2] = {char(kShade), '\0'};
+    const char cell[2] = {char(kDone), '\0'};
     put_at(5 + step, 18, cell);
     char text[16];
     std::snprintf(text, sizeof text, "%3d %%", step * 100 / kProgressSteps);
@@ -202,6 +206,9 @@ int firmware_download(int /*address*/)
     put_at(5, 7, ",then set address 0 in TAVO-7800 and reset it.");
     put_at(5, 8, "If you want to quit download, press <ESC> key to cancel...");
     put_at(5, 9, "Otherwise,  press the other key to continue...");
+    // What the two files are, below the frame where the screen leaves room.
+    put_at(1, 24, kImagesLine1);
+    put_at(1, 25, kImagesLine2);
     if (read_key() == key::Esc) return 0;
 
     put_at(5, 10, "Baudrate selection:");
@@ -230,7 +237,7 @@ int firmware_download(int /*address*/)
     }
 
     set_colours(Colour::White, Colour::Black, 0);
-    put_at(5, 18, std::string(kProgressSteps, char(kShade)).c_str());
+    put_at(5, 18, std::string(kProgressSteps, char(kToDo)).c_str());
     run_firmware_transfer(char(k), name);
     return 0;
 }
