@@ -131,7 +131,7 @@ TEST_F(FirmwareDownloadTest, BothImagesArriveWholeAndTheLineEndsAt9600)
     EXPECT_EQ(done->text(18, 63, 67), "100 %");
     // Once the message has gone: steps 0 to 54 red on black, the percentage white on cyan.
     for (int x = 5; x <= 59; ++x) EXPECT_EQ(attr_at(x, 18), 0x04) << x;
-    for (int x = 5; x <= 59; ++x) EXPECT_EQ(char_at(x, 18), 219) << x;  // a full block each
+    for (int x = 5; x <= 59; ++x) EXPECT_EQ(char_at(x, 18), 178) << x;  // the shaded block each
     expect_colours(63, 67, 18, 15, 3);
 
     ASSERT_TRUE(line_is_open());
@@ -355,7 +355,7 @@ TEST_F(FirmwareDownloadTest, ALoaderThatStopsAcknowledgingEndsWithinTheBound)
     // Steps 0 and 1 done, the rest to do: they differ in the character as well as the colour (a full
     // block red on black, a light shade white on black), so that the bar reads on a monochrome screen.
     for (int x : {5, 6}) {
-        EXPECT_EQ(stopped->cell(x, 18).ch, 219) << x;
+        EXPECT_EQ(stopped->cell(x, 18).ch, 178) << x;
         EXPECT_EQ(stopped->attr(x, 18), 0x04) << x;
     }
     for (int x : {7, 8, 19}) {

@@ -27,7 +27,7 @@ constexpr int kHelloTries = 10;
 constexpr int kBaseBaudIndex = 6;  // 9600 baud
 // Done and to do differ in the character as well as the colour: on a monochrome terminal the colours
 // are gone.
-constexpr unsigned char kToDo = 176, kDone = 219;  // light shade, full block
+constexpr unsigned char kToDo = 176, kDone = 178;  // light shade; the shaded block as ever for what is done
 
 void draw_progress(int step)
 {
