@@ -1,4 +1,5 @@
 #include "setup/analog_input/analog_input_setup.hpp"
+#include "setup/common/work_area.hpp"
 
 #include <array>
 #include <cstdio>
@@ -31,23 +32,15 @@ constexpr int kValueColumn = 18;
 
 bool thermocouple(int range_code) { return range_code > 0x0D; }
 
-void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
-void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
-void yellow(int x, int y, const char* text)
-{
-    set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(x, y, text);
-}
-
 void draw_labels(SetupSession& session)
 {
     const ModuleRecord& r = module_record(session.address);
-    yellow(3, 7, " Reading:");
-    if (thermocouple(r.range_code)) yellow(3, 8, " BurnOut:");
-    yellow(29, 7, "DI      :");
-    yellow(29, 8, "Counter :");
-    yellow(54, 7, "DO0:");
-    yellow(54, 8, "DO1:");
+    put_yellow(3, 7, " Reading:");
+    if (thermocouple(r.range_code)) put_yellow(3, 8, " BurnOut:");
+    put_yellow(29, 7, "DI      :");
+    put_yellow(29, 8, "Counter :");
+    put_yellow(54, 7, "DO0:");
+    put_yellow(54, 8, "DO1:");
     set_colours(Colour::LightGrey, Colour::Blue, 0);
     put_at(3, 9, std::string(76, '\xC4').c_str());
     show_setting_panel(session.address);
@@ -94,13 +87,6 @@ std::string title_of(const ModuleRecord& r)
     return std::string("TAVO-") + r.name + " Setup Program";
 }
 
-void draw_value(int y, bool current, const char* text)
-{
-    if (current) white_on_red();
-    else white_on_blue();
-    put_at(kValueColumn, y, text);
-}
-
 FieldMove pick_move(ModuleRecord& copy, int kind) { return field_move(pick_field_key(copy, kind)); }
 
 }  // namespace
@@ -115,7 +101,7 @@ void edit_input_module_setting(SetupSession& session)
         {[&new_address](bool current) {
              char text[24];
              std::snprintf(text, sizeof text, current ? "%3d(%02Xh)  " : "%3d(%02Xh)   ", new_address, new_address);
-             draw_value(11, current, text);
+             draw_field_value(kValueColumn, 11, current, text);
          },
          [&new_address] {
              white_on_red();
@@ -125,15 +111,18 @@ void edit_input_module_setting(SetupSession& session)
              default: return FieldMove::Leave;
              }
          }},
-        {[&copy](bool current) { draw_value(12, current, codec::input_range_text(copy.range_code)); },
+        {[&copy](bool current) {
+             draw_field_value(kValueColumn, 12, current, codec::input_range_text(copy.range_code));
+         },
          [&copy] { return pick_move(copy, pick::Range); }},
         {[&copy](bool current) {
-             draw_value(13, current, codec::kFormat.first(codec::kUsualFormatItems).text_of(copy.data_format));
+             draw_field_value(kValueColumn, 13, current,
+                              codec::kFormat.first(codec::kUsualFormatItems).text_of(copy.data_format));
          },
          [&copy] { return pick_move(copy, pick::DataFormat); }},
-        {[&copy](bool current) { draw_value(14, current, codec::kBaud.text_of(copy.baud_code)); },
+        {[&copy](bool current) { draw_field_value(kValueColumn, 14, current, codec::kBaud.text_of(copy.baud_code)); },
          [&copy] { return pick_move(copy, pick::Baud); }},
-        {[&copy](bool current) { draw_value(15, current, codec::checksum_text(copy.checksum)); },
+        {[&copy](bool current) { draw_field_value(kValueColumn, 15, current, codec::checksum_text(copy.checksum)); },
          [&copy] { return pick_move(copy, pick::Checksum); }},
     }};
     run_field_page(fields);

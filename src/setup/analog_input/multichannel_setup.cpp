@@ -1,4 +1,5 @@
 #include "setup/analog_input/multichannel_setup.hpp"
+#include "setup/common/work_area.hpp"
 
 #include <array>
 #include <cstdint>
@@ -54,8 +55,6 @@ std::string title_of(const ModuleRecord& r)
     if (r.model_code == model::M6837) return "TAVO-6837 Setup Program";
     return r.has_logger ? "TAVO-6838M Setup Program" : "TAVO-6838 Setup Program";
 }
-
-void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
 
 void draw_information(const ModuleRecord& r, int address)
 {
@@ -133,13 +132,6 @@ bool read_mask(int address, int& mask)
     return repeat_until_answer(plan, [&] { return read_channel_enable(address, mask) == 1; }) == RepeatResult::accepted;
 }
 
-void draw_value(int y, bool current, const char* text)
-{
-    if (current) set_colours(Colour::White, Colour::Red, 1);
-    else white_on_blue();
-    put_at(kValueColumn, y, text);
-}
-
 // "Module setting": address, range, integration time, baud rate and checksum, then the write.
 void edit_module_setting(SetupSession& session)
 {
@@ -152,7 +144,7 @@ void edit_module_setting(SetupSession& session)
         {[&new_address](bool current) {
              char text[24];
              std::snprintf(text, sizeof text, current ? "%3d(%02XH)  " : "%3d(%02XH)   ", new_address, new_address);
-             draw_value(11, current, text);
+             draw_field_value(kValueColumn, 11, current, text);
          },
          [&new_address] {
              set_colours(Colour::White, Colour::Red, 1);
@@ -162,15 +154,17 @@ void edit_module_setting(SetupSession& session)
              default: return FieldMove::Leave;
              }
          }},
-        {[&copy](bool current) { draw_value(12, current, codec::input_range_text(copy.range_code)); },
+        {[&copy](bool current) {
+             draw_field_value(kValueColumn, 12, current, codec::input_range_text(copy.range_code));
+         },
          [&copy, m] { return pick_field_move(copy, m.range_list); }},
         {[&copy](bool current) {
-             draw_value(13, current, text_at(TextList(kIntegrationTexts), copy.integration_time));
+             draw_field_value(kValueColumn, 13, current, text_at(TextList(kIntegrationTexts), copy.integration_time));
          },
          [&copy, m] { return pick_field_move(copy, m.integration_list); }},
-        {[&copy](bool current) { draw_value(14, current, codec::kBaud.text_of(copy.baud_code)); },
+        {[&copy](bool current) { draw_field_value(kValueColumn, 14, current, codec::kBaud.text_of(copy.baud_code)); },
          [&copy] { return pick_field_move(copy, pick::Baud); }},
-        {[&copy](bool current) { draw_value(15, current, codec::checksum_text(copy.checksum)); },
+        {[&copy](bool current) { draw_field_value(kValueColumn, 15, current, codec::checksum_text(copy.checksum)); },
          [&copy] { return pick_field_move(copy, pick::Checksum); }},
     }};
     run_field_page(fields);

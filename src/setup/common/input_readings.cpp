@@ -1,4 +1,5 @@
 #include "setup/common/input_readings.hpp"
+#include "setup/common/work_area.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,9 +10,6 @@
 #include "shell/toolkit.hpp"
 
 namespace {
-
-void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
-void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
 
 // An alarm output's text: white on red while it is set, blanks otherwise.
 void alarm_text(int y, bool on, const char* text)

@@ -1,4 +1,5 @@
 #include "setup/common/setting_panels.hpp"
+#include "setup/common/work_area.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -54,18 +55,6 @@ std::string printed(const char* format, double value)
 
 std::string with_unit(const char* unit) { return std::string(unit) + "     "; }
 
-void yellow(int x, int y, const char* text)
-{
-    set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(x, y, text);
-}
-
-void white(int x, int y, const char* text)
-{
-    set_colours(Colour::White, Colour::Blue, 0);
-    put_at(x, y, text);
-}
-
 }  // namespace
 
 std::string format_reading(const ModuleRecord& r, double value)
@@ -106,16 +95,17 @@ void show_setting_panel(int address)
 {
     const ModuleRecord& r = module_record(address);
     const char* labels[] = {"Address     : ", "Input range : ", "Data format : ", "Baudrate    : ", "Checksum    : "};
-    for (int i = 0; i < 5; ++i) yellow(4, 11 + i, labels[i]);
+    for (int i = 0; i < 5; ++i) put_yellow(4, 11 + i, labels[i]);
     char text[16];
     std::snprintf(text, sizeof text, "%3d(%2Xh)", address & 0xFF, address & 0xFF);
-    white(18, 11, text);
+    put_white(18, 11, text);
     const int rc = r.range_code;
-    if (r.model_code == model::M6831 || r.model_code == model::M6836) white(18, 12, codec::range_6831_panel_text(rc));
-    else if (r.model_code == model::M6832) white(18, 12, codec::kRange6832.text_of(rc));
-    white(18, 13, codec::kFormat.first(codec::kUsualFormatItems).text_of(r.data_format));
-    white(18, 14, codec::kBaud.text_of(r.baud_code));
-    white(18, 15, codec::checksum_text(r.checksum));
+    if (r.model_code == model::M6831 || r.model_code == model::M6836)
+        put_white(18, 12, codec::range_6831_panel_text(rc));
+    else if (r.model_code == model::M6832) put_white(18, 12, codec::kRange6832.text_of(rc));
+    put_white(18, 13, codec::kFormat.first(codec::kUsualFormatItems).text_of(r.data_format));
+    put_white(18, 14, codec::kBaud.text_of(r.baud_code));
+    put_white(18, 15, codec::checksum_text(r.checksum));
 }
 
 void show_alarm_panel(int address, ModuleRecord& copy)
@@ -143,10 +133,10 @@ void show_alarm_panel(int address, ModuleRecord& copy)
     }
     const char* labels[] = {"Alarm setting       : ", "High alarm value    : ", "Low alarm value     : ",
                             "Clear latch alarm   : ", "Clear event counter : "};
-    for (int i = 0; i < 5; ++i) yellow(40, 11 + i, labels[i]);
-    white(62, 11, copy.alarm_enabled == 0 ? "Disable" : copy.alarm_latch ? "Latch    " : "Momentary");
-    white(62, 12, format_limit(copy, copy.high_alarm).c_str());
-    white(62, 13, format_limit(copy, copy.low_alarm).c_str());
-    white(62, 14, "No");
-    white(62, 15, "No");
+    for (int i = 0; i < 5; ++i) put_yellow(40, 11 + i, labels[i]);
+    put_white(62, 11, copy.alarm_enabled == 0 ? "Disable" : copy.alarm_latch ? "Latch    " : "Momentary");
+    put_white(62, 12, format_limit(copy, copy.high_alarm).c_str());
+    put_white(62, 13, format_limit(copy, copy.low_alarm).c_str());
+    put_white(62, 14, "No");
+    put_white(62, 15, "No");
 }

@@ -18,6 +18,7 @@
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_helpers.hpp"
 #include "setup/common/two_output_page.hpp"
+#include "setup/common/work_area.hpp"
 #include "setup/counter/counter_panels.hpp"
 #include "setup/counter/counter_setup.hpp"
 
@@ -37,9 +38,6 @@ constexpr BoxLook list_box(int left, int top, int width, int height)
     return BoxLook{left,          top,           width,        height, Colour::Black, Colour::LightGrey,
                    Frame::Single, Colour::Black, Colour::Black};
 }
-
-void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
-void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
 
 bool at_00(const SetupSession& session) { return session.working.answers_at_00 == 1; }
 

@@ -1,4 +1,5 @@
 #include "setup/counter/counter_setup.hpp"
+#include "setup/common/work_area.hpp"
 
 #include <cstdio>
 #include <string>
@@ -29,14 +30,6 @@ namespace {
 constexpr BoxLook kConfirmBox{10,           8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey,
                               Colour::Black};
 
-void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
-void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
-void yellow(int x, int y, const char* text)
-{
-    set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(x, y, text);
-}
-
 std::string counter_text(std::uint32_t v)
 {
     char text[16];
@@ -52,20 +45,20 @@ void draw_counter_labels(SetupSession& session)
     put_at(3, 9, std::string(76, '\xC4').c_str());
     put_at(3, 18, std::string(76, '\xC4').c_str());
     if (mode == kCounterMode) {
-        yellow(3, 7, " Reading: CH0:");
-        yellow(3, 8, "          CH1:");
-        yellow(54, 7, "DO0 :");
-        yellow(54, 8, "DO1 :");
+        put_yellow(3, 7, " Reading: CH0:");
+        put_yellow(3, 8, "          CH1:");
+        put_yellow(54, 7, "DO0 :");
+        put_yellow(54, 8, "DO1 :");
         const bool d = counter_has_display(r);
-        yellow(4, 19, d ? "High alarm      :" : "CH0 preset value:");
-        yellow(4, 20, d ? "High_high alarm :" : "CH1 preset value:");
+        put_yellow(4, 19, d ? "High alarm      :" : "CH0 preset value:");
+        put_yellow(4, 20, d ? "High_high alarm :" : "CH1 preset value:");
     } else if (mode == kFrequencyMode) {
-        yellow(3, 7, " Reading: CH0:            Hz");
-        yellow(3, 8, "          CH1:            Hz");
+        put_yellow(3, 7, " Reading: CH0:            Hz");
+        put_yellow(3, 8, "          CH1:            Hz");
     } else {
-        yellow(3, 7, " Reading: CH0:            rpm");
+        put_yellow(3, 7, " Reading: CH0:            rpm");
     }
-    yellow(50, 19, "Signal :");
+    put_yellow(50, 19, "Signal :");
     show_counter_configuration_panel(session.address, r);
     if (mode == kCounterMode || r.input_signal == 0) show_counter_filter_panel(r, 37, 11, mode == kCounterMode);
     if (mode == kCounterMode) {
@@ -232,13 +225,6 @@ SetupProgram build_program(int address)
     return p;
 }
 
-void draw_value(int y, bool current, const char* text)
-{
-    if (current) white_on_red();
-    else white_on_blue();
-    put_at(21, y, text);
-}
-
 void draw_confirmation(const ModuleRecord& copy, int new_address)
 {
     const int mode = copy.range_code;
@@ -251,7 +237,7 @@ void draw_confirmation(const ModuleRecord& copy, int new_address)
     const char* values[5] = {address, counter_mode_text(mode), mode == kRpmMode ? "65535 rpm" : counter_gate_text(copy),
                              codec::kBaud.text_of(copy.baud_code), codec::checksum_confirmation_text(copy.checksum)};
     for (int i = 0; i < 5; ++i) {
-        yellow(12, 10 + i, labels[i]);
+        put_yellow(12, 10 + i, labels[i]);
         white_on_blue();
         put_at(28, 10 + i, values[i]);
     }
@@ -305,7 +291,7 @@ void counter_module_setting(SetupSession& session)
     fields.push_back({[&new_address](bool current) {
                           char text[24];
                           std::snprintf(text, sizeof text, "%3d(%02XH)    ", new_address, new_address);
-                          draw_value(11, current, text);
+                          draw_field_value(21, 11, current, text);
                       },
                       [&new_address] {
                           white_on_red();
@@ -315,17 +301,18 @@ void counter_module_setting(SetupSession& session)
                           default: return FieldMove::Leave;
                           }
                       }});
-    fields.push_back({[&copy](bool current) { draw_value(12, current, counter_mode_text(copy.range_code)); },
+    fields.push_back({[&copy](bool current) { draw_field_value(21, 12, current, counter_mode_text(copy.range_code)); },
                       [&copy] { return pick_field_move(copy, pick::Range); }});
     if (copy.range_code != kRpmMode)
-        fields.push_back({[&copy](bool current) { draw_value(13, current, counter_gate_text(copy)); },
+        fields.push_back({[&copy](bool current) { draw_field_value(21, 13, current, counter_gate_text(copy)); },
                           [&copy] {
                               return pick_field_move(
                                   copy, copy.range_code == kCounterMode ? pick::GateLevel : pick::GateTime);
                           }});
-    fields.push_back({[&copy](bool current) { draw_value(14, current, codec::kBaud.text_of(copy.baud_code)); },
-                      [&copy] { return pick_field_move(copy, pick::Baud); }});
-    fields.push_back({[&copy](bool current) { draw_value(15, current, codec::checksum_text(copy.checksum)); },
+    fields.push_back(
+        {[&copy](bool current) { draw_field_value(21, 14, current, codec::kBaud.text_of(copy.baud_code)); },
+         [&copy] { return pick_field_move(copy, pick::Baud); }});
+    fields.push_back({[&copy](bool current) { draw_field_value(21, 15, current, codec::checksum_text(copy.checksum)); },
                       [&copy] {
                           const FieldMove m = pick_field_move(copy, pick::Checksum);
                           return m == FieldMove::Next ? FieldMove::Leave : m;  // the last field's exit ends the page

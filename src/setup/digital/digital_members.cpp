@@ -1,4 +1,5 @@
 #include "setup/digital/digital_members.hpp"
+#include "setup/common/work_area.hpp"
 
 #include <cstdio>
 #include <string>
@@ -10,7 +11,6 @@ namespace {
 
 int bit_of(std::uint8_t byte, int n) { return (byte >> n) & 1; }
 
-void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
 void colours_for(bool current)
 {
     if (current) set_colours(Colour::White, Colour::Red, 1);

@@ -5,6 +5,7 @@
 #include "setup/common/address_field.hpp"
 #include "setup/common/config_write.hpp"
 #include "setup/common/setting_fields.hpp"
+#include "setup/common/work_area.hpp"
 
 #include "setup/digital/digital_setup.hpp"
 #include "shell/setup_skeleton.hpp"
@@ -17,28 +18,16 @@ constexpr BoxLook kConfirmBox{10,           8, 50, 12, Colour::Yellow, Colour::B
 constexpr BoxLook kWaitBox{10,           3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Double, Colour::LightGrey,
                            Colour::Black};
 
-void yellow(int x, int y, const char* text)
-{
-    set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(x, y, text);
-}
-
-void white(int x, int y, const char* text)
-{
-    set_colours(Colour::White, Colour::Blue, 0);
-    put_at(x, y, text);
-}
-
 void draw_confirmation(const ModuleRecord& r, int new_address)
 {
     char address[16];
     std::snprintf(address, sizeof address, "%3d(%02XH)", new_address & 0xFF, new_address & 0xFF);
-    yellow(12, 10, "Address   :");
-    yellow(12, 11, "Baudrate  :");
-    yellow(12, 12, "Checksum  :");
-    white(24, 10, address);
-    white(24, 11, codec::kBaud.text_of(r.baud_code));
-    white(24, 12, codec::checksum_confirmation_text(r.checksum));
+    put_yellow(12, 10, "Address   :");
+    put_yellow(12, 11, "Baudrate  :");
+    put_yellow(12, 12, "Checksum  :");
+    put_white(24, 10, address);
+    put_white(24, 11, codec::kBaud.text_of(r.baud_code));
+    put_white(24, 12, codec::checksum_confirmation_text(r.checksum));
 }
 
 // A digital module's format code is 0 here; the module keeps its sub-type bits itself.
@@ -49,14 +38,14 @@ int format_byte(const ModuleRecord& r) { return (r.data_format + (r.checksum == 
 void show_digital_setting_panel(int address)
 {
     const ModuleRecord& r = module_record(address);
-    yellow(4, 11, "Address     : ");
-    yellow(4, 12, "Baudrate    : ");
-    yellow(4, 13, "Checksum    : ");
+    put_yellow(4, 11, "Address     : ");
+    put_yellow(4, 12, "Baudrate    : ");
+    put_yellow(4, 13, "Checksum    : ");
     char text[16];
     std::snprintf(text, sizeof text, "%3d(%2Xh)", address & 0xFF, address & 0xFF);
-    white(kSettingColumn, 11, text);
-    white(kSettingColumn, 12, codec::kBaud.text_of(r.baud_code));
-    white(kSettingColumn, 13, codec::checksum_text(r.checksum));
+    put_white(kSettingColumn, 11, text);
+    put_white(kSettingColumn, 12, codec::kBaud.text_of(r.baud_code));
+    put_white(kSettingColumn, 13, codec::checksum_text(r.checksum));
 }
 
 int write_digital_configuration(SetupSession& session)

@@ -1,4 +1,5 @@
 #include "setup/display/display_module_setup.hpp"
+#include "setup/common/work_area.hpp"
 
 #include <array>
 #include <cstdio>
@@ -36,19 +37,6 @@ constexpr BoxLook kConfirmBox{10,           8, 50, 12, Colour::Yellow, Colour::B
 constexpr BoxLook kFormatBox{20,           14, 18, 5, Colour::Black, Colour::LightGrey, Frame::Single, Colour::Black,
                              Colour::Black};
 
-void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
-void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
-void yellow(int x, int y, const char* text)
-{
-    set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(x, y, text);
-}
-void white(int x, int y, const char* text)
-{
-    white_on_blue();
-    put_at(x, y, text);
-}
-
 void rule(int y)
 {
     set_colours(Colour::LightGrey, Colour::Blue, 0);
@@ -61,11 +49,11 @@ const char* format_text(const ModuleRecord& r) { return text_at(TextList(kDispla
 void draw_labels(SetupSession& session)
 {
     const int a = session.address;
-    yellow(3, 7, " Reading:");
-    yellow(29, 7, "DI      :");
-    yellow(29, 8, "Counter :");
-    yellow(54, 7, "DO0:");
-    yellow(54, 8, "DO1:");
+    put_yellow(3, 7, " Reading:");
+    put_yellow(29, 7, "DI      :");
+    put_yellow(29, 8, "Counter :");
+    put_yellow(54, 7, "DO0:");
+    put_yellow(54, 8, "DO1:");
     rule(9);
     rule(18);
     show_display_setting_panel(a);
@@ -76,8 +64,8 @@ void draw_labels(SetupSession& session)
     if (session.working.scaling_on == 1) show_scaling_summary(a);
     ScopedTimeout wait(20);
     std::string text;
-    if (read_alarm_limit(a, text, LimitSide::high) != 1) white(62, 7, "comm error   ");
-    if (read_alarm_limit(a, text, LimitSide::low) != 1) white(62, 8, " comm error ");
+    if (read_alarm_limit(a, text, LimitSide::high) != 1) put_white(62, 7, "comm error   ");
+    if (read_alarm_limit(a, text, LimitSide::low) != 1) put_white(62, 8, " comm error ");
 }
 
 // The reading field: "%.4f " while scaling is on; in the linear-mapping format without scaling the
@@ -106,7 +94,7 @@ void reading_cycle(SetupSession& session, InputReadings& s)
         delay_units(10);
     }
     if (const std::string text = display_reading(session.working, result, value, r); !text.empty())
-        white(13, 7, text.c_str());
+        put_white(13, 7, text.c_str());
     {
         ScopedTimeout wait(8);
         read_alarm_status(a, s.di);
@@ -114,13 +102,6 @@ void reading_cycle(SetupSession& session, InputReadings& s)
         if (read_event_counter(a, count) == 1) s.count = count;
     }
     show_inputs_and_outputs(s, r);
-}
-
-void draw_value(int y, bool current, const char* text)
-{
-    if (current) white_on_red();
-    else white_on_blue();
-    put_at(kValueColumn, y, text);
 }
 
 // The format list: three formats, and the linear mapping as a fourth line only while it is the
@@ -162,7 +143,7 @@ void draw_confirmation(const ModuleRecord& r, int new_address)
     for (int i = 0; i < 5; ++i) {
         set_colours(Colour::Yellow, Colour::Blue, 0);
         put_at(12, 10 + i, labels[i]);
-        white(26, 10 + i, values[i]);
+        put_white(26, 10 + i, values[i]);
     }
 }
 
@@ -176,20 +157,20 @@ void show_display_setting_panel(int address)
 {
     const ModuleRecord& r = module_record(address);
     const char* labels[] = {"Address     : ", "Input range : ", "Data format : ", "Baudrate    : ", "Checksum    : "};
-    for (int i = 0; i < 5; ++i) yellow(4, 11 + i, labels[i]);
+    for (int i = 0; i < 5; ++i) put_yellow(4, 11 + i, labels[i]);
     char text[16];
     std::snprintf(text, sizeof text, "%3d(%02XH)", address & 0xFF, address & 0xFF);
-    white(18, 11, text);
-    white(18, 12, range_text(r));
-    white(18, 13, format_text(r));
-    white(18, 14, codec::kBaud.text_of(r.baud_code));
-    white(18, 15, codec::checksum_text(r.checksum));
+    put_white(18, 11, text);
+    put_white(18, 12, range_text(r));
+    put_white(18, 13, format_text(r));
+    put_white(18, 14, codec::kBaud.text_of(r.baud_code));
+    put_white(18, 15, codec::checksum_text(r.checksum));
 }
 
 void show_scaling_summary(int address)
 {
-    yellow(4, 19, "Module Input :");
-    yellow(4, 20, "Scaling Range:");
+    put_yellow(4, 19, "Module Input :");
+    put_yellow(4, 20, "Scaling Range:");
     using Read = int (*)(int, float&, float&);
     const Read reads[2] = {read_module_limits, read_scaling_range};
     for (int row = 0; row < 2; ++row) {
@@ -198,12 +179,12 @@ void show_scaling_summary(int address)
         if (reads[row](address, low, high) == 1) {
             char text[48];
             std::snprintf(text, sizeof text, "%.4f", double(low));
-            white(19, y, text);
+            put_white(19, y, text);
             std::snprintf(text, sizeof text, "%.4f", double(high));
-            white(33, y, text);
+            put_white(33, y, text);
         } else {
-            white(19, y, "comm error");
-            white(33, y, "comm error");
+            put_white(19, y, "comm error");
+            put_white(33, y, "comm error");
         }
     }
 }
@@ -225,13 +206,13 @@ void edit_display_module_setting(SetupSession& session)
     ModuleRecord& copy = session.working;
     std::array<Field, 5> fields{{
         address_setting_field(session, 11, 'H', 3),
-        {[&copy](bool current) { draw_value(12, current, range_text(copy)); },
+        {[&copy](bool current) { draw_field_value(kValueColumn, 12, current, range_text(copy)); },
          [&copy] { return field_move(pick_field_key(copy, pick::DisplayRange)); }},
-        {[&copy](bool current) { draw_value(13, current, format_text(copy)); },
+        {[&copy](bool current) { draw_field_value(kValueColumn, 13, current, format_text(copy)); },
          [&copy] { return field_move(format_field_key(copy)); }},
-        {[&copy](bool current) { draw_value(14, current, codec::kBaud.text_of(copy.baud_code)); },
+        {[&copy](bool current) { draw_field_value(kValueColumn, 14, current, codec::kBaud.text_of(copy.baud_code)); },
          [&copy] { return field_move(pick_field_key(copy, pick::Baud)); }},
-        {[&copy](bool current) { draw_value(15, current, codec::checksum_text(copy.checksum)); },
+        {[&copy](bool current) { draw_field_value(kValueColumn, 15, current, codec::checksum_text(copy.checksum)); },
          [&copy] { return field_move(pick_field_key(copy, pick::Checksum)); }},
     }};
     run_field_page(fields);

@@ -1,4 +1,5 @@
 #include "setup/output/analog_output_setup.hpp"
+#include "setup/common/work_area.hpp"
 
 #include <array>
 #include <cstdio>
@@ -29,14 +30,6 @@ namespace {
 constexpr int kValueColumn = 18;
 constexpr const char* kCommError = "comm error";
 
-void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
-void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
-void yellow(int x, int y, const char* text)
-{
-    set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(x, y, text);
-}
-
 const char* slew_text(const ModuleRecord& r)
 {
     return text_at(r.range_code == kRange0to10V ? TextList(kVoltageSlewRates) : TextList(kCurrentSlewRates),
@@ -48,7 +41,7 @@ void draw_setting_panel(int a)
     const ModuleRecord& r = module_record(a);
     const char* labels[6] = {
         "Address     : ", "Output range: ", "Data format : ", "Slew rate   : ", "Baudrate    : ", "Checksum    : "};
-    for (int i = 0; i < 6; ++i) yellow(4, 11 + i, labels[i]);
+    for (int i = 0; i < 6; ++i) put_yellow(4, 11 + i, labels[i]);
     char address[16];
     std::snprintf(address, sizeof address, "%3d(%2Xh)", a & 0xFF, a & 0xFF);
     white_on_blue();
@@ -62,8 +55,8 @@ void draw_setting_panel(int a)
 
 void draw_labels(SetupSession& session)
 {
-    yellow(4, 7, "OutData  :");
-    yellow(4, 8, "Readback :");
+    put_yellow(4, 7, "OutData  :");
+    put_yellow(4, 8, "Readback :");
     set_colours(Colour::LightGrey, Colour::Blue, 0);
     put_at(3, 9, std::string(75, '\xC4').c_str());
     draw_setting_panel(session.address);
@@ -86,22 +79,6 @@ std::string shown(const std::string& text, bool edit, const ModuleRecord& r)
 void put_value(int y, const std::string& text, bool read, bool edit, const ModuleRecord& r)
 {
     put_at(kValueColumn, y, edit && !read ? text.c_str() : shown(text, edit, r).c_str());
-}
-
-FieldMove pick_move(int result)
-{
-    switch (result) {
-    case 1: return FieldMove::Next;
-    case 0: return FieldMove::Previous;
-    default: return FieldMove::Leave;
-    }
-}
-
-void draw_value(int y, bool current, const char* text)
-{
-    if (current) white_on_red();
-    else white_on_blue();
-    put_at(kValueColumn, y, text);
 }
 
 }  // namespace
@@ -135,18 +112,21 @@ void edit_output_module_setting(SetupSession& session)
     ModuleRecord& copy = session.working;
     std::array<Field, 6> fields{{
         address_setting_field(session, 11, 'H', 3),
-        {[&copy](bool current) { draw_value(12, current, text_at(TextList(kOutputRanges), copy.range_code - 0x30)); },
-         [&copy] { return pick_move(output_range_field(copy)); }},
         {[&copy](bool current) {
-             draw_value(13, current, codec::kFormat.first(codec::kUsualFormatItems).text_of(copy.data_format));
+             draw_field_value(kValueColumn, 12, current, text_at(TextList(kOutputRanges), copy.range_code - 0x30));
          },
-         [&copy] { return pick_move(pick_field_key(copy, pick::DataFormat)); }},
-        {[&copy](bool current) { draw_value(14, current, slew_text(copy)); },
-         [&copy] { return pick_move(slew_rate_field(copy)); }},
-        {[&copy](bool current) { draw_value(15, current, codec::kBaud.text_of(copy.baud_code)); },
-         [&copy] { return pick_move(pick_field_key(copy, pick::Baud)); }},
-        {[&copy](bool current) { draw_value(16, current, codec::checksum_text(copy.checksum)); },
-         [&copy] { return pick_move(pick_field_key(copy, pick::Checksum)); }},
+         [&copy] { return field_move(output_range_field(copy)); }},
+        {[&copy](bool current) {
+             draw_field_value(kValueColumn, 13, current,
+                              codec::kFormat.first(codec::kUsualFormatItems).text_of(copy.data_format));
+         },
+         [&copy] { return field_move(pick_field_key(copy, pick::DataFormat)); }},
+        {[&copy](bool current) { draw_field_value(kValueColumn, 14, current, slew_text(copy)); },
+         [&copy] { return field_move(slew_rate_field(copy)); }},
+        {[&copy](bool current) { draw_field_value(kValueColumn, 15, current, codec::kBaud.text_of(copy.baud_code)); },
+         [&copy] { return field_move(pick_field_key(copy, pick::Baud)); }},
+        {[&copy](bool current) { draw_field_value(kValueColumn, 16, current, codec::checksum_text(copy.checksum)); },
+         [&copy] { return field_move(pick_field_key(copy, pick::Checksum)); }},
     }};
     run_field_page(fields);
     if (write_module_configuration(session) == 1) session.old_address = session.new_address;

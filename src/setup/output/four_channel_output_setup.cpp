@@ -1,4 +1,5 @@
 #include "setup/output/four_channel_output_setup.hpp"
+#include "setup/common/work_area.hpp"
 
 #include <array>
 #include <cstdio>
@@ -33,13 +34,6 @@ constexpr const char* kCommError = "comm error";
 constexpr BoxLook kProcessingBox{
     10, 3, 35, 10, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black};
 
-void white_on_blue() { set_colours(Colour::White, Colour::Blue, 0); }
-void white_on_red() { set_colours(Colour::White, Colour::Red, 1); }
-void yellow(int x, int y, const char* text)
-{
-    set_colours(Colour::Yellow, Colour::Blue, 0);
-    put_at(x, y, text);
-}
 void draw_at(int x, int y, bool current, const char* text)
 {
     if (current) white_on_red();
@@ -74,31 +68,22 @@ void draw_labels(SetupSession& session)
         const ChannelPlace p = channel_place(c);
         char label[12];
         std::snprintf(label, sizeof label, "Ch%1d=", c);
-        yellow(p.label_x, p.row, label);
+        put_yellow(p.label_x, p.row, label);
         std::snprintf(label, sizeof label, "Range%1d=", c);
-        yellow(p.label_x, p.row + 1, label);
+        put_yellow(p.label_x, p.row + 1, label);
         std::snprintf(label, sizeof label, "Slew%1d=", c);
-        yellow(p.label_x, p.row + 2, label);
+        put_yellow(p.label_x, p.row + 2, label);
         white_on_blue();
         put_at(p.text_x, p.row + 1, channel_range_text(r, c));
         put_at(p.text_x, p.row + 2, channel_slew_text(r, c));
     }
-    yellow(4, 7, "Address =");
-    yellow(35, 7, "Baudrate=");
-    yellow(4, 8, "Checksum=");
+    put_yellow(4, 7, "Address =");
+    put_yellow(35, 7, "Baudrate=");
+    put_yellow(4, 8, "Checksum=");
     white_on_blue();
     put_at(14, 7, address_text(session.address).c_str());
     put_at(45, 7, codec::kBaud.text_of(r.baud_code));
     put_at(14, 8, codec::checksum_text(r.checksum));
-}
-
-FieldMove pick_move(int result)
-{
-    switch (result) {
-    case 1: return FieldMove::Next;
-    case 0: return FieldMove::Previous;
-    default: return FieldMove::Leave;
-    }
 }
 
 // The checksum is the module's, not a channel's: every channel's byte carries it in bit 6.
@@ -216,9 +201,9 @@ void edit_four_channel_module_setting(SetupSession& session)
         {[shown](bool current) { draw_at(14, 7, current, address_text(shown).c_str()); },
          [] { return FieldMove::Next; }},  // shown only
         {[&copy](bool current) { draw_at(45, 7, current, codec::kBaud.text_of(copy.baud_code)); },
-         [&copy] { return pick_move(pick_field_key(copy, pick::Baud)); }},
+         [&copy] { return field_move(pick_field_key(copy, pick::Baud)); }},
         {[&copy](bool current) { draw_at(14, 8, current, codec::checksum_text(copy.checksum)); },
-         [&copy] { return pick_move(pick_field_key(copy, pick::Checksum)); }},
+         [&copy] { return field_move(pick_field_key(copy, pick::Checksum)); }},
     }};
     run_field_page(fields);
     if (write_channel_configuration(session, 0) == 1) session.old_address = session.new_address;
@@ -255,10 +240,10 @@ void edit_channel_setting(SetupSession& session)
              copy.range_code = copy.channel_range()[c];
              const int result = output_range_field(copy);
              copy.channel_range()[c] = std::uint8_t(copy.range_code);
-             return pick_move(result);
+             return field_move(result);
          }},
         {[&copy, p, c](bool current) { draw_at(p.text_x, p.row + 2, current, channel_slew_text(copy, c)); },
-         [&copy, channel] { return pick_move(slew_rate_field(copy, channel)); }},
+         [&copy, channel] { return field_move(slew_rate_field(copy, channel)); }},
     }};
     run_field_page(fields);
     write_channel_configuration(session, c);

@@ -1,4 +1,5 @@
 #include "setup/strain_gauge/strain_gauge_setup.hpp"
+#include "setup/common/work_area.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,12 +24,6 @@
 namespace {
 
 constexpr double kExcitationLimit = 10.0;  // volts either way
-
-void white(int x, int y, const char* text)
-{
-    set_colours(Colour::White, Colour::Blue, 0);
-    put_at(x, y, text);
-}
 
 void draw_labels(SetupSession& session)
 {
@@ -92,7 +87,7 @@ void reading_cycle(SetupSession& session)
         result = gauge_read_input(a, value, c.data_format);
         delay_units(10);
     }
-    white(13, 7, input_text(c, result, value, c.data_format).c_str());
+    put_white(13, 7, input_text(c, result, value, c.data_format).c_str());
     {
         ScopedTimeout wait(8);
         int dout = 0, on = 0, latch = 0;
@@ -101,21 +96,21 @@ void reading_cycle(SetupSession& session)
             c.alarm_enabled = std::int16_t(on);
             c.alarm_latch = std::int16_t(latch);
         } else {
-            white(39, 8, "comm error   ");
+            put_white(39, 8, "comm error   ");
         }
         std::string text;
         if (gauge_read_alarm_limit(a, text, 1) == 1) store_number(text, c.high_alarm);
-        else white(62, 7, "comm error   ");
+        else put_white(62, 7, "comm error   ");
         if (gauge_read_alarm_limit(a, text, 0) == 1) store_number(text, c.low_alarm);
-        else white(62, 8, " comm error ");
+        else put_white(62, 8, " comm error ");
         if (gauge_read_output(a, text) == 1) store_number(text, c.scaling_limits[3]);
-        else white(13, 9, "comm error ");
+        else put_white(13, 9, "comm error ");
     }
     draw_gauge_outputs(c.do_status, -1);
     draw_alarm_outputs(a, c.do_status);
     char text[32];
     std::snprintf(text, sizeof text, "%9.4f V", double(c.scaling_limits[3]));
-    white(20, 9, text);
+    put_white(20, 9, text);
     for (int item = 0; item < 4; ++item) draw_gauge_alarm_item(session, item, false);
 }
 
