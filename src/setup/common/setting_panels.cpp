@@ -91,21 +91,28 @@ std::string format_limit(const ModuleRecord& r, double value)
     return field;
 }
 
+void draw_setting_panel(const char* address, const char* range, const char* format, const char* baud,
+                        const char* checksum)
+{
+    const char* labels[] = {"Address     : ", "Input range : ", "Data format : ", "Baudrate    : ", "Checksum    : "};
+    const char* values[] = {address, range, format, baud, checksum};
+    for (int i = 0; i < 5; ++i) {
+        put_yellow(4, 11 + i, labels[i]);
+        if (values[i]) put_white(18, 11 + i, values[i]);
+    }
+}
+
 void show_setting_panel(int address)
 {
     const ModuleRecord& r = module_record(address);
-    const char* labels[] = {"Address     : ", "Input range : ", "Data format : ", "Baudrate    : ", "Checksum    : "};
-    for (int i = 0; i < 5; ++i) put_yellow(4, 11 + i, labels[i]);
     char text[16];
     std::snprintf(text, sizeof text, "%3d(%2Xh)", address & 0xFF, address & 0xFF);
-    put_white(18, 11, text);
     const int rc = r.range_code;
-    if (r.model_code == model::M6831 || r.model_code == model::M6836)
-        put_white(18, 12, codec::range_6831_panel_text(rc));
-    else if (r.model_code == model::M6832) put_white(18, 12, codec::kRange6832.text_of(rc));
-    put_white(18, 13, codec::kFormat.first(codec::kUsualFormatItems).text_of(r.data_format));
-    put_white(18, 14, codec::kBaud.text_of(r.baud_code));
-    put_white(18, 15, codec::checksum_text(r.checksum));
+    const char* range = r.model_code == model::M6831 || r.model_code == model::M6836 ? codec::range_6831_panel_text(rc)
+                        : r.model_code == model::M6832                               ? codec::kRange6832.text_of(rc)
+                                                                                     : nullptr;
+    draw_setting_panel(text, range, codec::kFormat.first(codec::kUsualFormatItems).text_of(r.data_format),
+                       codec::kBaud.text_of(r.baud_code), codec::checksum_text(r.checksum));
 }
 
 void show_alarm_panel(int address, ModuleRecord& copy)

@@ -7,6 +7,9 @@
 
 // Address, range, format, baud rate and checksum from the module table's record, rows 11 to 15.
 void show_setting_panel(int address);
+// The module-setting panel's labels at rows 11 to 15 with their values (a null value: the label alone).
+void draw_setting_panel(const char* address, const char* range, const char* format, const char* baud,
+                        const char* checksum);
 // Reads the alarm status and both limits into the working copy and the record, then shows them at
 // columns 40 and 62, rows 11 to 15. A read that fails leaves the values it would have given.
 void show_alarm_panel(int address, ModuleRecord& copy);

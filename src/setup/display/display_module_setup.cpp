@@ -156,15 +156,10 @@ void read_scaling_into(int address, ModuleRecord& copy) { display_read_record(ad
 void show_display_setting_panel(int address)
 {
     const ModuleRecord& r = module_record(address);
-    const char* labels[] = {"Address     : ", "Input range : ", "Data format : ", "Baudrate    : ", "Checksum    : "};
-    for (int i = 0; i < 5; ++i) put_yellow(4, 11 + i, labels[i]);
     char text[16];
     std::snprintf(text, sizeof text, "%3d(%02XH)", address & 0xFF, address & 0xFF);
-    put_white(18, 11, text);
-    put_white(18, 12, range_text(r));
-    put_white(18, 13, format_text(r));
-    put_white(18, 14, codec::kBaud.text_of(r.baud_code));
-    put_white(18, 15, codec::checksum_text(r.checksum));
+    draw_setting_panel(text, range_text(r), format_text(r), codec::kBaud.text_of(r.baud_code),
+                       codec::checksum_text(r.checksum));
 }
 
 void show_scaling_summary(int address)
