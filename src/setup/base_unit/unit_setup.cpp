@@ -16,8 +16,10 @@
 #include "setup/base_unit/system_setting.hpp"
 #include "setup/common/setup_helpers.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/program_state.hpp"
+#include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -55,7 +57,8 @@ void choose_slot_for(const ModuleRecord& copy, Run run)
         const int s = select_slot(copy);
         if (s < 0) return;
         if (run(s)) return;
-        ring_bell(2);
+        const std::string reason = "Nothing on this page for the card in slot " + std::to_string(s);
+        say_refusal(reason.c_str(), 2);
     }
 }
 
@@ -87,6 +90,7 @@ void output_data_tab(SetupSession& session)
 
 int select_slot(const ModuleRecord& copy)
 {
+    const HelpTopic topic(HelpScreen::base_unit);
     int s = 0;
     for (;;) {
         draw_slot_title(s, copy, true);

@@ -4,6 +4,7 @@
 #include "platform/console.hpp"
 #include "setup/common/config_write.hpp"
 #include "shell/editors.hpp"
+#include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
 bool ask_eeprom_write(int x, int y, const char* question)
@@ -14,7 +15,7 @@ bool ask_eeprom_write(int x, int y, const char* question)
         const int k = read_key();
         if (k == 'y' || k == 'Y') return true;
         if (k == 'n' || k == 'N') return false;
-        ring_bell();
+        say_refusal(kYesNoReason);
     }
 }
 

@@ -4,8 +4,11 @@
 #include "link/repeat.hpp"
 #include "shell/toolkit.hpp"
 
+// Said beside the bell when another key answers the question.
+inline constexpr const char* kYesNoReason = "Y writes to the EEPROM, N leaves it";
+
 // Writes the question in yellow on blue at (x, y) and reads keys until y, Y, n or N; every other key
-// rings. True for yes.
+// rings and says kYesNoReason. True for yes.
 bool ask_eeprom_write(int x, int y, const char* question = "Write setting to EEPROM of the module (Y/N)?");
 
 // "Now ... is processing" and "Please wait a moment.... " in a yellow-on-blue box, flushed at once

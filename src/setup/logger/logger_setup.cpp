@@ -16,8 +16,10 @@
 #include "setup/common/eeprom_question.hpp"
 #include "setup/logger/logger_transfer.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/program_state.hpp"
+#include "shell/refusal.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -105,6 +107,7 @@ void operation_setting(int address);
 
 int memory_setup_program(int address)
 {
+    const HelpTopic topic(HelpScreen::logger_memory);
     Program.logger_start_text.assign(30, ' ');
     Program.logger_stop_text.assign(30, ' ');
     for (;;) {
@@ -338,7 +341,7 @@ void alarm_editor(int address, int c)
 void alarm_setting(int address)
 {
     if (Program.logger_config.storage_mode == 0) {
-        ring_bell(2);
+        say_refusal("Alarm setting needs a storage mode other than 0", 2);
         return;
     }
     set_colours(Colour::Green, Colour::LightGrey, 0);
