@@ -245,3 +245,30 @@ TEST_F(SetupRefusalTest, The7800SlotChoiceAndItsPagesHaveTheirOwnTopics)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SetupRefusalTest, The7800SlotChoiceSaysSoBesideTheMenusKeyHelp)
+{
+    for (int tab : {1, 2}) {
+        SCOPED_TRACE(tab);
+        choose("model=7800 address=0x20 slot0=7837 slot1=7844\n", 0x20);
+        const SetupProgram p = base_program(session.address);
+        show_status_lines(p.help1, p.help2);
+        const screen_test::Cells before = snapshot();
+        backend.frames.clear();
+        press(key::Esc);
+        p.tabs[std::size_t(tab)].page(session);
+        const screen_test::Frame* asked = frame_with(30, 25, "Choose a slot: <ARROWS> move  <ENTER> open it");
+        ASSERT_NE(asked, nullptr) << screen_text();
+        expect_colours(*asked, 30, 75, 25, 15, 1);
+        expect_text(*asked, 3, 24, "<LEFT/RIGHT> menu select   <ENTER> confirm");
+        expect_text(*asked, 3, 25, "<ESC> exit");
+        // Esc left the choice: the line is the menu's again, cell for cell.
+        const screen_test::Cells after = snapshot();
+        EXPECT_EQ(screen_test::Cells(after.end() - 80, after.end()),
+                  screen_test::Cells(before.end() - 80, before.end()));
+    }
+}
+
+}  // namespace

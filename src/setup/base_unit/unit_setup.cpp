@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/base_unit_commands.hpp"
 #include "link/general_commands.hpp"
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr int kFirmwareTimeout = 4;
+constexpr int kSlotHintX = 30;
+constexpr const char* kSlotHint = "Choose a slot: <ARROWS> move  <ENTER> open it";
 const char* const kSlotMenu[3] = {"I/O type       ", "Alarm          ", "Channel setting"};
 
 void draw_body(const SetupSession& session)
@@ -91,6 +94,19 @@ void output_data_tab(SetupSession& session)
 int select_slot(const ModuleRecord& copy)
 {
     const HelpTopic topic(HelpScreen::base_unit);
+    // The key help stays the menu's: say on its free part that a slot is asked for now.
+    platform::Console& con = platform::console();
+    refusal_hide();  // a reason up since the last slot stays in front of the hint
+    const std::vector<platform::Cell> beneath = con.save_rect(kSlotHintX, 25, 80, 25);
+    const std::uint8_t entry = con.attribute();
+    set_colours(Colour::White, Colour::Blue, 1);
+    put_at(kSlotHintX, 25, kSlotHint);
+    con.set_attribute(entry);
+    refusal_reshow();
+    struct Restore {
+        const std::vector<platform::Cell>& cells;
+        ~Restore() { platform::console().restore_rect(kSlotHintX, 25, 80, 25, cells); }
+    } restore{beneath};
     int s = 0;
     for (;;) {
         draw_slot_title(s, copy, true);
