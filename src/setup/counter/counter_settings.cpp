@@ -376,8 +376,13 @@ void preset_counter_form(SetupSession& session, int counter)
     {
         ScopedTimeout wait(20);
         std::string text;
-        for (int n = 0; n < 2; ++n)
-            if (read_preset_value(address, n, text) == 1) r.preset_value[n] = decimal_value(text);
+        for (int n = 0; n < 2; ++n) {
+            session.counter_initial_read[n] = -1;
+            if (read_preset_value(address, n, text) == 1) {
+                r.preset_value[n] = decimal_value(text);
+                session.counter_initial_read[n] = r.preset_value[n];
+            }
+        }
     }
     run_form(preset_fields(session, counter), form_box(10, 8, Colour::Yellow));
 }
@@ -386,16 +391,19 @@ int write_preset_counter_settings(SetupSession& session, int n)
 {
     const int a = session.address;
     const ModuleRecord& r = session.working;
-    const std::vector<CounterStep> steps = {
+    std::vector<CounterStep> steps = {
         run_step(session, n, "Counter run mode setting ebror"),
         clear_step(session, n),
         max_step(session, n, true),
         counter_limit_step(a, n, r.alarm_limit[n],
                            n == 0 ? "Ch0 Alarm limit setting error" : "Ch1 Alarm limit setting error"),
-        counter_preset_step(a, n, r.preset_value[n],
-                            n == 0 ? "Ch0 Preset value setting error" : "Ch1 preset value setting error"),
-        counter_alarm_state_step(a, n, r.alarm_enabled),
     };
+    // The module loads its initial value at the next count clear; sent only when it was changed (or
+    // could not be read), so that a change elsewhere on the form leaves it as it is.
+    if (session.counter_initial_read[n] != std::int64_t(r.preset_value[n]))
+        steps.push_back(counter_preset_step(
+            a, n, r.preset_value[n], n == 0 ? "Ch0 Preset value setting error" : "Ch1 preset value setting error"));
+    steps.push_back(counter_alarm_state_step(a, n, r.alarm_enabled));
     return write_sequence(session, preset_fields(session, n), steps, "Counter setting is complete");
 }
 
