@@ -128,6 +128,7 @@ void write_slot_setting(int address, ModuleRecord& copy, int s, int channel)
     close_box(box);
     if (!yes) return;
 
+    const BoxCountdown countdown(kProcessingBox);
     const SlotSend sent = send_slot_setting(
         address, s, channel, output, output ? copy.ao_range[s][channel] : copy.slot_range[s],
         output ? copy.ao_config[s][channel] : copy.slot_format[s], "Configuration failure",

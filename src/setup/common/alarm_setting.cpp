@@ -129,6 +129,7 @@ void write_alarm_setting(const SetupSession& session, int clear_latch, int clear
     set_colours(Colour::Yellow, Colour::Blue, 0);
     put_at(12, 11, "Now alarm setting is processing");
     put_at(12, 13, "Please wait a moment.... ");
+    const BoxCountdown countdown(kProcessingBox);
 
     const int a = session.address;
     const int from = wire_address(copy, a);
@@ -165,7 +166,7 @@ void write_alarm_setting(const SetupSession& session, int clear_latch, int clear
         return;
     }
     platform::console().flush();  // the pause does not look at the keyboard
-    delay_units(2000);
+    box_countdown_wait(kProcessingBox, 2000);
     close_box(box);
     message_box(20, 15, "Alarm setting is complete", kPressAnyKey);
 }

@@ -165,6 +165,7 @@ void counter_filter_setting(SetupSession& session)
     if (!yes) return;
     const int a = session.address;
     open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
+    const BoxCountdown countdown(kProcessingBox);
     const CounterFilter f{
         ttl, r.trigger_level[0], r.trigger_level[1], long(r.min_width[0]), long(r.min_width[1]), r.filter_on};
     const char* failure = nullptr;
@@ -217,6 +218,7 @@ void counter_threshold_setting(SetupSession& session)
         return;
     }
     open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
+    const BoxCountdown countdown(kProcessingBox);
     const bool answered = read_back(session);
     if (answered) read_filter_values(a, r, false);
     close_box(box);

@@ -253,6 +253,7 @@ int write_sequence(SetupSession& session, const std::vector<FormField>& fields, 
     if (!confirm_form(fields)) return 0;
     ScreenBox box;
     open_processing_box(box, kProcessingBox, 12, 11, 13, "Now counter setting is processing");
+    const BoxCountdown countdown(kProcessingBox);
     run_steps(session, steps);
     close_box(box);
     message_box(20, 15, completion, kPressAnyKey);

@@ -270,6 +270,7 @@ void configuration_setting(int address)
     const bool yes = ask_eeprom_write(12, 17);
     close_box(box);
     if (!yes) return;
+    const BoxCountdown countdown(kProcessingBox);
     const bool ok = store_logger_config(address, Program.logger_config, processing_box(box));
     close_box(box);
     result_box(ok);
@@ -333,6 +334,7 @@ void alarm_editor(int address, int c)
         limits[1] = kept[1];
         return;
     }
+    const BoxCountdown countdown(kProcessingBox);
     const bool ok = store_logger_alarm(address, c, limits[0], limits[1], processing_box(box));
     close_box(box);
     result_box(ok);
