@@ -111,6 +111,32 @@ TEST_F(CounterTest, ChangingOnlyTheMaximumCountLeavesTheRunningCountRunning)
     EXPECT_EQ(count, 5u);
 }
 
+// A count outside what the ten digits of the field hold is refused with the range, and nothing of it
+// is sent; Esc then leaves the maximum count as it came.
+TEST_F(CounterTest, ACountOutsideTheFieldIsRefusedWithItsRange)
+{
+    for (const char* typed : {"4294967296", "-1", "99999999999"}) {
+        SCOPED_TRACE(typed);
+        choose("model=6890 address=0x20 range=0x50 running0=on rate0=0 count0=4321 max0=100000 limit0=50\n", 0x20);
+        take_commands();
+        backend.frames.clear();
+        const int bells = backend.bells;
+        // CN0: Status and Clear count passed with Down; the typed maximum count; Enter; Esc; Esc; y.
+        press({key::Enter, key::Down, key::Down});
+        type(typed);
+        press({key::Enter, key::Esc, 'y'});
+        press_later({' ', key::Esc});
+        counter_settings_menu(session);
+        EXPECT_EQ(backend.bells - bells, 1);
+        EXPECT_TRUE(frame_with(3, 25, "Out of range: 0 to 4294967295")) << screen_text();
+        const Commands sent = sent_once();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "$2030000186A0"), 1);  // the maximum count as it came
+        std::uint32_t max = 0;
+        EXPECT_EQ(read_max_count(0x20, 0, max), 1);
+        EXPECT_EQ(max, 100000u);
+    }
+}
+
 // A line whose replies take 50 ms: longer than a wait of TimeoutCount 2, well within one of 20. Each
 // read-back goes with the count of the command before it, so none runs out; the one after the maximum
 // count is sent while the module still writes its EEPROM and is answered at its second try.

@@ -20,6 +20,7 @@
 #include "setup/counter/counter_setup.hpp"
 #include "shell/editors.hpp"
 #include "shell/pick_list.hpp"
+#include "shell/refusal.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -101,10 +102,18 @@ int number_field(std::uint32_t& value, int row)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%010lu", static_cast<unsigned long>(value));
-    set_colours(Colour::White, Colour::Red, 1);
-    const int result = edit_number_text(text, kValueColumn, row, 12);
-    value = counter_number_value(text);
-    return result;
+    for (;;) {
+        set_colours(Colour::White, Colour::Red, 1);
+        const int result = edit_number_text(text, kValueColumn, row, 12);
+        // A count is what ten digits hold of 32 bits: no sign, nothing from 4294967296 on.
+        const double typed = std::strtod(text, nullptr);
+        if (typed >= 0 && typed < 4294967296.0) value = counter_number_value(text);
+        else if (result != -1) {
+            say_refusal(range_reason(0, 4294967295.0, 0, "").c_str());
+            continue;  // the typed text stays in the field, edited again
+        }              // Esc after a refusal: the value stays as it came
+        return result;
+    }
 }
 
 FormField status_field(SetupSession& session, int n)
