@@ -9,6 +9,7 @@
 #include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/analog_input/analog_input_setup.hpp"
+#include "setup/base_unit/output_pages.hpp"
 #include "setup/base_unit/unit_setup.hpp"
 #include "setup/common/address_field.hpp"
 #include "setup/common/eeprom_question.hpp"
@@ -119,21 +120,21 @@ TEST_F(SetupRefusalTest, EachRefusalSaysWhyOnTheHelpLineUntilTheNextKey)
          "model=6841 address=0x0C range=0x30 output=5\n",
          0x0C,
          {key::Tab, '2', '5', key::Enter, key::Esc},
-         edit_output_value,
+         [](SetupSession& s) { edit_output_value(s); },
          "Out of range: 0.000 to 20.000 mA",
          1},
         {"typed output below 4 mA",
          "model=6841 address=0x0C range=0x31 output=5\n",
          0x0C,
          {key::Tab, '3', key::Enter, key::Esc},
-         edit_output_value,
+         [](SetupSession& s) { edit_output_value(s); },
          "Out of range: 4.000 to 20.000 mA",
          1},
         {"typed output above 10 V",
          "model=6841 address=0x0C range=0x32 output=5\n",
          0x0C,
          {key::Tab, '1', '1', key::Enter, key::Esc},
-         edit_output_value,
+         [](SetupSession& s) { edit_output_value(s); },
          "Out of range: 0.000 to 10.000 V",
          1},
         {"logger alarm in storage mode 0",
@@ -143,6 +144,14 @@ TEST_F(SetupRefusalTest, EachRefusalSaysWhyOnTheHelpLineUntilTheNextKey)
          [](SetupSession& s) { memory_setup_program(s.address); },
          "Alarm setting needs a storage mode other than 0",
          2},
+        {"7800 relay an input card's alarm drives",
+         "model=7800 address=0x20 slot0=7879 slot2=7838 slot2.ch0.high_alarm=momentary slot2.ch0.high_limit=0.1"
+         " slot2.ch0.high_output=0.5\n",
+         0x20,
+         {key::Right, key::Right, key::Right, key::Right, key::Right, key::Space, key::Esc},
+         [](SetupSession& s) { digital_output_page(s.address, 0); },
+         "X: an input card's alarm drives this output",
+         0},
         {"7800 module setting on a digital input card",
          "model=7800 address=0x20 slot0=7871 slot1=7837\n",
          0x20,

@@ -199,7 +199,7 @@ void digital_output_page(int address, int slot)
         } else if ((k == key::Up || k == key::Down) && count == 16) {
             c = c < 8 ? c + 8 : c - 8;
         } else if (k == key::Space && ((view.masks.lock >> c) & 1)) {
-            say_refusal("X: this output is locked; Space cannot change it", 0);  // ignored as ever, now said
+            say_refusal("X: an input card's alarm drives this output", 0);  // ignored as ever, now said
         } else if (k == key::Space) {
             int bit = 0;
             if (relay_card(type)) {
