@@ -268,9 +268,8 @@ private:
             return written(now);
         }
         if (b.size() == 10 && (b.compare(0, 2, "P0") == 0 || b.compare(0, 2, "P1") == 0) && parse_hex(b, 2, 8, u)) {
-            // The counter starts again from the value it is given.
+            // Kept for the next count clear: a running count goes on.
             preset_[b[1] - '0'] = u;
-            count_[b[1] - '0'] = u;
             return written(now);
         }
         if (b == "DI") {

@@ -82,7 +82,7 @@ constexpr Lines kOutputData = {
     "",
     "An output changes at once: nothing is asked before it goes out.",
     "Values outside the output's range are refused.",
-    "X  on a 7800 digital pane: the output is locked and cannot be set",
+    "X  on a 7800 digital pane: an input card's alarm drives the output",
     "I/O above a 7870 bit: the channel is an input (I) or output (O)",
     "The alarm drives the outputs while it is on: the page refuses.",
 };
@@ -158,7 +158,7 @@ constexpr Lines kBaseUnit = {
     "<UP/DOWN>     choose a field             <ESC>    back",
     "",
     "Module setting and Output data first ask for the slot (0 to 3).",
-    "X  on a digital pane: the output is locked",
+    "X  on a digital pane: an input card's alarm drives the output",
     "H / L  beside a channel: its high / low alarm is on",
     "I / O  above a 7870 bit: input or output",
 };

@@ -1,10 +1,12 @@
 #include "shell/setup_skeleton.hpp"
 
+#include <cstring>
 #include <string>
 
 #include "model/keycodes.hpp"
 #include "shell/colours.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -20,6 +22,36 @@ void draw_rule(int y)
 {
     const std::string rule(80, '\xC4');
     put_at(1, y, rule.c_str());
+}
+
+// The help of a page, by its tab: the families share the labels. A page with screens of its own
+// (the 7800's slot pages, the logger, the strain gauge's) names those inside.
+HelpScreen tab_topic(const char* label)
+{
+    struct Topic {
+        const char* label;
+        HelpScreen screen;
+    };
+    static constexpr Topic kTopics[] = {
+        {"Module setting", HelpScreen::module_setting},
+        {"Output data", HelpScreen::output_data},
+        {"Alarm setting", HelpScreen::alarm_setting},
+        {"Alarm/Counter setting", HelpScreen::alarm_setting},
+        {"Channel setting", HelpScreen::channel_setting},
+        {"Linear Scaling", HelpScreen::linear_scaling},
+        {"LED display", HelpScreen::led_display},
+        {"Filter setting", HelpScreen::counter_setting},
+        {"Counter setting", HelpScreen::counter_setting},
+        {"Threadhold setting", HelpScreen::counter_setting},
+        {"Signal input", HelpScreen::counter_setting},
+        {"Memory setting", HelpScreen::logger_memory},
+        {"A/O setting", HelpScreen::strain_gauge},
+        {"System setting", HelpScreen::base_unit},
+        {"Download Firmware", HelpScreen::firmware_download},
+    };
+    for (const Topic& t : kTopics)
+        if (std::strcmp(t.label, label) == 0) return t.screen;
+    return HelpScreen::setup_menu;
 }
 
 void not_available() { message_box(20, 15, "This function is not available yet", "Press any key to continue"); }
@@ -74,6 +106,7 @@ int run_setup_menu(const SetupProgram& program, SetupSession& session)
     show_status_lines(program.help1, program.help2);
     if (program.ready && !program.ready(session)) return 0;
 
+    const HelpTopic topic(HelpScreen::setup_menu);
     // Live readings until the first key, which counts; from then on the screen waits on the keys alone.
     bool first = false;
     if (program.reading_cycle) {
@@ -90,6 +123,7 @@ int run_setup_menu(const SetupProgram& program, SetupSession& session)
             draw_tab(program, program.tabs[std::size_t(current)], true);
         } else if (k == key::Enter) {
             const SetupTab& tab = program.tabs[std::size_t(current)];
+            const HelpTopic page_topic(tab_topic(tab.label));
             if (tab.page) tab.page(session);
             else not_available();
             draw_tab(program, tab, false);

@@ -34,6 +34,9 @@ struct SetupSession {
     int new_address = 0;  // what the address field holds; the address the module takes
     int tab = 0;          // the tab highlighted, kept between passes
     SetupRequests requests;
+    // The counters' initial values as the counter form read them; -1: not read. Only a changed one
+    // is sent.
+    std::int64_t counter_initial_read[2] = {-1, -1};
 };
 
 struct SetupTab {

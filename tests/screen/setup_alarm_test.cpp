@@ -166,6 +166,40 @@ TEST_F(AlarmPageTest, EscInALimitStillReadsItsTextBack)
     EXPECT_FLOAT_EQ(module_record(0x0A).high_alarm, 7.0f);
 }
 
+// A typed limit the limit command cannot carry for the range is refused with the field's range and
+// edited again; Esc then leaves the limit as it came, and only that is sent.
+TEST_F(AlarmPageTest, ALimitOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
+{
+    const struct {
+        const char* network;
+        const char* typed;
+        const char* reason;
+        const char* sent;
+    } cases[] = {
+        {k6832, "99999999999", "Out of range: -99.999 to 99.999 V", "@0AHI+07.000"},
+        {k6832, "100", "Out of range: -99.999 to 99.999 V", "@0AHI+07.000"},
+        {"model=6831 address=0x0A range=0x0E alarm=off high=7 low=-2\n", "1000", "Out of range: -999.99 to 999.99",
+         "@0AHI+007.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        open_page(c.network);
+        backend.frames.clear();
+        const int bells = backend.bells;
+        press({key::Down});
+        type(c.typed);
+        press({key::Enter, key::Esc, 'y', ' '});
+        edit_alarm_setting(session);
+        EXPECT_EQ(backend.bells - bells, 1);
+        const screen_test::Frame* said = frame_with(3, 25, c.reason);
+        ASSERT_NE(said, nullptr) << screen_text();
+        const Commands sent = take_commands();
+        ASSERT_GE(sent.size(), 3u);
+        EXPECT_EQ(sent[2], c.sent);
+        EXPECT_FLOAT_EQ(module_record(0x0A).high_alarm, 7.0f);
+    }
+}
+
 TEST_F(AlarmPageTest, ClearLatchOfAMomentaryAlarmIsRefusedWithoutACommand)
 {
     open_page(k6832);
@@ -183,18 +217,16 @@ TEST_F(AlarmPageTest, ALimitThatDoesNotFitFailsAloneAndTheRecordKeepsIt)
 {
     open_page(k6832);
     // 100 needs three integer digits where the range has two: nothing sent for it, the low limit still is.
-    press({key::Down});
-    type("100");
-    press(key::Enter);
-    type("-3");
-    press({key::Enter, key::Esc, 'y', ' ', ' '});
+    // The field refuses 100 when it is typed; a working copy that holds it (not typed) reaches the write.
+    session.working.high_alarm = 100;
+    press({key::Esc, 'y', ' ', ' '});
     edit_alarm_setting(session);
-    EXPECT_EQ(take_commands(), (Commands{"@0ADA", "$0A2", "@0ALO-03.000", "$0A2"}));
+    EXPECT_EQ(take_commands(), (Commands{"@0ADA", "$0A2", "@0ALO-02.000", "$0A2"}));
     EXPECT_TRUE(frame_with(22, 17, "High alarm setting error"));
     EXPECT_TRUE(frame_with(22, 17, "Alarm setting is complete"));
     EXPECT_DOUBLE_EQ(module_at(0x0A).high_limit, 7);
     EXPECT_FLOAT_EQ(module_record(0x0A).high_alarm, 7.0f);
-    EXPECT_FLOAT_EQ(module_record(0x0A).low_alarm, -3.0f);
+    EXPECT_FLOAT_EQ(module_record(0x0A).low_alarm, -2.0f);
 }
 
 TEST_F(AlarmPageTest, ModuleSilentInTheMiddleEndsInTheReportsAndNothingHangs)

@@ -86,6 +86,57 @@ TEST_F(CounterTest, PresetOfCounterOneIsWrittenStepByStepAndReadBack)
     EXPECT_EQ(module_record(0x20).alarm_enabled & 2, 2);
 }
 
+// The initial value is loaded at a count clear, not when it is written: a form whose only change is
+// the maximum count sends no initial value, and the running count goes on from where it was.
+TEST_F(CounterTest, ChangingOnlyTheMaximumCountLeavesTheRunningCountRunning)
+{
+    choose("model=6890 address=0x20 range=0x50 running0=on rate0=0 count0=4321 preset0=5 max0=100000 limit0=50\n",
+           0x20);
+    take_commands();
+    // CN0: Status and Clear count passed with Down; Max. count 200000; Esc; y; the completion box.
+    press({key::Enter, key::Down, key::Down, '2', '0', '0', '0', '0', '0', key::Enter, key::Esc, 'y'});
+    press_later({' ', key::Esc});
+    counter_settings_menu(session);
+    EXPECT_EQ(sent_once(), (Commands{"$2030", "$2050", "@20DI", "@20RP", "@20RA", "@20G0", "@20G1", "$20501", "$202",
+                                     "$203000030D40", "$202", "@20PA00000032", "$202", "@20DA0"}));
+    std::uint32_t count = 0;
+    EXPECT_EQ(read_counter_value(0x20, 0, count), 1);
+    EXPECT_EQ(count, 4321u);
+    int running = 0;
+    EXPECT_EQ(read_counter_running(0x20, 0, running), 1);
+    EXPECT_EQ(running, 1);
+    // The count clear is what restarts the count, from the initial value.
+    ASSERT_EQ(clear_counter(0x20, 0), 1);
+    EXPECT_EQ(read_counter_value(0x20, 0, count), 1);
+    EXPECT_EQ(count, 5u);
+}
+
+// A count outside what the ten digits of the field hold is refused with the range, and nothing of it
+// is sent; Esc then leaves the maximum count as it came.
+TEST_F(CounterTest, ACountOutsideTheFieldIsRefusedWithItsRange)
+{
+    for (const char* typed : {"4294967296", "-1", "99999999999"}) {
+        SCOPED_TRACE(typed);
+        choose("model=6890 address=0x20 range=0x50 running0=on rate0=0 count0=4321 max0=100000 limit0=50\n", 0x20);
+        take_commands();
+        backend.frames.clear();
+        const int bells = backend.bells;
+        // CN0: Status and Clear count passed with Down; the typed maximum count; Enter; Esc; Esc; y.
+        press({key::Enter, key::Down, key::Down});
+        type(typed);
+        press({key::Enter, key::Esc, 'y'});
+        press_later({' ', key::Esc});
+        counter_settings_menu(session);
+        EXPECT_EQ(backend.bells - bells, 1);
+        EXPECT_TRUE(frame_with(3, 25, "Out of range: 0 to 4294967295")) << screen_text();
+        const Commands sent = sent_once();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "$2030000186A0"), 1);  // the maximum count as it came
+        std::uint32_t max = 0;
+        EXPECT_EQ(read_max_count(0x20, 0, max), 1);
+        EXPECT_EQ(max, 100000u);
+    }
+}
+
 // A line whose replies take 50 ms: longer than a wait of TimeoutCount 2, well within one of 20. Each
 // read-back goes with the count of the command before it, so none runs out; the one after the maximum
 // count is sent while the module still writes its EEPROM and is answered at its second try.
@@ -100,7 +151,8 @@ TEST_F(CounterTest, ReadBacksWaitAsLongAsTheCommandBeforeThem)
         int read_backs;
         const char* completion;
     } cases[] = {
-        {kCounters, 0x20, {key::Down, key::Enter, key::Esc, 'y'}, "$202", 6, "Counter setting is complete"},
+        // The initial value unchanged is not sent: no read-back after it.
+        {kCounters, 0x20, {key::Down, key::Enter, key::Esc, 'y'}, "$202", 5, "Counter setting is complete"},
         {kCounters, 0x21, {key::Enter, key::Esc, 'y'}, "$212", 6, "Counter#0 setting is complete"},
         {kCounters, 0x21, {key::Down, key::Enter, key::Esc, 'y'}, "$212", 2, "Counter#1 setting is complete"},
         // "Clear latch alarm" on "Yes": one read-back more, before the clear.

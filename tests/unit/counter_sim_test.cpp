@@ -204,12 +204,14 @@ TEST_F(CounterSim, InitStateModuleIsAddressedAt00)
     EXPECT_EQ(peer.commands.back(), "$001L10\r");
 }
 
-TEST_F(CounterSim, PresetWrittenIsWhereTheCounterStartsAgain)
+TEST_F(CounterSim, PresetWrittenIsWhereACountClearStartsTheCounterAgain)
 {
     open_network("model=6890 address=0x40 running0=off running1=off count0=5 count1=6\n");
     for (int n = 0; n < 2; ++n) {
         ASSERT_EQ(set_preset_value(0x40, 1234u + std::uint32_t(n), n), 1);
         wait_ms(100);
+        EXPECT_EQ(count(0x40, n), 5u + std::uint32_t(n)) << n;  // the count goes on
+        ASSERT_EQ(clear_counter(0x40, n), 1);
         EXPECT_EQ(count(0x40, n), 1234u + std::uint32_t(n)) << n;
     }
     ASSERT_EQ(set_counter_running(0x40, 0, 1), 1);

@@ -5,6 +5,7 @@
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
 #include "model/timing.hpp"
+#include "settings/common/busy_wait.hpp"
 #include "settings/common/configuration.hpp"
 
 namespace {
@@ -26,7 +27,7 @@ ChannelSend send_output_channel(int from, int to, const ModuleRecord& record, in
     }
     if (sent != 1) return ChannelSend::refused;
     if (before_wait) before_wait();
-    delay_units(kWriteWaitUnits);
+    busy_wait(kWriteWaitUnits);
 
     RepeatPlan plan;
     plan.tries = kReadBackTries;

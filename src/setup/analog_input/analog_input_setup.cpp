@@ -23,6 +23,7 @@
 #include "setup/common/two_output_page.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
+#include "shell/refusal.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -143,7 +144,7 @@ void edit_digital_outputs(SetupSession& session)
     }
     if (session.working.alarm_enabled) {
         // The outputs belong to the alarm while it is on.
-        ring_bell(2);
+        say_refusal(kAlarmOwnsOutputs, 2);
         return;
     }
     TwoOutputPage page;

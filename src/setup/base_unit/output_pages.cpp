@@ -18,6 +18,7 @@
 #include "setup/base_unit/texts.hpp"
 #include "setup/common/output_data_page.hpp"
 #include "shell/editors.hpp"
+#include "shell/refusal.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -197,7 +198,9 @@ void digital_output_page(int address, int slot)
             c = k == key::Left ? (c + count - 1) % count : (c + 1) % count;
         } else if ((k == key::Up || k == key::Down) && count == 16) {
             c = c < 8 ? c + 8 : c - 8;
-        } else if (k == key::Space && !((view.masks.lock >> c) & 1)) {
+        } else if (k == key::Space && ((view.masks.lock >> c) & 1)) {
+            say_refusal("X: an input card's alarm drives this output", 0);  // ignored as ever, now said
+        } else if (k == key::Space) {
             int bit = 0;
             if (relay_card(type)) {
                 view.bytes[0] = std::uint8_t(view.bytes[0] ^ (1u << c));

@@ -218,6 +218,7 @@ void edit_channel_alarm(int address, int slot, int channel, int side, ChannelAla
     if (!yes) return;
 
     open_processing_box(box, kProcessingBox, 16, 16, 18, "Now alarm setting is processing");
+    const BoxCountdown countdown(kProcessingBox);
     const AlarmWrite done =
         write_channel_alarm(address, slot, channel, side, alarm, editor.clear_latch_requested(),
                             [](const char* failure) { message_box(20, 15, failure, kPressAnyKey); });

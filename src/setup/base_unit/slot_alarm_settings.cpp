@@ -13,6 +13,7 @@
 #include "setup/base_unit/slot_pages.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_helpers.hpp"
+#include "shell/help.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -72,6 +73,7 @@ void slot_alarm_settings(int address, int slot)
 {
     const std::uint8_t type = module_record(address).slot_type[slot & 3];
     if (!is_input_card(type)) return;  // only input cards have alarms
+    const HelpTopic topic(HelpScreen::slot_alarm);
     const int channels = card_channel_count(type);
 
     const int s = slot & 3;

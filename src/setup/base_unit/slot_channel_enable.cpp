@@ -9,6 +9,7 @@
 #include "setup/base_unit/slot_pages.hpp"
 #include "setup/base_unit/texts.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -56,6 +57,7 @@ void slot_channel_enable_page(SetupSession& session, int slot)
     ModuleRecord& copy = session.working;
     const std::uint8_t card = copy.slot_type[slot];
     if (!is_input_card(card)) return;
+    const HelpTopic topic(HelpScreen::channel_setting);
     const int count = card_channel_count(card);
     const SlotPane p = slot_pane(slot);
     show_status_lines("<SPACE> change channel status     <UP/DOWN> select channel",

@@ -15,6 +15,7 @@
 
 #include "shell/channel_choice.hpp"
 #include "shell/field_page.hpp"
+#include "shell/help.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -127,6 +128,7 @@ void write_slot_setting(int address, ModuleRecord& copy, int s, int channel)
     close_box(box);
     if (!yes) return;
 
+    const BoxCountdown countdown(kProcessingBox);
     const SlotSend sent = send_slot_setting(
         address, s, channel, output, output ? copy.ao_range[s][channel] : copy.slot_range[s],
         output ? copy.ao_config[s][channel] : copy.slot_format[s], "Configuration failure",
@@ -149,6 +151,7 @@ void write_slot_setting(int address, ModuleRecord& copy, int s, int channel)
 void slot_module_setting(SetupSession& session, int slot)
 {
     if (slot < 0 || slot >= kBaseSlots) return;
+    const HelpTopic topic(HelpScreen::module_setting);
     ModuleRecord& copy = session.working;
     const std::uint8_t card = copy.slot_type[slot];
     int channel = 0;

@@ -71,7 +71,7 @@ void write_system_setting(int address, ModuleRecord& copy)
 
     ScreenBox box;
     open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
-    delay_units(kWriteWaitUnits);
+    box_countdown_wait(kProcessingBox, kWriteWaitUnits);
     // Silent while it writes its EEPROM: the table believes the new setting once the unit answers.
     RepeatPlan plan;
     plan.tries = kReadBackTries;

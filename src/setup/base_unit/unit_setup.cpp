@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/base_unit_commands.hpp"
 #include "link/general_commands.hpp"
@@ -17,12 +18,16 @@
 #include "setup/base_unit/system_setting.hpp"
 #include "setup/common/setup_helpers.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/pick_list.hpp"
+#include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
 
 constexpr int kFirmwareTimeout = 4;
+constexpr int kSlotHintX = 30;
+constexpr const char* kSlotHint = "Choose a slot: <ARROWS> move  <ENTER> open it";
 const char* const kSlotMenu[3] = {"I/O type       ", "Alarm          ", "Channel setting"};
 
 void draw_body(const SetupSession& session)
@@ -55,7 +60,8 @@ void choose_slot_for(const ModuleRecord& copy, Run run)
         const int s = select_slot(copy);
         if (s < 0) return;
         if (run(s)) return;
-        ring_bell(2);
+        const std::string reason = "Nothing on this page for the card in slot " + std::to_string(s);
+        say_refusal(reason.c_str(), 2);
     }
 }
 
@@ -87,6 +93,20 @@ void output_data_tab(SetupSession& session)
 
 int select_slot(const ModuleRecord& copy)
 {
+    const HelpTopic topic(HelpScreen::base_unit);
+    // The key help stays the menu's: say on its free part that a slot is asked for now.
+    platform::Console& con = platform::console();
+    refusal_hide();  // a reason up since the last slot stays in front of the hint
+    const std::vector<platform::Cell> beneath = con.save_rect(kSlotHintX, 25, 80, 25);
+    const std::uint8_t entry = con.attribute();
+    set_colours(Colour::White, Colour::Blue, 1);
+    put_at(kSlotHintX, 25, kSlotHint);
+    con.set_attribute(entry);
+    refusal_reshow();
+    struct Restore {
+        const std::vector<platform::Cell>& cells;
+        ~Restore() { platform::console().restore_rect(kSlotHintX, 25, 80, 25, cells); }
+    } restore{beneath};
     int s = 0;
     for (;;) {
         draw_slot_title(s, copy, true);

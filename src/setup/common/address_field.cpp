@@ -7,6 +7,7 @@
 #include "model/keycodes.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
+#include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -45,7 +46,7 @@ int edit_address_field(int& address, int x, int y, int digits)
             // An emptied field reads as 0, as a typed number does.
             const long v = std::strtol(text.c_str(), nullptr, 10);
             if (v >= 0 && v <= 255) address = int(v);
-            else ring_bell();
+            else say_refusal("Out of range: 0 to 255");
             cursor_off();
             return 0;
         } else if (k == key::Down || k == key::Up) {

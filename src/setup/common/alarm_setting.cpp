@@ -1,11 +1,13 @@
 #include "setup/common/alarm_setting.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "link/alarm_commands.hpp"
+#include "link/code_tables.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
@@ -20,6 +22,7 @@
 #include "setup/common/setup_helpers.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
+#include "shell/refusal.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -45,6 +48,25 @@ const char* mode_text(const ModuleRecord& r)
     return r.alarm_enabled == 0 ? "Disable  " : r.alarm_latch ? "Latch    " : "Momentary";
 }
 
+// A typed limit the limit command can carry for the copy's range; else the field's range as the reason.
+// A range without alarm limits sends nothing whatever is typed, and is not refused here.
+bool limit_fits(const ModuleRecord& copy, double value, std::string& reason)
+{
+    if (copy.scaling_on == 1) {
+        if (!scaled_limit_field(value).empty()) return true;
+        reason = range_reason(-99999, 99999, 0, "");
+        return false;
+    }
+    const int d = alarm_decimals(copy.range_code);
+    if (d < 0 || !fixed_limit_field(value, d).empty()) return true;
+    double high = 1;
+    for (int i = 0; i < 5; ++i) high *= 10;  // five digits in all
+    for (int i = 0; i < d; ++i) high /= 10;
+    high -= 1 / std::pow(10.0, d);
+    reason = range_reason(-high, high, d, range_unit(copy.range_code));
+    return false;
+}
+
 // A limit field: format_limit while not current; typed as a number from its "%.4f" text.
 Field limit_field(const ModuleRecord& copy, int y, float& limit)
 {
@@ -58,15 +80,27 @@ Field limit_field(const ModuleRecord& copy, int y, float& limit)
                     put_at(kValueColumn, y, format_limit(copy, limit).c_str());
                 }
             },
-            [y, &limit] {
+            [y, &limit, &copy] {
                 char text[40];
                 std::snprintf(text, sizeof text, "%.4f", double(limit));
                 text[kLimitWidth] = '\0';
-                colours(true);
-                const int result = edit_number_text(text, kValueColumn, y, kLimitWidth);
-                // Esc keeps the text as it was, and that is read back too.
-                limit = float(read_decimal_text(text));
-                return field_move(result);
+                for (;;) {
+                    colours(true);
+                    const int result = edit_number_text(text, kValueColumn, y, kLimitWidth);
+                    // Esc keeps the text as it was, and that is read back too.
+                    double typed = read_decimal_text(text);
+                    std::string reason;
+                    if (!limit_fits(copy, typed, reason)) {
+                        if (result == -1) {
+                            typed = limit;  // Esc after a refusal: the limit stays as it came
+                        } else {
+                            say_refusal(reason.c_str());  // the typed text stays in the field, edited again
+                            continue;
+                        }
+                    }
+                    limit = float(typed);
+                    return field_move(result);
+                }
             }};
 }
 
@@ -129,6 +163,7 @@ void write_alarm_setting(const SetupSession& session, int clear_latch, int clear
     set_colours(Colour::Yellow, Colour::Blue, 0);
     put_at(12, 11, "Now alarm setting is processing");
     put_at(12, 13, "Please wait a moment.... ");
+    const BoxCountdown countdown(kProcessingBox);
 
     const int a = session.address;
     const int from = wire_address(copy, a);
@@ -165,7 +200,7 @@ void write_alarm_setting(const SetupSession& session, int clear_latch, int clear
         return;
     }
     platform::console().flush();  // the pause does not look at the keyboard
-    delay_units(2000);
+    box_countdown_wait(kProcessingBox, 2000);
     close_box(box);
     message_box(20, 15, "Alarm setting is complete", kPressAnyKey);
 }

@@ -107,6 +107,7 @@ int write_configuration(SetupSession& session, const ConfigurationWrite& write)
     }
 
     const bool at_00 = copy.answers_at_00 == 1;
+    const BoxCountdown countdown(write.wait_box ? *write.wait_box : kProcessingBox);
     const ConfigurationSend sent = send_configuration(
         at_00 ? 0 : old_address, new_address, copy.range_code, copy.baud_code, write.format_byte(copy),
         write.wait_units(copy.range_code), at_00 ? 0 : new_address, kWrittenNotReadBack, [&] {

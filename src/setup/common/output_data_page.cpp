@@ -9,6 +9,7 @@
 #include "model/keycodes.hpp"
 #include "platform/console.hpp"
 #include "shell/editors.hpp"
+#include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -38,7 +39,8 @@ void typed_value(const OutputDriver& d, float current)
     if (edit_signed_text(text, d.typed_x, d.typed_y, kTypedWidth) != 1) return;
     double typed = 0;
     if (!read_decimal_prefix(text, typed) || clamp_typed_value(float(typed), d.range) != float(typed)) {
-        ring_bell();
+        const float low = clamp_typed_value(-1e30f, d.range), high = clamp_typed_value(1e30f, d.range);
+        say_refusal(range_reason(low, high, 3, d.range == kRange0to10V ? "V" : "mA").c_str());
         return;
     }
     send_output_value(d, format_fixed_value(float(typed), 2, 3), kTypedTimeout);

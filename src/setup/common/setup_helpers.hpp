@@ -8,6 +8,9 @@
 #include "shell/field_page.hpp"
 #include "shell/setup_skeleton.hpp"
 
+// The reason given where a page refuses DO0 / DO1 because the alarm drives them.
+inline constexpr const char* kAlarmOwnsOutputs = "The alarm drives DO0/DO1: disable it first";
+
 // Rows 24 and 25: three words typed and discarded; nothing is stored or sent.
 void show_data_entry_screen();
 

@@ -5,6 +5,7 @@
 #include "model/keycodes.hpp"
 #include "shell/colours.hpp"
 #include "shell/editors.hpp"
+#include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
 int run_two_output_page(const TwoOutputPage& page)
@@ -23,7 +24,9 @@ int run_two_output_page(const TwoOutputPage& page)
         const KeyCode k = read_key();
         if (k == key::Space) {
             if (page.locked && page.locked(current)) {
-                ring_bell(2);
+                say_refusal(current == 0 ? "DO0: its alarm drives it, disable the alarm first"
+                                         : "DO1: its alarm drives it, disable the alarm first",
+                            2);
                 continue;
             }
             bits ^= 1 << current;

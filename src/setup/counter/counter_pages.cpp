@@ -24,6 +24,7 @@
 
 #include "shell/editors.hpp"
 #include "shell/pick_list.hpp"
+#include "shell/refusal.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -162,6 +163,7 @@ void counter_filter_setting(SetupSession& session)
     if (!yes) return;
     const int a = session.address;
     open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
+    const BoxCountdown countdown(kProcessingBox);
     const CounterFilter f{
         ttl, r.trigger_level[0], r.trigger_level[1], long(r.min_width[0]), long(r.min_width[1]), r.filter_on};
     const char* failure = nullptr;
@@ -182,7 +184,7 @@ void counter_threshold_setting(SetupSession& session)
 {
     ModuleRecord& r = session.working;
     if (r.input_signal != 0) {
-        ring_bell(1);
+        say_refusal("Threshold setting: TTL input only", 1);
         return;
     }
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
@@ -214,6 +216,7 @@ void counter_threshold_setting(SetupSession& session)
         return;
     }
     open_processing_box(box, kProcessingBox, 12, 7, 9, "Now Configuration is processing");
+    const BoxCountdown countdown(kProcessingBox);
     const bool answered = read_back(session);
     if (answered) read_filter_values(a, r, false);
     close_box(box);
@@ -249,7 +252,7 @@ void counter_signal_input(SetupSession& session)
 void counter_led_display(SetupSession& session)
 {
     if (!counter_has_display(session.working)) {
-        ring_bell(2);
+        say_refusal("This module has no LED display", 2);
         return;
     }
     ModuleRecord& r = session.working;
@@ -287,7 +290,7 @@ void counter_led_display(SetupSession& session)
             }
         } else if (k == key::Enter) {
             if (r.led_config != 2) {
-                ring_bell(1);
+                say_refusal("LED value: set Display channel to External input first", 1);
                 continue;
             }
             show_status_lines("<0..9 ,.> value input   <ENTER> confirm", "<ESC> exit");

@@ -20,6 +20,7 @@
 #include "setup/counter/counter_setup.hpp"
 #include "shell/editors.hpp"
 #include "shell/pick_list.hpp"
+#include "shell/refusal.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -101,10 +102,18 @@ int number_field(std::uint32_t& value, int row)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%010lu", static_cast<unsigned long>(value));
-    set_colours(Colour::White, Colour::Red, 1);
-    const int result = edit_number_text(text, kValueColumn, row, 12);
-    value = counter_number_value(text);
-    return result;
+    for (;;) {
+        set_colours(Colour::White, Colour::Red, 1);
+        const int result = edit_number_text(text, kValueColumn, row, 12);
+        // A count is what ten digits hold of 32 bits: no sign, nothing from 4294967296 on.
+        const double typed = std::strtod(text, nullptr);
+        if (typed >= 0 && typed < 4294967296.0) value = counter_number_value(text);
+        else if (result != -1) {
+            say_refusal(range_reason(0, 4294967295.0, 0, "").c_str());
+            continue;  // the typed text stays in the field, edited again
+        }              // Esc after a refusal: the value stays as it came
+        return result;
+    }
 }
 
 FormField status_field(SetupSession& session, int n)
@@ -253,6 +262,7 @@ int write_sequence(SetupSession& session, const std::vector<FormField>& fields, 
     if (!confirm_form(fields)) return 0;
     ScreenBox box;
     open_processing_box(box, kProcessingBox, 12, 11, 13, "Now counter setting is processing");
+    const BoxCountdown countdown(kProcessingBox);
     run_steps(session, steps);
     close_box(box);
     message_box(20, 15, completion, kPressAnyKey);
@@ -376,8 +386,13 @@ void preset_counter_form(SetupSession& session, int counter)
     {
         ScopedTimeout wait(20);
         std::string text;
-        for (int n = 0; n < 2; ++n)
-            if (read_preset_value(address, n, text) == 1) r.preset_value[n] = decimal_value(text);
+        for (int n = 0; n < 2; ++n) {
+            session.counter_initial_read[n] = -1;
+            if (read_preset_value(address, n, text) == 1) {
+                r.preset_value[n] = decimal_value(text);
+                session.counter_initial_read[n] = r.preset_value[n];
+            }
+        }
     }
     run_form(preset_fields(session, counter), form_box(10, 8, Colour::Yellow));
 }
@@ -386,16 +401,19 @@ int write_preset_counter_settings(SetupSession& session, int n)
 {
     const int a = session.address;
     const ModuleRecord& r = session.working;
-    const std::vector<CounterStep> steps = {
+    std::vector<CounterStep> steps = {
         run_step(session, n, "Counter run mode setting ebror"),
         clear_step(session, n),
         max_step(session, n, true),
         counter_limit_step(a, n, r.alarm_limit[n],
                            n == 0 ? "Ch0 Alarm limit setting error" : "Ch1 Alarm limit setting error"),
-        counter_preset_step(a, n, r.preset_value[n],
-                            n == 0 ? "Ch0 Preset value setting error" : "Ch1 preset value setting error"),
-        counter_alarm_state_step(a, n, r.alarm_enabled),
     };
+    // The module loads its initial value at the next count clear; sent only when it was changed (or
+    // could not be read), so that a change elsewhere on the form leaves it as it is.
+    if (session.counter_initial_read[n] != std::int64_t(r.preset_value[n]))
+        steps.push_back(counter_preset_step(
+            a, n, r.preset_value[n], n == 0 ? "Ch0 Preset value setting error" : "Ch1 preset value setting error"));
+    steps.push_back(counter_alarm_state_step(a, n, r.alarm_enabled));
     return write_sequence(session, preset_fields(session, n), steps, "Counter setting is complete");
 }
 

@@ -124,6 +124,7 @@ int edit_linear_scaling(int address, ModuleRecord& copy)
     const int from = wire_address(copy, address);
     const LinearScaling wanted{s.enable, s.limit[0], s.limit[1], s.limit[2], s.limit[3]};
     // On a failure the processing box stays until the program redraws its screen.
+    const BoxCountdown countdown(kProcessingBox);
     const ScalingWrite done = write_linear_scaling(
         address, from, wanted, [](const char* failure) { message_box(19, 18, failure, kPressAnyKey); }, true);
     if (done != ScalingWrite::done) return 0;

@@ -17,7 +17,9 @@
 #include "setup/common/eeprom_question.hpp"
 #include "setup/logger/logger_transfer.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/pick_list.hpp"
+#include "shell/refusal.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -105,6 +107,7 @@ void operation_setting(int address);
 
 int memory_setup_program(int address)
 {
+    const HelpTopic topic(HelpScreen::logger_memory);
     Program.logger_start_text.assign(30, ' ');
     Program.logger_stop_text.assign(30, ' ');
     for (;;) {
@@ -267,6 +270,7 @@ void configuration_setting(int address)
     const bool yes = ask_eeprom_write(12, 17);
     close_box(box);
     if (!yes) return;
+    const BoxCountdown countdown(kProcessingBox);
     const bool ok = store_logger_config(address, Program.logger_config, processing_box(box));
     close_box(box);
     result_box(ok);
@@ -330,6 +334,7 @@ void alarm_editor(int address, int c)
         limits[1] = kept[1];
         return;
     }
+    const BoxCountdown countdown(kProcessingBox);
     const bool ok = store_logger_alarm(address, c, limits[0], limits[1], processing_box(box));
     close_box(box);
     result_box(ok);
@@ -338,7 +343,7 @@ void alarm_editor(int address, int c)
 void alarm_setting(int address)
 {
     if (Program.logger_config.storage_mode == 0) {
-        ring_bell(2);
+        say_refusal("Alarm setting needs a storage mode other than 0", 2);
         return;
     }
     set_colours(Colour::Green, Colour::LightGrey, 0);

@@ -10,6 +10,7 @@
 #include "platform/console.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -124,6 +125,7 @@ void press_any_key(const char* line1) { message_box(20, 15, line1, kPressAnyKey)
 
 void logger_transfer(int address, int storage_mode)
 {
+    const HelpTopic topic(HelpScreen::logger_transfer);
     ScreenBox box;
     open_box(box, kTransferBox);
     set_colours(Colour::Brown, Colour::LightGrey, 0);

@@ -21,6 +21,7 @@
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setup_helpers.hpp"
 
+#include "setup/common/eeprom_question.hpp"
 #include "setup/output/output_fields.hpp"
 #include "shell/channel_choice.hpp"
 #include "shell/editors.hpp"
@@ -149,6 +150,7 @@ int write_channel_configuration(SetupSession& session, int c)
     ScreenBox box;
     OutputChannelSetting back;
     bool read_back = false;
+    const BoxCountdown countdown(kProcessingBox);
     const ChannelSend sent = send_output_channel(
         at_00 ? 0 : session.old_address, session.new_address, copy, c,
         [&box] {

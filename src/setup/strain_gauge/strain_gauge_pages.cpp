@@ -11,11 +11,15 @@
 #include "platform/console.hpp"
 #include "settings/strain_gauge/gauge_alarm_write.hpp"
 #include "setup/common/config_write.hpp"
+#include "setup/common/eeprom_question.hpp"
 #include "setup/common/pick_lists.hpp"
 #include "setup/common/setting_panels.hpp"
+#include "setup/common/setup_helpers.hpp"
 #include "setup/strain_gauge/strain_gauge_panel.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
+#include "shell/help.hpp"
+#include "shell/refusal.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -56,7 +60,7 @@ bool confirmed()
         const int k = read_key();
         if (k == 'y' || k == 'Y') return true;
         if (k == 'n' || k == 'N') return false;
-        ring_bell();
+        say_refusal(kYesNoReason);
     }
 }
 
@@ -83,11 +87,14 @@ void write_alarm(SetupSession& session)
     const int a = session.address;
     ModuleRecord& c = session.working;
     wait_box("Now alarm setting is processing", 20, 12, 1);
+    // wait_box's box: 36 wide from (20, 12).
+    const BoxLook look{.left = 20, .top = 12, .width = 36, .height = 10};
+    const BoxCountdown countdown(look);
     const GaugeAlarm alarm{c.alarm_enabled, c.alarm_latch, c.high_alarm,
                            c.low_alarm,     c.range_code,  session.requests.gauge_clear_latch != 0};
     write_gauge_alarm(a, wire_address(c, a), alarm,
                       [](const char* failure) { message_box(20, 15, failure, kPressAnyKey); });
-    delay_units(200);
+    box_countdown_wait(look, 200);
     wait_box("", 0, 0, 0);
     message_box(20, 15, "Alarm setting is complete", kPressAnyKey);
     module_record(a) = c;
@@ -97,6 +104,7 @@ void write_alarm(SetupSession& session)
 
 void edit_gauge_outputs(SetupSession& session)
 {
+    const HelpTopic topic(HelpScreen::strain_gauge);
     const int a = session.address;
     ModuleRecord& c = session.working;
     read_status(session);
@@ -114,7 +122,10 @@ void edit_gauge_outputs(SetupSession& session)
             return;
         } else if (k == ' ') {
             if (current < 2) {
-                if (c.alarm_enabled) continue;  // DO0 and DO1 are the alarm's
+                if (c.alarm_enabled) {  // DO0 and DO1 are the alarm's: ignored as ever, now said
+                    say_refusal(kAlarmOwnsOutputs, 0);
+                    continue;
+                }
                 bits ^= 1 << current;
                 ScopedTimeout wait(current == 0 ? 4 : 8);
                 gauge_set_digital_output(a, ((bits >> 1) & 1) * 2 + (bits & 1), 0);
@@ -129,6 +140,7 @@ void edit_gauge_outputs(SetupSession& session)
 
 void edit_gauge_alarm(SetupSession& session)
 {
+    const HelpTopic topic(HelpScreen::strain_gauge);
     ModuleRecord& c = session.working;
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
     const PickContext request{&session.requests.gauge_clear_latch};

@@ -18,6 +18,7 @@
 #include "setup/strain_gauge/strain_gauge_pages.hpp"
 #include "setup/strain_gauge/strain_gauge_panel.hpp"
 #include "shell/editors.hpp"
+#include "shell/help.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -117,6 +118,7 @@ void reading_cycle(SetupSession& session)
 // "A/O setting": the excitation voltage typed in place, sent when it lies within +-10 V.
 void edit_excitation(SetupSession& session)
 {
+    const HelpTopic topic(HelpScreen::strain_gauge);
     const int a = session.address;
     ModuleRecord& c = session.working;
     char text[31];
