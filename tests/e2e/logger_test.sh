@@ -23,6 +23,7 @@ e2e_wait_text "Transfer data to host:" 13
 e2e_step Down
 e2e_keys Enter
 e2e_wait_text "Data transfer complete." "" 30
+e2e_row 25 | grep -q 'Records written to the file "a" in the program.s directory' || e2e_fail "the help line does not name the file: $(e2e_row 25)"
 file="$E2E_TMP/a"
 [ -f "$file" ] || e2e_fail "no file a in the program's directory"
 [ "$(stat -c %s "$file")" = $((2 + 5 * 65)) ] || e2e_fail "file a has $(stat -c %s "$file") bytes"

@@ -1,5 +1,7 @@
 #include "setup/logger/logger_transfer.hpp"
 
+#include <string>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "setup/common/eeprom_question.hpp"
 #include "shell/editors.hpp"
 #include "shell/help.hpp"
+#include "shell/refusal.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
@@ -150,7 +153,13 @@ void logger_transfer(int address, int storage_mode)
     const TransferReport r = transfer_logger_records(address, storage_mode, kTransferFile, hooks);
     close_box(box);
     switch (r.end) {
-    case TransferEnd::complete: press_any_key("Data transfer complete."); break;
+    case TransferEnd::complete:
+        // Where the records went: the help line names the file until the key that closes the box.
+        say_refusal(
+            (std::string("Records written to the file \"") + kTransferFile + "\" in the program's directory").c_str(),
+            0);
+        press_any_key("Data transfer complete.");
+        break;
     case TransferEnd::stopped: press_any_key("Data transfer stopped."); break;
     case TransferEnd::counts_unread: press_any_key("Record count read failure"); break;
     case TransferEnd::write_failed: press_any_key("Data file write failure"); break;
