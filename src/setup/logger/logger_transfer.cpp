@@ -1,10 +1,9 @@
 #include "setup/logger/logger_transfer.hpp"
 
-#include <string>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "link/link_state.hpp"
