@@ -8,6 +8,7 @@
 
 #include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
+#include "setup/counter/counter_setup.hpp"
 #include "setup/setup_entry.hpp"
 #include "setup/strain_gauge/strain_gauge_pages.hpp"
 
@@ -19,6 +20,10 @@ constexpr platform::Nanos kSecond = 1'000'000'000;
 
 // +/-50 mV: three decimals on the limits.
 constexpr const char* kGauge = "model=6836 address=0x36 range=0x01 value=0 output=5 alarm=off high=20 low=-30\n";
+
+// Trigger levels 2.4 and 0.8 V; the LED shows the external input.
+constexpr const char* kCounter = "model=6890D address=0x20 range=0x50 trigger_high=2.4 trigger_low=0.8 display=2\n";
+constexpr const char* kFrequency = "model=6890 address=0x23 range=0x51 trigger_high=2.4 trigger_low=0.8\n";
 
 class TypedRangeTest : public SetupTest {
 protected:
@@ -35,7 +40,8 @@ TEST_F(TypedRangeTest, AValueOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
         const char* typed;
         std::vector<int> after;  // keys after the refused Enter (Esc keeps the old value)
         std::function<void(SetupSession&)> run;
-        bool menu;  // run from the program's menu, left with Esc once the page is done
+        bool run_from_menu;
+        std::vector<int> later;  // keys once the page has written and read back (a report, the menu's Esc)
         const char* reason;
         const char* watched;  // the commands compared: those that start with it
         Commands sent;        // the kept value in place of the typed one, or none
@@ -49,9 +55,10 @@ TEST_F(TypedRangeTest, AValueOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
          0x36,
          {key::Down},
          "100",
-         {key::Esc, 'y', ' '},
+         {key::Esc, 'y'},
          page(edit_gauge_alarm),
          false,
+         {' '},
          "Out of range: -99.999 to 99.999 mV",
          "",
          gauge_write},
@@ -60,9 +67,10 @@ TEST_F(TypedRangeTest, AValueOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
          0x36,
          {key::Down, key::Down},
          "-100",
-         {key::Esc, 'y', ' '},
+         {key::Esc, 'y'},
          page(edit_gauge_alarm),
          false,
+         {' '},
          "Out of range: -99.999 to 99.999 mV",
          "",
          gauge_write},
@@ -74,6 +82,7 @@ TEST_F(TypedRangeTest, AValueOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
          {key::Esc},
          program,
          true,
+         {key::Esc},
          "Out of range: -10.000 to 10.000 V",
          "$367",
          {}},
@@ -85,8 +94,57 @@ TEST_F(TypedRangeTest, AValueOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
          {key::Esc},
          program,
          true,
+         {key::Esc},
          "Out of range: -10.000 to 10.000 V",
          "$367",
+         {}},
+        {"counter high trigger level",
+         kFrequency,
+         0x23,
+         {},
+         "10",
+         {key::Esc, 'y'},
+         page(counter_threshold_setting),
+         false,
+         {' '},
+         "Out of range: 0.0 to 9.9 V",
+         "$231H",
+         {"$231H24", "$231H"}},
+        {"counter low trigger level",
+         kCounter,
+         0x20,
+         {key::Enter},
+         "-1",
+         {key::Esc, 'y'},
+         page(counter_filter_setting),
+         false,
+         {' '},
+         "Out of range: 0.0 to 9.9 V",
+         "$201L",
+         {"$201L", "$201L08", "$201L"}},
+        {"LED value",
+         kCounter,
+         0x20,
+         {key::Down, key::Enter},
+         "100000",
+         {key::Esc, key::Esc},
+         page(counter_led_display),
+         false,
+         {},
+         "Out of range: 0 to 99999",
+         "$209",
+         {}},
+        {"LED value below",
+         kCounter,
+         0x20,
+         {key::Down, key::Enter},
+         "-5",
+         {key::Esc, key::Esc},
+         page(counter_led_display),
+         false,
+         {},
+         "Out of range: 0 to 99999",
+         "$209",
          {}},
     };
     for (const Case& c : cases) {
@@ -99,7 +157,9 @@ TEST_F(TypedRangeTest, AValueOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
         type(c.typed);
         press(key::Enter);
         for (int k : c.after) press(k);
-        if (c.menu) keys.push_at(clock.now() + 2 * kSecond, key::Esc);
+        // The menu's Esc soon, while the refusal is still among the frames kept; a report once the write is done.
+        const platform::Nanos later = clock.now() + (c.run_from_menu ? 2 : 60) * kSecond;
+        for (int k : c.later) keys.push_at(later, k);
         c.run(session);
         EXPECT_EQ(backend.bells - bells, 1) << screen_text();
         EXPECT_NE(frame_with(3, 25, c.reason), nullptr) << screen_text();
