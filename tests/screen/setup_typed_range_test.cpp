@@ -9,6 +9,7 @@
 #include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/counter/counter_setup.hpp"
+#include "setup/logger/logger_setup.hpp"
 #include "setup/setup_entry.hpp"
 #include "setup/strain_gauge/strain_gauge_pages.hpp"
 
@@ -25,9 +26,15 @@ constexpr const char* kGauge = "model=6836 address=0x36 range=0x01 value=0 outpu
 constexpr const char* kCounter = "model=6890D address=0x20 range=0x50 trigger_high=2.4 trigger_low=0.8 display=2\n";
 constexpr const char* kFrequency = "model=6890 address=0x23 range=0x51 trigger_high=2.4 trigger_low=0.8\n";
 
+constexpr const char* kLogger = "model=6838M address=0x38 storage=1 interval=7\n";
+
 class TypedRangeTest : public SetupTest {
 protected:
-    ~TypedRangeTest() override { session.requests.gauge_clear_latch = 0; }
+    ~TypedRangeTest() override
+    {
+        session.requests.gauge_clear_latch = 0;
+        Program = ProgramState{};
+    }
 };
 
 TEST_F(TypedRangeTest, AValueOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
@@ -48,6 +55,7 @@ TEST_F(TypedRangeTest, AValueOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
     };
     const auto page = [](void (*f)(SetupSession&)) { return std::function<void(SetupSession&)>(f); };
     const auto program = page([](SetupSession& s) { dispatch_setup_program(s); });
+    const auto logger = page([](SetupSession& s) { memory_setup_program(s.address); });
     const Commands gauge_write{"@36DA", "$362", "@36HI+20.000", "$362", "@36LO-30.000", "$362"};
     const Case cases[] = {
         {"6836 high limit",
@@ -146,9 +154,46 @@ TEST_F(TypedRangeTest, AValueOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
          "Out of range: 0 to 99999",
          "$209",
          {}},
+        {"logger high alarm",
+         kLogger,
+         0x38,
+         {key::Right, key::Enter, key::Enter},
+         "70000",
+         {key::Esc, 'n', key::Esc, key::Esc},
+         logger,
+         false,
+         {},
+         "Out of range: -65535 to 65535",
+         "@38A",
+         {}},
+        {"logger low alarm",
+         kLogger,
+         0x38,
+         {key::Right, key::Enter, key::Enter, key::Enter},
+         "-65536",
+         {key::Esc, 'n', key::Esc, key::Esc},
+         logger,
+         false,
+         {},
+         "Out of range: -65535 to 65535",
+         "@38A",
+         {}},
+        {"logger interval",
+         kLogger,
+         0x38,
+         {key::Enter},
+         "1",
+         {' ', key::Esc, 'n', key::Esc},
+         logger,
+         false,
+         {},
+         "Out of range: 2 to 65535 sec",
+         "@38C",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
+        Program = ProgramState{};  // each case from a fresh start, as the program begins
         choose(c.network, c.address);
         backend.frames.clear();
         take_commands();
