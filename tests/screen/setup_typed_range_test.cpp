@@ -9,6 +9,7 @@
 #include "model/keycodes.hpp"
 #include "screen/setup_fixture.hpp"
 #include "setup/counter/counter_setup.hpp"
+#include "setup/display/display_scaling.hpp"
 #include "setup/logger/logger_setup.hpp"
 #include "setup/setup_entry.hpp"
 #include "setup/strain_gauge/strain_gauge_pages.hpp"
@@ -27,6 +28,8 @@ constexpr const char* kCounter = "model=6890D address=0x20 range=0x50 trigger_hi
 constexpr const char* kFrequency = "model=6890 address=0x23 range=0x51 trigger_high=2.4 trigger_low=0.8\n";
 
 constexpr const char* kLogger = "model=6838M address=0x38 storage=1 interval=7\n";
+
+constexpr const char* kDisplay = "model=6834D address=0x0A range=0x08 value=2.5\n";  // +/-10 V
 
 class TypedRangeTest : public SetupTest {
 protected:
@@ -56,6 +59,7 @@ TEST_F(TypedRangeTest, AValueOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
     const auto page = [](void (*f)(SetupSession&)) { return std::function<void(SetupSession&)>(f); };
     const auto program = page([](SetupSession& s) { dispatch_setup_program(s); });
     const auto logger = page([](SetupSession& s) { memory_setup_program(s.address); });
+    const auto scaling = page([](SetupSession& s) { edit_linear_scaling(s.address, s.working); });
     const Commands gauge_write{"@36DA", "$362", "@36HI+20.000", "$362", "@36LO-30.000", "$362"};
     const Case cases[] = {
         {"6836 high limit",
@@ -189,6 +193,30 @@ TEST_F(TypedRangeTest, AValueOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
          {},
          "Out of range: 2 to 65535 sec",
          "@38C",
+         {}},
+        {"display module high limit",
+         kDisplay,
+         0x0A,
+         {key::Down, key::Down},
+         "11",
+         {key::Esc, 'n'},
+         scaling,
+         false,
+         {},
+         "Out of range: -10.000 to 10.000 V",
+         "$0A6",
+         {}},
+        {"display scaling high limit",
+         kDisplay,
+         0x0A,
+         {key::Down, key::Down, key::Down, key::Down},
+         "20000",
+         {key::Esc, 'n'},
+         scaling,
+         false,
+         {},
+         "Out of range: -19999 to 19999",
+         "$0A7",
          {}},
     };
     for (const Case& c : cases) {
