@@ -245,25 +245,27 @@ TEST_F(SetupTest, LinearScalingPageCells)
 TEST_F(SetupTest, LinearScalingStopsAtTheFirstFailedStep)
 {
     struct Case {
-        const char* module_high;
-        const char* scale_high;
+        const char* limits;  // held by the module: the page refuses them when typed
+        float scale_high;    // the module's, which the record keeps
         const char* message;
         Commands tail;
     };
     const Case cases[] = {
         // 12 V is outside the +/-10V range: nothing sent for the limits, nor anything after.
-        {"12", "500", " Input Setting failure", {"$0AA1", "$0A2", "$0A2"}},
-        {"5", "20000", " Scaling Setting failure", {"$0AA1", "$0A2", "$0A2", "$0A6+00.000+05.000", "$0A2", "$0A2"}},
+        {"module_low=0 module_high=12 scale_low=0 scale_high=500",
+         500,
+         " Input Setting failure",
+         {"$0AA1", "$0A2", "$0A2"}},
+        {"module_low=0 module_high=5 scale_low=0 scale_high=20000",
+         20000,
+         " Scaling Setting failure",
+         {"$0AA1", "$0A2", "$0A2", "$0A6+00.000+05.000", "$0A2", "$0A2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        choose(kPlain, 0x0A);
+        choose(std::string("model=6834D address=0x0A range=0x08 value=2.5 ") + c.limits + "\n", 0x0A);
         take_commands();
-        press({' ', key::Down, key::Down});
-        type(c.module_high);
-        press({key::Down, key::Down});
-        type(c.scale_high);
-        press({key::Enter, key::Esc, 'y'});
+        press({' ', key::Esc, 'y'});
         keys.push_at(clock.now() + 20'000'000'000LL, ' ');
         EXPECT_EQ(edit_linear_scaling(0x0A, session.working), 0);
         Commands expected{"$0AB", "$0A3", "$0A5", "$0A2"};
@@ -273,7 +275,7 @@ TEST_F(SetupTest, LinearScalingStopsAtTheFirstFailedStep)
         // The module is scaled now; its record says so, its limits stay those the module holds.
         const ModuleRecord& r = module_record(0x0A);
         EXPECT_EQ(r.scaling_on, 1);
-        EXPECT_FLOAT_EQ(r.scaling_limits[3], 100.0f);
+        EXPECT_FLOAT_EQ(r.scaling_limits[3], c.scale_high);
         EXPECT_EQ(keys.remaining(), 0u);
         backend.frames.clear();
     }

@@ -262,22 +262,22 @@ TEST_F(GaugeTest, ExcitationOutput)
 {
     struct Case {
         const char* typed;
-        int last_key;
+        std::vector<int> last_keys;
         Commands sent;
         const char* shown;
         float stored;
     };
     const Case cases[] = {
-        {"7.5", key::Enter, {"$367+07.500", "$362"}, "   7.5000 V", 7.5f},
-        {"-10", key::Down, {"$367-10.000", "$362"}, "   0.0000 V", -10.0f},  // the module stops at 0 V
-        {"10.5", key::Enter, {}, "   5.0000 V", 5.0f},
-        {"7", key::Up, {}, "   5.0000 V", 5.0f},
+        {"7.5", {key::Enter}, {"$367+07.500", "$362"}, "   7.5000 V", 7.5f},
+        {"-10", {key::Down}, {"$367-10.000", "$362"}, "   0.0000 V", -10.0f},  // the module stops at 0 V
+        {"10.5", {key::Enter, key::Esc}, {}, "   5.0000 V", 5.0f},             // refused, then given up
+        {"7", {key::Up}, {}, "   5.0000 V", 5.0f},
     };
     for (const Case& c : cases) {
         choose("model=6836 address=0x36 range=0x01 value=0 output=5\n", 0x36);
         press({key::Left, key::Enter});
         type(c.typed);
-        press(c.last_key);
+        for (int k : c.last_keys) press(k);
         keys.push_at(clock.now() + 2 * kSecond, key::Esc);
         dispatch_setup_program(session);
         const Commands sent = take_commands();

@@ -9,6 +9,7 @@
 #include "link/display_commands.hpp"
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
+#include "link/value_fields.hpp"
 #include "model/keycodes.hpp"
 #include "model/timing.hpp"
 #include "platform/console.hpp"
@@ -57,6 +58,25 @@ int edit_value_text(char* text, int y, int width)
     const int r = edit_number_text(text, 69, y, width);
     white_on_blue();
     return r;
+}
+
+// A trigger level typed at (69, y): the command carries one digit before the point and one after,
+// so a level outside 0.0 to 9.9 V is refused and edited again; Esc keeps the level as it was.
+int edit_trigger_level(float& level, int y)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%3.1f", double(level));
+    for (;;) {
+        const int result = edit_value_text(text, y, 4);
+        if (result < 0) return result;
+        const double typed = std::atof(text);
+        char field[10];
+        if (format_value_field(typed, 1, 1, false, field)) {
+            level = float(typed);
+            return result;
+        }
+        say_refusal(range_reason(0, 9.9, 1, "V").c_str());
+    }
 }
 
 // The trigger levels (TTL input only), and with `filter` the minimum widths and the filter state.
@@ -125,9 +145,7 @@ void counter_filter_setting(SetupSession& session)
         char text[16];
         int result;
         if (item < 2) {
-            std::snprintf(text, sizeof text, "%3.1f", double(r.trigger_level[item]));
-            result = edit_value_text(text, 11 + item, 4);
-            if (result >= 0) r.trigger_level[item] = float(std::atof(text));
+            result = edit_trigger_level(r.trigger_level[item], 11 + item);
         } else if (item < 4) {
             std::snprintf(text, sizeof text, "%ld", long(r.min_width[item - 2]));
             result = edit_value_text(text, 11 + item, 7);
@@ -190,10 +208,7 @@ void counter_threshold_setting(SetupSession& session)
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
     int item = 0;
     for (;;) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%3.1f", double(r.trigger_level[item]));
-        const int result = edit_value_text(text, 11 + item, 4);
-        if (result >= 0) r.trigger_level[item] = float(std::atof(text));
+        const int result = edit_trigger_level(r.trigger_level[item], 11 + item);
         show_counter_filter_panel(r, 37, 11, false);
         if (result < 0) break;
         item = 1 - item;
@@ -298,6 +313,13 @@ void counter_led_display(SetupSession& session)
             for (;;) {
                 white_on_red();
                 if (edit_number_text(led, 53, 7, 6) < 0) break;
+                double typed = 0;
+                char field[10];
+                // The value field carries 0 to 99999: outside it nothing is sent and the value is edited again.
+                if (read_decimal_prefix(led, typed) && !counter_led_field(typed, field)) {
+                    say_refusal(range_reason(0, 99999, 0, "").c_str());
+                    continue;
+                }
                 int ok;
                 {
                     ScopedTimeout wait(20);

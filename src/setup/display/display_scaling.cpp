@@ -1,9 +1,12 @@
 #include "setup/display/display_scaling.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 
+#include "link/code_tables.hpp"
 #include "link/display_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
@@ -16,6 +19,7 @@
 #include "setup/common/setup_helpers.hpp"
 #include "shell/editors.hpp"
 #include "shell/field_page.hpp"
+#include "shell/refusal.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -39,6 +43,23 @@ struct Scaling {
     float limit[4] = {};
     char text[4][32] = {};
 };
+
+// A typed limit its command can carry: the module limits up to the range's largest magnitude, the
+// scaling limits up to 19999; else the range as the reason. A range the module does not offer sends
+// no module limits whatever is typed, and is not refused here.
+bool limit_fits(int range_code, int field, double value, std::string& reason)
+{
+    if (field >= 2) {
+        if (std::fabs(value) <= 19999) return true;
+        reason = range_reason(-19999, 19999, 0, "");
+        return false;
+    }
+    int digits = 0;
+    float largest = 0;
+    if (!module_limit_split(range_code, digits, largest) || std::fabs(value) <= double(largest)) return true;
+    reason = range_reason(-double(largest), double(largest), 5 - digits, range_unit(range_code));
+    return false;
+}
 
 void value_colours(bool current)
 {
@@ -100,13 +121,26 @@ int edit_linear_scaling(int address, ModuleRecord& copy)
     fields[0] = {[&s](bool current) { show_value(0, current, s.enable ? "Enable " : "Disable"); },
                  [&s] { return field_move(enable_field_key(s)); }};
     for (int i = 0; i < 4; ++i) {
-        fields[std::size_t(1 + i)] = {[&s, i](bool current) { show_value(1 + i, current, s.text[i]); },
-                                      [&s, i] {
-                                          value_colours(true);
-                                          const int r = edit_number_text(s.text[i], kValueColumn, 7 + i, kTypedWidth);
-                                          s.limit[i] = float(read_decimal_text(s.text[i]));
-                                          return field_move(r);
-                                      }};
+        fields[std::size_t(1 + i)] = {
+            [&s, i](bool current) { show_value(1 + i, current, s.text[i]); },
+            [&s, &copy, i] {
+                for (;;) {
+                    value_colours(true);
+                    const int r = edit_number_text(s.text[i], kValueColumn, 7 + i, kTypedWidth);
+                    const double typed = read_decimal_text(s.text[i]);
+                    std::string reason;
+                    if (!limit_fits(copy.range_code, i, typed, reason)) {
+                        if (r == -1) {  // Esc: the limit as it was
+                            std::snprintf(s.text[i], sizeof s.text[i], "%.4f", double(s.limit[i]));
+                            return field_move(r);
+                        }
+                        say_refusal(reason.c_str());
+                        continue;
+                    }
+                    s.limit[i] = float(typed);
+                    return field_move(r);
+                }
+            }};
     }
     run_field_page(fields);
     close_box(box);

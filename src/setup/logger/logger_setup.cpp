@@ -208,12 +208,19 @@ void configuration_setting(int address)
             show_status_lines("<0..9> input value   <ENTER> confirm", "<ESC> exit");
             char text[16];
             std::snprintf(text, sizeof text, "%u", unsigned(Program.logger_config.interval));
-            set_colours(Colour::White, Colour::Red, 1);
-            const int r = edit_number_text(text, 26, 11, 6);
-            if (r >= 0) {
+            int r;
+            // Until the interval is one of 2 to 65535 seconds or Esc keeps the old one.
+            for (;;) {
+                set_colours(Colour::White, Colour::Red, 1);
+                r = edit_number_text(text, 26, 11, 6);
+                if (r < 0) break;
                 const long typed = std::atol(text);
-                if (typed >= 2 && typed <= 65535) Program.logger_config.interval = std::uint16_t(typed);
-                else message_box(20, 15, "Inputed value is wrong,", kPressAnyKey);
+                if (typed >= 2 && typed <= 65535) {
+                    Program.logger_config.interval = std::uint16_t(typed);
+                    break;
+                }
+                message_box(20, 15, "Inputed value is wrong,", kPressAnyKey);
+                say_refusal(range_reason(2, 65535, 0, "sec").c_str());
             }
             next = r < 0 ? -1 : r == 0 ? 4 : 1;
         } else if (item == 3) {
@@ -320,9 +327,20 @@ void alarm_editor(int address, int c)
     for (int i = 0;; i = 1 - i) {
         draw(i, true);
         std::snprintf(text, sizeof text, "%5.4f", double(limits[i]));
-        const int r = edit_number_text(text, 29, 11 + i, 12);
-        const double typed = std::strtod(text, nullptr);
-        if (r >= 0 && typed > -65535 && typed < 65535) limits[i] = float(typed);
+        int r;
+        // The limit command carries a magnitude up to 65535: beyond it the limit is edited again.
+        for (;;) {
+            set_colours(Colour::White, Colour::Red, 1);
+            r = edit_number_text(text, 29, 11 + i, 12);
+            if (r < 0) break;
+            const double typed = std::strtod(text, nullptr);
+            char field[8];
+            if (encode_logger_limit(typed, field)) {
+                limits[i] = float(typed);
+                break;
+            }
+            say_refusal(range_reason(-65535, 65535, 0, "").c_str());
+        }
         draw(i, false);
         if (r < 0) break;
     }

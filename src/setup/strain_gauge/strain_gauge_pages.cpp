@@ -1,8 +1,11 @@
 #include "setup/strain_gauge/strain_gauge_pages.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
+#include "link/code_tables.hpp"
 #include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "link/value_fields.hpp"
@@ -41,15 +44,38 @@ bool read_status(SetupSession& session)
     return true;
 }
 
-// A limit typed in place; the text is the new limit on every exit, Esc included (it is then unchanged).
-FieldMove edit_limit(float& limit, int y)
+// The limit field carries five digits in all, the range's alarm decimals after the point.
+std::string limit_reason(int range_code)
+{
+    const int d = alarm_decimals(range_code);
+    double high = 100000;
+    for (int i = 0; i < d; ++i) high /= 10;
+    high -= std::pow(10.0, -d);
+    return range_reason(-high, high, d, range_unit(range_code));
+}
+
+// A limit typed in place; the text is the new limit on every exit. A typed limit the limit command
+// cannot carry is refused with the field's range and edited again; Esc then keeps the limit as it was.
+FieldMove edit_limit(float& limit, int range_code, int y)
 {
     char text[31];
     std::snprintf(text, sizeof text, "%.4f", double(limit));
-    set_colours(Colour::White, Colour::Red, 1);
-    const int result = edit_number_text(text, 62, y, 13);
-    limit = float(read_decimal_text(text));
-    return result == 1 ? FieldMove::Next : result == 0 ? FieldMove::Previous : FieldMove::Leave;
+    for (;;) {
+        set_colours(Colour::White, Colour::Red, 1);
+        const int result = edit_number_text(text, 62, y, 13);
+        const double typed = read_decimal_text(text);
+        char field[10];
+        // A range without alarm decimals sends no limit whatever is typed: nothing to refuse.
+        if (alarm_decimals(range_code) >= 0 && !gauge_value_field(typed, range_code, kGaugeHighLimit, field)) {
+            if (result != -1) {
+                say_refusal(limit_reason(range_code).c_str());
+                continue;
+            }
+        } else {
+            limit = float(typed);
+        }
+        return result == 1 ? FieldMove::Next : result == 0 ? FieldMove::Previous : FieldMove::Leave;
+    }
 }
 
 bool confirmed()
@@ -148,8 +174,10 @@ void edit_gauge_alarm(SetupSession& session)
     std::array<Field, 4> fields{{
         {[&s](bool current) { draw_gauge_alarm_item(s, 0, current); },
          [&c] { return pick_field_move(c, pick::AlarmMode); }},
-        {[&s](bool current) { draw_gauge_alarm_item(s, 1, current); }, [&c] { return edit_limit(c.high_alarm, 12); }},
-        {[&s](bool current) { draw_gauge_alarm_item(s, 2, current); }, [&c] { return edit_limit(c.low_alarm, 13); }},
+        {[&s](bool current) { draw_gauge_alarm_item(s, 1, current); },
+         [&c] { return edit_limit(c.high_alarm, c.range_code, 12); }},
+        {[&s](bool current) { draw_gauge_alarm_item(s, 2, current); },
+         [&c] { return edit_limit(c.low_alarm, c.range_code, 13); }},
         {[&s](bool current) { draw_gauge_alarm_item(s, 3, current); },
          [&c, &request] { return pick_field_move(c, pick::YesNo, request); }},
     }};

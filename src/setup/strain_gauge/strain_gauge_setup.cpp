@@ -19,6 +19,7 @@
 #include "setup/strain_gauge/strain_gauge_panel.hpp"
 #include "shell/editors.hpp"
 #include "shell/help.hpp"
+#include "shell/refusal.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
@@ -115,7 +116,7 @@ void reading_cycle(SetupSession& session)
     for (int item = 0; item < 4; ++item) draw_gauge_alarm_item(session, item, false);
 }
 
-// "A/O setting": the excitation voltage typed in place, sent when it lies within +-10 V.
+// "A/O setting": the excitation voltage typed in place, sent when it lies within +-10 V; outside it is refused.
 void edit_excitation(SetupSession& session)
 {
     const HelpTopic topic(HelpScreen::strain_gauge);
@@ -123,10 +124,15 @@ void edit_excitation(SetupSession& session)
     ModuleRecord& c = session.working;
     char text[31];
     std::snprintf(text, sizeof text, "%.4f", double(c.scaling_limits[3]));
-    set_colours(Colour::White, Colour::Red, 1);
-    if (edit_number_text(text, 20, 9, 13) != 1) return;
-    const double volts = read_decimal_text(text);
-    if (volts < -kExcitationLimit || volts > kExcitationLimit) return;
+    double volts = 0;
+    for (;;) {
+        set_colours(Colour::White, Colour::Red, 1);
+        if (edit_number_text(text, 20, 9, 13) != 1) return;
+        volts = read_decimal_text(text);
+        if (volts >= -kExcitationLimit && volts <= kExcitationLimit) break;
+        // Refused with the range and edited again; Esc leaves the output as it was.
+        say_refusal(range_reason(-kExcitationLimit, kExcitationLimit, 3, "V").c_str());
+    }
     int sent = 0;
     {
         ScopedTimeout wait(20);
