@@ -6,7 +6,7 @@
 #include "link/repeat.hpp"
 #include "model/timing.hpp"
 #include "settings/base_unit/slot_answer_wait.hpp"
-#include "settings/common/busy_wait.hpp"
+#include "settings/common/store_wait.hpp"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr SideTexts kFailures[2] = {
 bool settle_after(int address, int sent, const char* failure, const AlarmFailure& report)
 {
     if (sent != 1 && failure && report) report(failure);
-    busy_wait(100);
+    store_wait(100);
     return wait_for_slot_unit([address] { return read_module_name(address) == 1; }, kNoAnswerLine1) ==
            RepeatResult::accepted;
 }

@@ -5,7 +5,7 @@
 #include "link/link_state.hpp"
 #include "model/timing.hpp"
 #include "settings/base_unit/slot_answer_wait.hpp"
-#include "settings/common/busy_wait.hpp"
+#include "settings/common/store_wait.hpp"
 
 namespace {
 
@@ -25,7 +25,7 @@ SlotSend send_slot_setting(int address, int slot, int channel, bool output, int 
     }
     if (sent != 1) return SlotSend::refused;
     if (before_wait) before_wait();
-    busy_wait(kProcessingUnits);
+    store_wait(kProcessingUnits);
     const RepeatResult answered = wait_for_slot_unit([address] { return read_module_name(address) == 1; }, fail_line1);
     return answered == RepeatResult::accepted ? SlotSend::accepted : SlotSend::silent;
 }

@@ -3,7 +3,7 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "model/timing.hpp"
-#include "settings/common/busy_wait.hpp"
+#include "settings/common/store_wait.hpp"
 
 bool output_module(ModelCode m) { return m == model::M6841 || m == model::M6844; }
 
@@ -43,7 +43,7 @@ ConfigurationSend send_configuration(int from, int to, int range, int baud, int 
     }
     if (sent != 1) return ConfigurationSend::refused;
     if (before_wait) before_wait();
-    busy_wait(wait_units);
+    store_wait(wait_units);
     // The module is silent while it writes its EEPROM; it must answer at its new place before anyone
     // believes the new configuration.
     switch (read_configuration_back(back_at, fail_line1)) {

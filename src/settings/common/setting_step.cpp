@@ -2,8 +2,8 @@
 
 #include "link/link_state.hpp"
 #include "model/timing.hpp"
-#include "settings/common/busy_wait.hpp"
 #include "settings/common/configuration.hpp"
+#include "settings/common/store_wait.hpp"
 
 SettingStep run_setting_step(const std::function<int()>& command, int pause_units, int from, const char* fail_line1)
 {
@@ -14,7 +14,7 @@ SettingStep run_setting_step(const std::function<int()>& command, int pause_unit
     }
     // Nothing was accepted, so there is no EEPROM write to wait for.
     if (sent != 1) return SettingStep::refused;
-    busy_wait(pause_units);
+    store_wait(pause_units);
     switch (read_configuration_back(from, fail_line1)) {
     case RepeatResult::accepted: return SettingStep::done;
     case RepeatResult::abandoned: return SettingStep::abandoned;

@@ -4,8 +4,8 @@
 #include "link/counter_commands.hpp"
 #include "link/link_state.hpp"
 #include "model/timing.hpp"
-#include "settings/common/busy_wait.hpp"
 #include "settings/common/configuration.hpp"
+#include "settings/common/store_wait.hpp"
 
 namespace {
 
@@ -59,7 +59,7 @@ bool run_counter_steps(const std::vector<CounterStep>& steps, int from, const ch
             ok = false;
             if (refused) refused(s.failure);
         }
-        if (s.pause_units && result != -1) busy_wait(s.pause_units);
+        if (s.pause_units && result != -1) store_wait(s.pause_units);
         // The read-back waits as long as the command it follows: a reply slow enough to need the
         // command's count needs it here too.
         if (s.read_back &&

@@ -4,8 +4,8 @@
 #include "link/link_state.hpp"
 #include "model/module_table.hpp"
 #include "model/timing.hpp"
-#include "settings/common/busy_wait.hpp"
 #include "settings/common/configuration.hpp"
+#include "settings/common/store_wait.hpp"
 
 namespace {
 
@@ -40,13 +40,13 @@ ScalingWrite write_linear_scaling(int address, int from, const LinearScaling& s,
                                   const std::function<void(const char* failure)>& refused, bool report_silence)
 {
     ModuleRecord& record = module_record(address);
-    busy_wait(record.range_code <= 0x14 ? 600 : 200);
+    store_wait(record.range_code <= 0x14 ? 600 : 200);
     if (!read_back(from, kLinearFailure, report_silence)) return ScalingWrite::unsettled;
     if (!step(
             from, [&] { return set_scaling_enable(address, s.enable); }, kLinearFailure, refused, report_silence))
         return ScalingWrite::enable_failed;
     record.scaling_on = std::int16_t(s.enable);
-    busy_wait(400);
+    store_wait(400);
     if (!step(
             from, [&] { return set_module_limits(address, s.module_low, s.module_high); }, kInputFailure, refused,
             report_silence))

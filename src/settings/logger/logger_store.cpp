@@ -4,7 +4,7 @@
 #include "link/repeat.hpp"
 #include "model/module_table.hpp"
 #include "model/timing.hpp"
-#include "settings/common/busy_wait.hpp"
+#include "settings/common/store_wait.hpp"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool stored(int address, int sent, bool alarm, const std::function<void()>& befo
 {
     if (sent != 1) return false;
     if (before_wait) before_wait();
-    busy_wait(store_wait_units(address, alarm));
+    store_wait(store_wait_units(address, alarm));
     RepeatPlan plan;
     plan.tries = kReadyTries;
     plan.pause_units = kReadyPauseUnits;

@@ -5,8 +5,8 @@
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
 #include "model/timing.hpp"
-#include "settings/common/busy_wait.hpp"
 #include "settings/common/configuration.hpp"
+#include "settings/common/store_wait.hpp"
 
 namespace {
 
@@ -27,7 +27,7 @@ ChannelSend send_output_channel(int from, int to, const ModuleRecord& record, in
     }
     if (sent != 1) return ChannelSend::refused;
     if (before_wait) before_wait();
-    busy_wait(kWriteWaitUnits);
+    store_wait(kWriteWaitUnits);
 
     RepeatPlan plan;
     plan.tries = kReadBackTries;

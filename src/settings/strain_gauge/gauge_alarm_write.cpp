@@ -5,8 +5,8 @@
 #include "link/link_state.hpp"
 #include "link/strain_gauge_commands.hpp"
 #include "model/timing.hpp"
-#include "settings/common/busy_wait.hpp"
 #include "settings/common/configuration.hpp"
+#include "settings/common/store_wait.hpp"
 
 namespace {
 
@@ -15,7 +15,7 @@ public:
     explicit ReadBacks(int from) : from_(from) {}
     void after_command(int pause_units)
     {
-        busy_wait(pause_units);
+        store_wait(pause_units);
         if (!gone_) gone_ = read_configuration_back(from_) != RepeatResult::accepted;
     }
 

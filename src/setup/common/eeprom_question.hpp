@@ -2,7 +2,7 @@
 // The two steps every EEPROM write of the counter and logger pages shares: the Y/N question, and the
 // "please wait" box while the module stores the setting.
 #include "link/repeat.hpp"
-#include "settings/common/busy_wait.hpp"
+#include "settings/common/store_wait.hpp"
 #include "shell/countdown.hpp"
 #include "shell/toolkit.hpp"
 
@@ -27,7 +27,7 @@ public:
     explicit BoxCountdown(const BoxLook& box);
 
 private:
-    BusyWaitShown shown_;
+    StoreWaitShown shown_;
 };
 
 // A page's own pause of `units` in the open box, counted down on its free row.
