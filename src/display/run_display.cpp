@@ -25,10 +25,6 @@ constexpr int kRunMenuEntry = 3;
 constexpr const char* kKeys1 = "<PGUP> previous page     <PGDN> next page ";
 constexpr const char* kKeys2 = "<ESC> exit";
 
-// A page whose rows need no transaction would sweep without ever waiting: it looks for a key this
-// often instead.
-constexpr platform::Nanos kIdleSweepWait = 100'000'000;
-
 void fill_data_area()
 {
     set_colours(Colour::White, Colour::Blue, 0);
@@ -172,9 +168,7 @@ int run_display()
             }
             restart = true;  // any key starts the sweep again at the first row
         }
-        if (!talked && !restart) {
-            auto& clk = platform::clock();
-            platform::keyboard().wait_key(clk.now() + kIdleSweepWait);
-        }
+        // A page whose rows need no transaction would sweep without ever waiting.
+        if (!talked && !restart) wait_for_key(kIdlePassWait);
     }
 }

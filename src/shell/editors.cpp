@@ -10,6 +10,7 @@
 
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
 #include "shell/help.hpp"
@@ -243,6 +244,13 @@ void discard_keys()
 {
     Pending = -1;
     platform::keyboard().discard_typeahead();
+}
+
+void wait_for_key(std::int64_t nanos)
+{
+    if (Pending >= 0) return;
+    auto& clk = platform::clock();
+    platform::keyboard().wait_key(clk.now() + nanos);
 }
 
 bool key_pressed()

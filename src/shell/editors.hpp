@@ -15,6 +15,11 @@ bool key_pressed();
 KeyCode take_key();
 // Drops every key waiting.
 void discard_keys();
+// A live screen whose pass talked to no module (a closed line, a page without modules to read) waits
+// this long for a key before its next pass, instead of repeating the pass without ever waiting.
+constexpr std::int64_t kIdlePassWait = 100'000'000;  // nanoseconds
+// Blocks until a key waits or `nanos` have passed; takes no key.
+void wait_for_key(std::int64_t nanos);
 void cursor_on();
 void cursor_off();
 

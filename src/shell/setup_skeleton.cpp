@@ -4,12 +4,16 @@
 #include <string>
 
 #include "model/keycodes.hpp"
+#include "platform/clock.hpp"
 #include "shell/colours.hpp"
 #include "shell/editors.hpp"
 #include "shell/help.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
+
+// Less than any transaction takes, even at 115200 baud.
+constexpr platform::Nanos kTalkingPass = 1'000'000;
 
 void draw_tab(const SetupProgram& program, const SetupTab& tab, bool current)
 {
@@ -110,7 +114,13 @@ int run_setup_menu(const SetupProgram& program, SetupSession& session)
     // Live readings until the first key, which counts; from then on the screen waits on the keys alone.
     bool first = false;
     if (program.reading_cycle) {
-        while (!key_pressed()) program.reading_cycle(session);
+        auto& clk = platform::clock();
+        while (!key_pressed()) {
+            const platform::Nanos began = clk.now();
+            program.reading_cycle(session);
+            // A pass that took no time sent nothing (the line closed, a unit without cards).
+            if (clk.now() - began < kTalkingPass) wait_for_key(kIdlePassWait);
+        }
         first = true;
     }
 

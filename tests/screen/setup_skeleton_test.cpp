@@ -132,6 +132,20 @@ TEST_F(SkeletonTest, ReadingsRunUntilAKeyAndTheKeyCounts)
     EXPECT_EQ(session.tab, 1);  // the key that stopped the readings moved the tab
 }
 
+// A pass that sends nothing (a closed line, a unit without cards) takes no time: the menu waits for a
+// key between such passes, a tenth of a second each, instead of repeating them without end.
+TEST_F(SkeletonTest, ReadingsThatTalkToNobodyWaitForTheKey)
+{
+    Recorder r;
+    const SetupProgram p = r.program();
+    session.tab = 0;
+    keys.push_at(clock.now() + 1'000'000'000, key::Right);
+    press(key::Esc);
+    EXPECT_EQ(run_setup_menu(p, session), 0);
+    EXPECT_EQ(r.readings, 10);
+    EXPECT_EQ(session.tab, 1);
+}
+
 TEST_F(SkeletonTest, PageReturnRedrawsWithAFreshWorkingCopy)
 {
     Recorder r;
