@@ -7,6 +7,7 @@
 
 #include "link/line.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network.hpp"
 #include "network_file.hpp"
@@ -44,7 +45,8 @@ int main()
     calibrate_loop_speed();
     if (!allocate_module_table()) return 1;
 
-    std::printf("configuration write: %%0A0A090600 then $0A2 to a 6832, LoopsPerTick %d\n", LoopsPerTick);
+    std::printf("configuration write: %%0A0A090600 then $0A2 to a 6832, Program.LoopsPerTick %d\n",
+                Program.LoopsPerTick);
     std::printf("%8s %12s %12s %12s %12s %8s\n", "baud", "wait ms", "wire ms", "bound ms", "total ms", "ratio");
     const Exchange exchanges[] = {{"%0A0A090600\r", "!0A\r"}, {"$0A2\r", "!0A090600\r"}};
     for (long baud : {9600L, 115200L}) {

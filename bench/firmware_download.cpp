@@ -21,6 +21,7 @@
 #include "child_process.hpp"
 #include "link/firmware_loader.hpp"
 #include "link/line.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "platform/console.hpp"
@@ -88,15 +89,15 @@ int main(int argc, char** argv)
         return path.rfind("rfc2217:", 0) == 0 ? platform::open_rfc2217_port(path, baud, reason)
                                               : platform::open_termios_port(path, baud, reason);
     });
-    CurrentLink.com_port = 0;
+    Program.link.com_port = 0;
     calibrate_loop_speed();
     const Nanos t0 = platform::clock().now();
     delay_units(100);
     const double unit = double(platform::clock().now() - t0) / 100.0;
     std::filesystem::current_path(tmp.path());
 
-    std::printf("firmware download with tavo-sim: %ld + %ld blocks, LoopsPerTick %d\n", kFirstBlocks, kFirmwareBlocks,
-                LoopsPerTick);
+    std::printf("firmware download with tavo-sim: %ld + %ld blocks, Program.LoopsPerTick %d\n", kFirstBlocks,
+                kFirmwareBlocks, Program.LoopsPerTick);
     const std::string speeds = argc > 2 ? argv[2] : "1234";
     for (const char choice : speeds)
         if (choice < '1' || choice > '4') return fail("speeds are the loader's choices 1 to 4, not " + speeds);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "link/link_state.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network.hpp"
 #include "platform/line_peer.hpp"
@@ -47,7 +48,7 @@ public:
             ++commands;
             if (out.size() == before) {
                 ++unanswered;
-                timeouts += (platform::Nanos(LoopsPerTick) + 1) * (platform::Nanos(Link.TimeoutCount) + 1) *
+                timeouts += (platform::Nanos(Program.LoopsPerTick) + 1) * (platform::Nanos(Link.TimeoutCount) + 1) *
                             platform::kPollNanos;
             } else {
                 turnaround += net_.turnaround;

@@ -12,6 +12,7 @@
 
 #include "child_process.hpp"
 #include "link/line.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
@@ -60,7 +61,8 @@ int main(int argc, char** argv)
     const std::string file = tmp.path() + "/a";
     calibrate_loop_speed();
 
-    std::printf("logger transfer over a pty with tavo-sim, mixed memory, LoopsPerTick %d\n", LoopsPerTick);
+    std::printf("logger transfer over a pty with tavo-sim, mixed memory, Program.LoopsPerTick %d\n",
+                Program.LoopsPerTick);
     std::printf("%8s %8s %10s %12s %12s %8s %8s\n", "baud", "records", "seconds", "records/s", "wire rec/s", "ratio",
                 "lost");
     int result = 0;

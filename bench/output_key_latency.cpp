@@ -16,6 +16,7 @@
 #include "link/transaction.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
@@ -128,9 +129,10 @@ int main(int argc, char** argv)
     calibrate_loop_speed();
 
     std::printf(
-        "output data page of a 6841 over a pty with tavo-sim: arrow key -> '#' on the wire, %d keys each, LoopsPerTick "
+        "output data page of a 6841 over a pty with tavo-sim: arrow key -> '#' on the wire, %d keys each, "
+        "Program.LoopsPerTick "
         "%d\n",
-        kKeys, LoopsPerTick);
+        kKeys, Program.LoopsPerTick);
     std::printf("%8s %10s %10s %10s %10s %6s\n", "baud", "median ms", "p90 ms", "worst ms", "best ms", "sent");
     int result = 0;
     for (const auto& [address, baud] : {std::pair{0x0C, 9600L}, std::pair{0x0D, 115200L}}) {

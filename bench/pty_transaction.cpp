@@ -11,6 +11,7 @@
 #include "child_process.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/termios_port.hpp"
@@ -63,7 +64,8 @@ int main(int argc, char** argv)
     std::sort(pauses.begin(), pauses.end());
     const double pause = double(pauses[pauses.size() / 2]);
 
-    std::printf("transaction over a pty with tavo-sim, %d rounds each, LoopsPerTick %d\n", kRounds, LoopsPerTick);
+    std::printf("transaction over a pty with tavo-sim, %d rounds each, Program.LoopsPerTick %d\n", kRounds,
+                Program.LoopsPerTick);
     std::printf("%8s %-6s %-10s %9s %10s %10s %8s %8s %10s %5s\n", "baud", "sent", "reply", "wire ms", "median ms",
                 "worst ms", "median", "worst", "beyond ms", "lost");
     int result = 0;

@@ -18,6 +18,7 @@
 #include "line_meter.hpp"
 #include "link/line.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
@@ -95,7 +96,7 @@ int main()
     platform::set_port_opener(
         [&](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
     calibrate_loop_speed();
-    const platform::Nanos unit = platform::Nanos(LoopsPerTick / 5) * platform::kPollNanos;
+    const platform::Nanos unit = platform::Nanos(Program.LoopsPerTick / 5) * platform::kPollNanos;
 
     std::printf("run display sweep: %zu modules on one page, turnaround %.1f ms, delay unit %.2f ms\n", net->size(),
                 double(net->turnaround) / 1e6, double(unit) / 1e6);
@@ -103,7 +104,7 @@ int main()
     for (int code : {6, 10}) {
         reset_network_state();
         for (std::size_t i = 0; i < net->size(); ++i) net->module(i).baud_code = std::uint8_t(code);
-        CurrentLink.baud_index = code;
+        Program.link.baud_index = code;
         if (!open_current_line()) return 1;
         scan_network(0xC9, ScanScreen::none);
         if (Program.module_count != int(net->size())) {
@@ -146,7 +147,7 @@ int main()
         std::fprintf(stderr, "bench_run_sweep: %s\n", why.c_str());
         return 1;
     }
-    CurrentLink.baud_index = 6;
+    Program.link.baud_index = 6;
     for (std::size_t i = 0; i < net->size(); ++i) net->module(i).baud_code = 6;
     reset_network_state();
     if (!open_current_line()) return 1;

@@ -21,6 +21,7 @@
 #include "line_server.hpp"
 #include "link/line.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network.hpp"
 #include "network/link_settings.hpp"
@@ -129,7 +130,7 @@ __attribute__((weak)) void remove_restore(int) {}
 int main(int argc, char** argv)
 {
     const bool virtual_only = argc > 1 && std::strcmp(argv[1], "--virtual") == 0;
-    std::printf("start-up search of addresses 0..255 at 9600 baud, LoopsPerTick 6000 (about 6 ms)\n");
+    std::printf("start-up search of addresses 0..255 at 9600 baud, Program.LoopsPerTick 6000 (about 6 ms)\n");
     virtual_run(0, "built-in", sim::default_network());
     virtual_run(1, "empty", std::make_unique<sim::Network>());
     if (virtual_only) return 0;

@@ -12,6 +12,7 @@
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
@@ -78,7 +79,7 @@ int main()
     platform::set_keyboard(&keys);
     calibrate_loop_speed();
     if (!allocate_module_table()) return 1;
-    const platform::Nanos unit = platform::Nanos(LoopsPerTick / 5) * platform::kPollNanos;
+    const platform::Nanos unit = platform::Nanos(Program.LoopsPerTick / 5) * platform::kPollNanos;
     setenv("LC_ALL", "C.UTF-8", 1);
 
     bench::Meter meter;
@@ -95,7 +96,7 @@ int main()
         meter.net = net.get();
         reset_network_state();
         clear_module_table();
-        CurrentLink.baud_index = 6;
+        Program.link.baud_index = 6;
         if (!open_current_line()) return std::fprintf(stderr, "bench_setup_cycles: no line\n"), 1;
         scan_network(row.address, ScanScreen::none);
         if (module_record(row.address).present != 1)

@@ -7,6 +7,7 @@
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/line_peer.hpp"
@@ -39,8 +40,8 @@ int main()
     platform::set_port_opener(
         [&](const std::string&, long baud, std::string&) { return platform::make_sim_port(module, baud); });
     calibrate_loop_speed();
-    std::printf("transaction overhead: %s -> %s, module turnaround %.1f ms, LoopsPerTick %d\n", "$012", "!01080600",
-                double(kTurnaround) / 1e6, LoopsPerTick);
+    std::printf("transaction overhead: %s -> %s, module turnaround %.1f ms, Program.LoopsPerTick %d\n", "$012",
+                "!01080600", double(kTurnaround) / 1e6, Program.LoopsPerTick);
     std::printf("%8s %12s %12s %8s %14s\n", "baud", "wire ms", "total ms", "ratio", "cpu us/trans");
     for (long baud : {9600L, 115200L}) {
         if (!open_line_8n1(0, baud)) return 1;

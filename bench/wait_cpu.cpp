@@ -6,6 +6,7 @@
 #include "cpu_time.hpp"
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/line_peer.hpp"
@@ -29,7 +30,7 @@ int main()
     calibrate_loop_speed();  // real time
     if (const ScopedTimeout open_wait(0); !open_line_8n1(0, 9600)) return 1;
     // (LoopsPerTick + 1) polls make about 6 ms: choose the count that makes about 2 s
-    const ScopedTimeout timeout(int(2e9 / ((double(LoopsPerTick) + 1) * double(platform::kPollNanos))) - 1);
+    const ScopedTimeout timeout(int(2e9 / ((double(Program.LoopsPerTick) + 1) * double(platform::kPollNanos))) - 1);
     char buf[kCommandBuffer] = "$012\r";
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();

@@ -21,6 +21,7 @@
 #include "link/command_mode.hpp"
 #include "link/line.hpp"
 #include "model/command_line.hpp"
+#include "model/program_state.hpp"
 #include "network/link_settings.hpp"
 #include "network/scan_mode.hpp"
 #include "network/search.hpp"
@@ -61,7 +62,7 @@ int screen(const CommandLine& cl)
     install_hooks();
     install_no_answer_box();  // the screen's own report of a module that stopped answering
     platform::set_printer_name(cl.printer);
-    if (cl.baud_given) CurrentLink.baud_index = baud_code_of_rate(cl.baud);
+    if (cl.baud_given) Program.link.baud_index = baud_code_of_rate(cl.baud);
     Program.search_limit = cl.highest;
 
     std::string why;

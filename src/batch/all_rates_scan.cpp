@@ -11,6 +11,7 @@
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
 #include "link/repeat.hpp"
+#include "model/program_state.hpp"
 #include "network/link_settings.hpp"
 #include "network/scan_mode.hpp"
 #include "network/search.hpp"
@@ -79,7 +80,7 @@ AllRatesResult scan_all_rates(int highest, const AllRatesProgress& progress, con
     AllRatesResult result;
     for (long rate : kSearchRates) {
         close_line();
-        CurrentLink.baud_index = baud_code_of_rate(rate);
+        Program.link.baud_index = baud_code_of_rate(rate);
         if (!open_current_line()) {
             result.line_error = LastOpenError;
             result.stopped_rate = rate;

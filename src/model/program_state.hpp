@@ -13,7 +13,19 @@ constexpr int kListPages = 16;
 using ListPages = std::array<std::array<std::int16_t, kListPageSize>, kListPages>;
 ListPages empty_module_list();  // every entry -1
 
+// The port and rate the program talks on; the time-out setting is LoopsPerTick below and the
+// pre-defined characters are the link's PreChars. All start each run afresh.
+struct LinkSettings {
+    int com_port = 0;    // 0..3: COM1..COM4
+    int baud_index = 6;  // 3..10, the BaudCode numbers: 6 is 9600 baud
+};
+
 struct ProgramState {
+    // The busy-loop count of about 6 ms that every wait rests on: 1000 until the start-up calibration
+    // measures it, and the communication settings' time-out after that.
+    std::int32_t LoopsPerTick = 1000;
+    LinkSettings link;
+
     // What the last search found: the addresses in list order (-1 marks an entry without a module;
     // address 255 is a module like any other), their number, the page on show, and whether any module
     // was found at all.

@@ -1,8 +1,7 @@
 #include "model/timing.hpp"
 
+#include "model/program_state.hpp"
 #include "platform/clock.hpp"
-
-std::int32_t LoopsPerTick = 1000;
 
 void calibrate_loop_speed()
 {
@@ -13,19 +12,19 @@ void calibrate_loop_speed()
     const platform::Nanos elapsed_ns = clk.now() - start;
     std::int32_t hundredths = std::int32_t(elapsed_ns / 10'000'000);
     if (hundredths < 1) hundredths = 1;
-    LoopsPerTick = 60000 / hundredths;
+    Program.LoopsPerTick = 60000 / hundredths;
 }
 
 void delay_units(int count)
 {
     if (count <= 0) return;
-    std::uint16_t n = LoopsPerTick > 5 ? std::uint16_t(std::uint32_t(LoopsPerTick) / 5u) : 1;
+    std::uint16_t n = Program.LoopsPerTick > 5 ? std::uint16_t(std::uint32_t(Program.LoopsPerTick) / 5u) : 1;
     auto& clk = platform::clock();
     clk.sleep_until(clk.now() + std::int64_t(count) * n * platform::kPollNanos);
 }
 
 std::int64_t wait_deadline(int timeout_count)
 {
-    const std::int64_t polls = (std::int64_t(LoopsPerTick) + 1) * (std::int64_t(timeout_count) + 1);
+    const std::int64_t polls = (std::int64_t(Program.LoopsPerTick) + 1) * (std::int64_t(timeout_count) + 1);
     return platform::deadline_after_polls(polls);
 }

@@ -2,8 +2,6 @@
 // The program's sense of time: LoopsPerTick polls make about 6 ms, a delay unit about 1.2 ms.
 #include <cstdint>
 
-extern std::int32_t LoopsPerTick;
-
 // Measures LoopsPerTick against the monotonic clock (100,000 polls' worth, in hundredths).
 void calibrate_loop_speed();
 

@@ -8,6 +8,7 @@
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "platform/console.hpp"
@@ -43,8 +44,8 @@ constexpr const char* kTimeoutRange = "Out of range: 2 to 1000, in 0.1 ms a wait
 
 void note_rate_change(int old_index)
 {
-    if (RawRateNoted || CurrentLink.baud_index == old_index) return;
-    if (platform::port_kind(ComPaths[std::size_t(CurrentLink.com_port)]) != platform::PortKind::Tcp) return;
+    if (RawRateNoted || Program.link.baud_index == old_index) return;
+    if (platform::port_kind(ComPaths[std::size_t(Program.link.com_port)]) != platform::PortKind::Tcp) return;
     RawRateNoted = true;
     PendingHelp = kRawRateNote;
     platform::trace_event(kRawRateNote);
@@ -55,9 +56,9 @@ std::string item_value(int item)
 {
     char text[40];
     switch (item) {
-    case 0: return com_port_name(CurrentLink.com_port);
-    case 1: return baud_text(CurrentLink.baud_index);
-    case 2: std::snprintf(text, sizeof text, "%-7ld ", long(LoopsPerTick / 100)); return text;
+    case 0: return com_port_name(Program.link.com_port);
+    case 1: return baud_text(Program.link.baud_index);
+    case 2: std::snprintf(text, sizeof text, "%-7ld ", long(Program.LoopsPerTick / 100)); return text;
     default: std::snprintf(text, sizeof text, "%-7s ", Link.PreChars.c_str()); return text;
     }
 }
@@ -85,13 +86,13 @@ PickListLook comport_list_look(int top, int width, int height, const char* help)
 void choose_com_port()
 {
     static const char* const names[] = {"COM1", "COM2", "COM3", "COM4"};
-    run_pick_list(comport_list_look(4, 7, 5, kItemHelp[0]), names, CurrentLink.com_port, [](int port) {
-        const int previous = CurrentLink.com_port;
-        CurrentLink.com_port = port;
+    run_pick_list(comport_list_look(4, 7, 5, kItemHelp[0]), names, Program.link.com_port, [](int port) {
+        const int previous = Program.link.com_port;
+        Program.link.com_port = port;
         if (open_current_line()) return PickStep::Close;
         const std::string why = LastOpenError;
         ring_bell(3);
-        CurrentLink.com_port = previous;
+        Program.link.com_port = previous;
         open_current_line();
         // Why the port would not open (another program holding it, most often) is worth a line.
         {
@@ -109,13 +110,13 @@ void choose_baud_rate()
     const char* texts[kLastBaudIndex - kFirstBaudIndex + 1];
     for (int i = kFirstBaudIndex; i <= kLastBaudIndex; ++i) texts[i - kFirstBaudIndex] = baud_text(i);
     const int count = kLastBaudIndex - kFirstBaudIndex + 1;
-    int current = CurrentLink.baud_index - kFirstBaudIndex;
+    int current = Program.link.baud_index - kFirstBaudIndex;
     if (current < 0 || current >= count) current = 6 - kFirstBaudIndex;
     run_pick_list(comport_list_look(5, 8, 9, kItemHelp[1]), texts, current, [](int index) {
-        const int old_index = CurrentLink.baud_index;
-        CurrentLink.baud_index = index + kFirstBaudIndex;
+        const int old_index = Program.link.baud_index;
+        Program.link.baud_index = index + kFirstBaudIndex;
         if (!open_current_line()) {
-            CurrentLink.com_port = 0;
+            Program.link.com_port = 0;
             open_current_line();
         }
         note_rate_change(old_index);
@@ -126,12 +127,12 @@ void choose_baud_rate()
 void edit_timeout()
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%ld", long(LoopsPerTick / 100));
+    std::snprintf(text, sizeof text, "%ld", long(Program.LoopsPerTick / 100));
     set_colours(Colour::White, Colour::Red, 0);
     if (edit_number_text(text, kValueColumn, 5, 8) < 0) return;
     const long v = std::strtol(text, nullptr, 10);
     // Out of range is dropped without a bell, as ever; the reason says what the number means.
-    if (v >= 2 && v <= 1000) LoopsPerTick = std::int32_t(v * 100);
+    if (v >= 2 && v <= 1000) Program.LoopsPerTick = std::int32_t(v * 100);
     else say_refusal(kTimeoutRange, 0);
 }
 
@@ -191,10 +192,10 @@ void communication_settings()
     put_at(4, 5, "Timeout   :");
     put_at(4, 6, "Pre_Chars :");
     char text[40];
-    put_at(kValueColumn, 3, com_port_name(CurrentLink.com_port));
+    put_at(kValueColumn, 3, com_port_name(Program.link.com_port));
     std::snprintf(text, sizeof text, "%ld", current_baud_rate());
     put_at(kValueColumn, 4, text);
-    std::snprintf(text, sizeof text, "%ld", long(LoopsPerTick / 100));
+    std::snprintf(text, sizeof text, "%ld", long(Program.LoopsPerTick / 100));
     put_at(kValueColumn, 5, text);
     put_at(kValueColumn, 6, Link.PreChars.c_str());
 

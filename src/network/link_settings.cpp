@@ -2,8 +2,7 @@
 
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
-
-LinkSettings CurrentLink;
+#include "model/program_state.hpp"
 
 const char* com_port_name(int port)
 {
@@ -11,8 +10,8 @@ const char* com_port_name(int port)
     return port >= 0 && port < 4 ? names[port] : "COM?";
 }
 
-long current_baud_rate() { return baud_rate_of_code(CurrentLink.baud_index); }
+long current_baud_rate() { return baud_rate_of_code(Program.link.baud_index); }
 
-int open_current_line() { return open_line_8n1(CurrentLink.com_port, current_baud_rate()); }
+int open_current_line() { return open_line_8n1(Program.link.com_port, current_baud_rate()); }
 
-void reset_link_settings() { CurrentLink = LinkSettings{}; }
+void reset_link_settings() { Program.link = LinkSettings{}; }

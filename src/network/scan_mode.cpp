@@ -9,6 +9,7 @@
 #include "link/line.hpp"
 #include "link/repeat.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "network/module_list.hpp"
@@ -66,7 +67,7 @@ bool reopen_search_line(long rate, std::FILE* err)
 {
     close_line();
     const int code = baud_code_of_rate(rate);
-    CurrentLink.baud_index = code >= kFirstBaudIndex && code <= kLastBaudIndex ? code : 6;
+    Program.link.baud_index = code >= kFirstBaudIndex && code <= kLastBaudIndex ? code : 6;
     if (open_current_line()) return true;
     // The reason names the device already.
     std::fprintf(err, "tavo-util: cannot open COM1: %s\n", LastOpenError.c_str());

@@ -6,6 +6,7 @@
 #include "link/code_tables.hpp"
 #include "link/line.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "network/identify.hpp"
 #include "network/link_settings.hpp"
 #include "platform/console.hpp"
@@ -57,9 +58,9 @@ void draw_startup_screen(int highest)
     char text[64];
     put_at(28, 9, "Scanning for TAVO modules ..");
     put_at(28, 12, "Scanned address = ");
-    std::snprintf(text, sizeof text, "Communication port = %s", com_port_name(CurrentLink.com_port));
+    std::snprintf(text, sizeof text, "Communication port = %s", com_port_name(Program.link.com_port));
     put_at(28, 16, text);
-    std::snprintf(text, sizeof text, "Baudrate           = %s", baud_text(CurrentLink.baud_index));
+    std::snprintf(text, sizeof text, "Baudrate           = %s", baud_text(Program.link.baud_index));
     put_at(28, 17, text);
     show_limit(28, 15, "Highest address    = ", highest);
     set_colours(Colour::White, Colour::Cyan, 0);
@@ -72,9 +73,9 @@ void draw_interactive_screen(int highest)
     set_colours(Colour::Black, Colour::LightGrey, 0);
     char text[64];
     put_at(12, 5, " Scanned address = ");
-    std::snprintf(text, sizeof text, " Communicate Port = %s", com_port_name(CurrentLink.com_port));
+    std::snprintf(text, sizeof text, " Communicate Port = %s", com_port_name(Program.link.com_port));
     put_at(15, 9, text);
-    std::snprintf(text, sizeof text, " Baudrate         = %s", baud_text(CurrentLink.baud_index));
+    std::snprintf(text, sizeof text, " Baudrate         = %s", baud_text(Program.link.baud_index));
     put_at(15, 10, text);
     show_limit(15, 8, " Highest address  = ", highest);
     put_at(31, 5, "  0 (Dec)  ");
@@ -156,9 +157,9 @@ int ask_highest_address()
     const HelpTopic topic(HelpScreen::search);
     for (;;) {
         set_colours(Colour::Black, Colour::LightGrey, 0);
-        std::snprintf(text, sizeof text, " Communication Port = %s", com_port_name(CurrentLink.com_port));
+        std::snprintf(text, sizeof text, " Communication Port = %s", com_port_name(Program.link.com_port));
         put_at(18, 8, text);
-        std::snprintf(text, sizeof text, " Baudrate           = %s", baud_text(CurrentLink.baud_index));
+        std::snprintf(text, sizeof text, " Baudrate           = %s", baud_text(Program.link.baud_index));
         put_at(18, 9, text);
         show_help_line("Please input a decimal number ..");
         set_colours(Colour::Black, Colour::LightGrey, 0);
@@ -189,7 +190,7 @@ int interactive_search()
 std::string main_screen_note()
 {
     if (!line_is_open() && !LastOpenError.empty())
-        return std::string(com_port_name(CurrentLink.com_port)) + ": " + LastOpenError;
+        return std::string(com_port_name(Program.link.com_port)) + ": " + LastOpenError;
     if (Program.scan_stopped_at >= 0)
         return "Partial list: the scan stopped at address " + std::to_string(Program.scan_stopped_at);
     if (limited() && ScanHighest >= 0)

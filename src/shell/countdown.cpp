@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
@@ -18,7 +19,8 @@ constexpr platform::Nanos kStep = 100'000'000;  // the row is redrawn every tent
 // The length of one delay unit now, as delay_units counts it.
 platform::Nanos unit_nanos()
 {
-    const std::int64_t polls = LoopsPerTick > 5 ? std::int64_t(std::uint16_t(std::uint32_t(LoopsPerTick) / 5u)) : 1;
+    const std::int64_t polls =
+        Program.LoopsPerTick > 5 ? std::int64_t(std::uint16_t(std::uint32_t(Program.LoopsPerTick) / 5u)) : 1;
     return polls * platform::kPollNanos;
 }
 

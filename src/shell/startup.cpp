@@ -23,7 +23,7 @@ platform::Nanos title_wait_length()
 {
     // The old 16-bit counter never reached a LoopsPerTick above 32767 and hung; the wait is bounded
     // at that count instead.
-    const std::int64_t per_pass = LoopsPerTick > 32767 ? 32767 : LoopsPerTick;
+    const std::int64_t per_pass = Program.LoopsPerTick > 32767 ? 32767 : Program.LoopsPerTick;
     return 1000 * per_pass * platform::kPollNanos / kEmptyCountsPerPoll;
 }
 

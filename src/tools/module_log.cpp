@@ -6,6 +6,7 @@
 #include "link/code_tables.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "network/link_settings.hpp"
 #include "network/module_list.hpp"
 #include "platform/console.hpp"
@@ -66,8 +67,8 @@ std::vector<int> listed_addresses()
     return out;
 }
 
-std::string port_line() { return std::string("COMPORT: ") + com_port_name(CurrentLink.com_port); }
-std::string baud_line() { return std::string("BAUD_RATE: ") + baud_text(CurrentLink.baud_index); }
+std::string port_line() { return std::string("COMPORT: ") + com_port_name(Program.link.com_port); }
+std::string baud_line() { return std::string("BAUD_RATE: ") + baud_text(Program.link.baud_index); }
 
 // The box of the file and printer failures, with its wait for a key.
 void failure_box(const char* text)

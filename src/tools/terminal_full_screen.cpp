@@ -8,6 +8,7 @@
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "network/module_list.hpp"
@@ -83,8 +84,8 @@ void draw_settings_panel()
                             .shadow = Colour::LightGrey});
     box_title(panel, "Settings", Colour::White, Colour::Blue);
     set_colours(Colour::Black, Colour::Cyan, 0);
-    put_at(60, 5, (std::string("Port: ") + com_port_name(CurrentLink.com_port)).c_str());
-    put_at(60, 7, (std::string("Baudrate: ") + baud_text(CurrentLink.baud_index)).c_str());
+    put_at(60, 5, (std::string("Port: ") + com_port_name(Program.link.com_port)).c_str());
+    put_at(60, 7, (std::string("Baudrate: ") + baud_text(Program.link.baud_index)).c_str());
     put_at(60, 9, "Data Bits: 8");
     put_at(60, 11, "Stop Bits: 1");
     put_at(60, 13, "Parity: NONE");

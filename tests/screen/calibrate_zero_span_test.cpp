@@ -8,6 +8,7 @@
 #include "calibrate/zero_span.hpp"
 #include "link/general_commands.hpp"
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "screen/calibrate_fixture.hpp"
 
@@ -289,8 +290,9 @@ TEST_F(CalibrateTest, EachPollOfASlotCalibrationWaitsItsOwnTimeout)
         ASSERT_GT(sent.size(), 4u);
         ASSERT_EQ(replies.size(), sent.size());
         EXPECT_FALSE(replies.back().empty());
-        const platform::Nanos wait = (platform::Nanos(LoopsPerTick) + 1) * (c.timeout_count + 1) * platform::kPollNanos;
-        const platform::Nanos tick = (platform::Nanos(LoopsPerTick) + 1) * platform::kPollNanos;
+        const platform::Nanos wait =
+            (platform::Nanos(Program.LoopsPerTick) + 1) * (c.timeout_count + 1) * platform::kPollNanos;
+        const platform::Nanos tick = (platform::Nanos(Program.LoopsPerTick) + 1) * platform::kPollNanos;
         for (std::size_t i = 1; i + 1 < sent.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_TRUE(replies[i].empty());

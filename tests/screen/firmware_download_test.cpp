@@ -12,6 +12,7 @@
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "network/line_notice.hpp"
 #include "network/link_settings.hpp"
 #include "platform/serial_port.hpp"
@@ -136,7 +137,7 @@ TEST_F(FirmwareDownloadTest, BothImagesArriveWholeAndTheLineEndsAt9600)
 
     ASSERT_TRUE(line_is_open());
     EXPECT_EQ(Link.Port->baud(), 9600);
-    EXPECT_EQ(CurrentLink.baud_index, 6);
+    EXPECT_EQ(Program.link.baud_index, 6);
 }
 
 // The far end killed during the transfer (a pty peer, a device server): the port hangs up, and nothing
@@ -226,7 +227,7 @@ TEST_F(FirmwareDownloadTest, APeerKilledDuringTheTransferLeavesTheLineToComeBack
     EXPECT_FALSE(line_is_open());
     ASSERT_TRUE(line_is_lost());  // a line closed for good: the screens below would poll it without end
     expect_text(3, 25, "COM1 is gone (/dev/ttyS0: no such device): trying it again each second ..");
-    EXPECT_EQ(CurrentLink.baud_index, 6);
+    EXPECT_EQ(Program.link.baud_index, 6);
 
     // The 7800 entered again while the peer is still away: its screen says why it hears nothing.
     ModuleRecord& unit = module_record(0);

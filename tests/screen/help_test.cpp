@@ -11,6 +11,7 @@
 #include "display/run_display.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network/module_list.hpp"
 #include "screen/screen_fixture.hpp"
@@ -43,14 +44,14 @@ protected:
         reset_toolkit_state();
         Hooks = Subsystems{};
         Program.modules_found = 0, Program.module_count = 0, Program.list_page = 0;
-        old_loops_ = LoopsPerTick;
-        LoopsPerTick = 6000;  // a delay unit of 1.2 ms
+        old_loops_ = Program.LoopsPerTick;
+        Program.LoopsPerTick = 6000;  // a delay unit of 1.2 ms
     }
     ~HelpScreenTest() override
     {
         end_refusal();
         Hooks = Subsystems{};
-        LoopsPerTick = old_loops_;
+        Program.LoopsPerTick = old_loops_;
     }
     // The index of the first kept frame whose row y holds text at x.
     int frame_index(int x, int y, const std::string& text) const

@@ -21,7 +21,7 @@ constexpr int kLogger = 0x38;
 
 class LoggerSetupTest : public setup_test::SetupTest {
 protected:
-    ~LoggerSetupTest() override { Program = ProgramState{}; }
+    ~LoggerSetupTest() override { setup_test::forget_screen_memory(); }
 
     void logger(const std::string& settings = "")
     {
@@ -119,7 +119,7 @@ TEST_F(LoggerSetupTest, IntervalOutsideTwoTo65535IsRefusedAndKept)
         EXPECT_EQ(ask("D"),
                   "!38FF020"
                   "0007");
-        Program = ProgramState{};
+        setup_test::forget_screen_memory();
     }
 }
 
@@ -214,7 +214,7 @@ TEST_F(LoggerSetupTest, AlarmChannelsFollowTheStorageMode)
         const auto* page = frame_with(20, 10, " Memory alarm setting :");
         ASSERT_NE(page, nullptr);
         expect_colours(*page, 20, 42, 10, 2, 7);
-        Program = ProgramState{};
+        setup_test::forget_screen_memory();
     }
     // Standard storage: two beeps, no page, no reads.
     logger("storage=0");

@@ -3,6 +3,7 @@
 
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "screen/screen_fixture.hpp"
 #include "shell/main_menu.hpp"
@@ -23,7 +24,7 @@ protected:
         Program.modules_found = 0;
         Program.module_count = 0;
         Program.list_page = 0;
-        LoopsPerTick = 6000;
+        Program.LoopsPerTick = 6000;
     }
     ~MenuTest() override { Hooks = Subsystems{}; }
 
@@ -210,8 +211,8 @@ TEST_F(MenuTest, WholeRunWithoutModulesEndsOnTheExitLine)
     const platform::Nanos t0 = clock.now();
     EXPECT_EQ(run_program(), 0);
     // Calibration (100,000 polls) and nothing of the 1000 x LoopsPerTick splash wait.
-    EXPECT_LT(clock.now() - t0, 1000LL * LoopsPerTick * platform::kPollNanos / 2);
-    EXPECT_EQ(LoopsPerTick, 6000);
+    EXPECT_LT(clock.now() - t0, 1000LL * Program.LoopsPerTick * platform::kPollNanos / 2);
+    EXPECT_EQ(Program.LoopsPerTick, 6000);
     expect_text(1, 1, kExitLine);
     expect_colours(1, int(std::string(kExitLine).size()), 1, 15, 1);
     EXPECT_EQ(row_text(2, 1, 80), std::string(80, ' '));
@@ -220,7 +221,7 @@ TEST_F(MenuTest, WholeRunWithoutModulesEndsOnTheExitLine)
 
 TEST_F(MenuTest, SplashWaitsItsFullTimeWithoutAKey)
 {
-    LoopsPerTick = 6000;
+    Program.LoopsPerTick = 6000;
     const platform::Nanos t0 = clock.now();
     // The first key arrives long after the splash would have ended by itself.
     keys.push_at(t0 + 60'000'000'000LL, 'q');
@@ -265,7 +266,7 @@ TEST_F(MenuTest, TitleScreenWaitsTwoSecondsOrNotAtAll)
         press(key::Enter);
         EXPECT_EQ(run_program(StartOptions{.title = c.title}), 0);
         EXPECT_EQ(search_at, c.search_at);
-        EXPECT_EQ(LoopsPerTick, 6000);
+        EXPECT_EQ(Program.LoopsPerTick, 6000);
         bool splash = false;
         for (const auto& f : backend.frames)
             if (f.text(21, 27, 52) == "( Press any key to start )") splash = true;

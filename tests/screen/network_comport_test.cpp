@@ -9,6 +9,7 @@
 
 #include "link/line.hpp"
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network/comport_panel.hpp"
 #include "network/link_settings.hpp"
@@ -25,7 +26,7 @@ class ComportTest : public NetworkTest {
 protected:
     ComportTest()
     {
-        LoopsPerTick = 6037;
+        Program.LoopsPerTick = 6037;
         open_current_line();
         opens.clear();
     }
@@ -62,7 +63,7 @@ TEST_F(ComportTest, PanelShowsTheSettings)
 
 TEST_F(ComportTest, EachItemHighlightsItsFixedWidthValueAndHelpLine)
 {
-    LoopsPerTick = 100000;
+    Program.LoopsPerTick = 100000;
     set_pre_chars("~");
     struct Case {
         int item;
@@ -93,12 +94,12 @@ TEST_F(ComportTest, EachItemHighlightsItsFixedWidthValueAndHelpLine)
 
 TEST_F(ComportTest, ShorterTimeoutOverwritesTheLongerOne)
 {
-    LoopsPerTick = 100000;
+    Program.LoopsPerTick = 100000;
     press({key::Down, key::Down, key::Enter});
     type("80");
     press({key::Enter, key::Esc});
     communication_settings();
-    EXPECT_EQ(LoopsPerTick, 8000);
+    EXPECT_EQ(Program.LoopsPerTick, 8000);
     const auto& f = last_frame();
     expect_text(f, 16, 5, "80      ");
     expect_colours(f, 16, 23, 5, 0, 7);
@@ -113,12 +114,12 @@ class TimeoutTest : public ::testing::TestWithParam<TimeoutCase>, public network
 
 TEST_P(TimeoutTest, TypedValueSetsLoopsPerTickWithinItsRange)
 {
-    LoopsPerTick = 6037;
+    Program.LoopsPerTick = 6037;
     press({key::Down, key::Down, key::Enter});
     type(GetParam().typed);
     press({key::Enter, key::Esc});
     communication_settings();
-    EXPECT_EQ(LoopsPerTick, GetParam().loops_after);
+    EXPECT_EQ(Program.LoopsPerTick, GetParam().loops_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TimeoutTest,
@@ -133,7 +134,7 @@ TEST_F(ComportTest, TimeoutFieldOffersTheCurrentValue)
     press({key::Down, key::Down, key::Enter});
     press({key::Esc, key::Esc});
     communication_settings();
-    EXPECT_EQ(LoopsPerTick, 6037);
+    EXPECT_EQ(Program.LoopsPerTick, 6037);
     // The editor's frame: "60" in white on red at (16, 5), eight wide.
     bool seen = false;
     for (const auto& f : backend.frames)
@@ -165,7 +166,7 @@ TEST_F(ComportTest, PortThatCannotBeOpenedRingsAndKeepsTheOldPort)
     press({key::Enter, key::Down, key::Enter, key::Down, key::Enter, key::Esc, key::Esc});
     communication_settings();
     EXPECT_EQ(backend.bells, 6);
-    EXPECT_EQ(CurrentLink.com_port, 0);
+    EXPECT_EQ(Program.link.com_port, 0);
     EXPECT_TRUE(line_is_open());
     EXPECT_EQ(opens, (std::vector<std::string>{"/dev/held@9600", "sim1@9600", "/dev/absent@9600", "sim1@9600"}));
     // Why COM2 failed, on the help line while the list waited for the next key.
@@ -178,7 +179,7 @@ TEST_F(ComportTest, PortThatOpensClosesTheList)
 {
     press({key::Enter, key::Up, key::Enter, key::Esc});
     communication_settings();
-    EXPECT_EQ(CurrentLink.com_port, 3);
+    EXPECT_EQ(Program.link.com_port, 3);
     EXPECT_EQ(opens, (std::vector<std::string>{"sim4@9600"}));
     EXPECT_EQ(backend.bells, 0);
     EXPECT_TRUE(frame_showed(4, 3, "COM  Port : COM4"));
@@ -188,7 +189,7 @@ TEST_F(ComportTest, RateChangeReopensTheLine)
 {
     press({key::Down, key::Enter, key::Down, key::Enter, key::Esc});
     communication_settings();
-    EXPECT_EQ(CurrentLink.baud_index, 7);
+    EXPECT_EQ(Program.link.baud_index, 7);
     EXPECT_EQ(opens, (std::vector<std::string>{"sim1@19200"}));
     EXPECT_TRUE(frame_showed(16, 4, "19200 "));
     // The list, while it waited: eight rates, the current one highlighted.
@@ -219,7 +220,7 @@ TEST_F(ComportTest, RateChangeOverRawTcpSaysOnceThatTheServerKeepsItsRate)
                key::Down, key::Enter, key::Esc});
         communication_settings();
         platform::set_trace_file("");
-        EXPECT_EQ(CurrentLink.baud_index, 8);
+        EXPECT_EQ(Program.link.baud_index, 8);
         std::stringstream text;
         text << std::ifstream(trace).rdbuf();
         int in_trace = 0;
@@ -228,17 +229,17 @@ TEST_F(ComportTest, RateChangeOverRawTcpSaysOnceThatTheServerKeepsItsRate)
         int on_help_line = 0;
         for (const auto& f : backend.frames) on_help_line += f.text(25, 3, 2 + int(note.size())) == note;
         EXPECT_EQ(on_help_line > 0, c.notes > 0);
-        CurrentLink.baud_index = 6;
+        Program.link.baud_index = 6;
     }
 }
 
 TEST_F(ComportTest, RateThatCannotBeOpenedOnThePortMovesToCom1)
 {
-    CurrentLink.com_port = 1;
+    Program.link.com_port = 1;
     press({key::Down, key::Enter, key::Up, key::Enter, key::Esc});
     communication_settings();
-    EXPECT_EQ(CurrentLink.baud_index, 5);
-    EXPECT_EQ(CurrentLink.com_port, 0);
+    EXPECT_EQ(Program.link.baud_index, 5);
+    EXPECT_EQ(Program.link.com_port, 0);
     EXPECT_EQ(opens, (std::vector<std::string>{"/dev/held@4800", "sim1@4800"}));
     EXPECT_EQ(backend.bells, 0);
 }
@@ -247,8 +248,8 @@ TEST_F(ComportTest, EscInAListChangesNothing)
 {
     press({key::Enter, key::Down, key::Esc, key::Enter, key::Down, key::Esc, key::Esc});
     communication_settings();
-    EXPECT_EQ(CurrentLink.com_port, 0);
-    EXPECT_EQ(CurrentLink.baud_index, 6);
+    EXPECT_EQ(Program.link.com_port, 0);
+    EXPECT_EQ(Program.link.baud_index, 6);
     EXPECT_TRUE(opens.empty());
 }
 

@@ -10,6 +10,7 @@
 #include "link/line.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "network/link_settings.hpp"
 #include "network/module_list.hpp"
 #include "network/search.hpp"
@@ -122,7 +123,7 @@ TEST_F(NotesTest, StoppedInteractiveScanReplacesTheStaleStopHelp)
 TEST_F(NotesTest, ReasonOfAPortThatWouldNotOpenAtStartupAndOnSearch)
 {
     use_network("model=6831 address=0x01 range=0x05\n");
-    CurrentLink.com_port = 1;  // held by another program
+    Program.link.com_port = 1;  // held by another program
     press(' ');
     keys.push_at(200 * kSecond, 'q');
     press(key::Enter);
@@ -137,10 +138,10 @@ TEST_F(NotesTest, ReasonOfAPortThatWouldNotOpenAtStartupAndOnSearch)
     backend.frames.clear();
     reset_link_state();
     ComPaths = {"sim1", "/dev/held", "/dev/absent", "sim4"};
-    CurrentLink.com_port = 0;
+    Program.link.com_port = 0;
     ASSERT_EQ(startup_search(), 1);
     Program.modules_found = 1;
-    CurrentLink.com_port = 2;
+    Program.link.com_port = 2;
     draw_main_screen();
     draw_list_page(0);
     press('s');

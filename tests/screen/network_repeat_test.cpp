@@ -7,6 +7,7 @@
 #include "app/no_answer_box.hpp"
 #include "link/repeat.hpp"
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "screen/screen_fixture.hpp"
 
@@ -18,7 +19,7 @@ class RepeatTest : public ::testing::Test, public ScreenFixture {
 protected:
     RepeatTest()
     {
-        LoopsPerTick = 6000;
+        Program.LoopsPerTick = 6000;
         set_no_answer_reporter(
             [this](const char* l1, const char* l2, ReportPlace) { reports.push_back(std::string(l1) + "/" + l2); });
     }

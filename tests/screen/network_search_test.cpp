@@ -8,6 +8,7 @@
 #include "link/line.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "network/identify.hpp"
 #include "network/link_settings.hpp"
 #include "network/search.hpp"
@@ -135,7 +136,7 @@ TEST_F(NetworkTest, EmptyNetworkFindsNothingAndKeepsTheListState)
 TEST_F(NetworkTest, LineThatCannotBeOpenedMeansNoSearch)
 {
     use_network("model=6831 address=0x01\n");
-    CurrentLink.com_port = 2;
+    Program.link.com_port = 2;
     EXPECT_EQ(startup_search(), 0);
     EXPECT_EQ(interactive_search(), 0);
     EXPECT_EQ(module_record(1).present, 0);
@@ -217,7 +218,7 @@ TEST_F(NetworkTest, ModuleAtAnotherRateIsNotFound)
     use_network("model=6832 address=0xA5 range=0x09 baud=19200\nmodel=6831 address=0x01\n");
     EXPECT_EQ(startup_search(), 1);
     EXPECT_EQ(listed(), (std::vector<int>{1}));
-    CurrentLink.baud_index = 7;
+    Program.link.baud_index = 7;
     EXPECT_EQ(startup_search(), 1);
     EXPECT_EQ(listed(), (std::vector<int>{0xA5}));
 }

@@ -14,6 +14,7 @@
 #include "calibrate/startup_value.hpp"
 #include "calibrate/zero_span.hpp"
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network/comport_panel.hpp"
 #include "network/module_list.hpp"
@@ -134,14 +135,14 @@ TEST_F(TopicTest, ATimeoutOutsideItsRangeIsDroppedWithItsUnitAndRange)
     constexpr const char* kReason = "Out of range: 2 to 1000, in 0.1 ms a wait tick (60 makes 6 ms)";
     for (const char* typed : {"2500", "1001", "1", "0", "\b\b"}) {
         open(kNetwork);
-        LoopsPerTick = 6037;
+        Program.LoopsPerTick = 6037;
         backend.frames.clear();
         backend.bells = 0;
         press({key::Down, key::Down, key::Enter});
         type(typed);
         press({key::Enter, key::Esc});
         communication_settings();
-        EXPECT_EQ(LoopsPerTick, 6037) << typed;
+        EXPECT_EQ(Program.LoopsPerTick, 6037) << typed;
         EXPECT_EQ(backend.bells, 0) << typed;  // no bell, as before
         const screen_test::Frame* f = frame_with(3, 25, kReason);
         ASSERT_TRUE(f) << typed << screen_text();

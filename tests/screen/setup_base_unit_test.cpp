@@ -32,8 +32,8 @@ constexpr const char* kRelaysAndHex =
 
 class BaseSetupTest : public setup_test::SetupTest {
 protected:
-    BaseSetupTest() { Program = ProgramState{}; }
-    ~BaseSetupTest() override { Program = ProgramState{}; }
+    BaseSetupTest() { setup_test::forget_screen_memory(); }
+    ~BaseSetupTest() override { setup_test::forget_screen_memory(); }
     void esc_after(double seconds) { keys.push_at(clock.now() + platform::Nanos(seconds * 1e9), key::Esc); }
     sim::BaseUnit& unit() { return static_cast<sim::BaseUnit&>(module_at(address)); }
     // The commands sent that begin with `start`.
@@ -202,7 +202,7 @@ TEST_F(BaseSetupTest, TabMovesAndTheTabKeptBetweenRuns)
     const int widths[] = {14, 14, 11, 17};
     choose(kDigitalInputs, address);
     for (const Case& c : cases) {
-        Program = ProgramState{};
+        setup_test::forget_screen_memory();
         keys.push(c.keys);
         press(key::Esc);
         base_setup_program(session);
@@ -247,7 +247,7 @@ TEST_F(BaseSetupTest, SlotChoiceMenusAndRefusals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.network);
         choose(c.network, address);
-        Program = ProgramState{};
+        setup_test::forget_screen_memory();
         backend.bells = 0;
         keys.push(c.keys);
         press(key::Esc);
@@ -258,7 +258,7 @@ TEST_F(BaseSetupTest, SlotChoiceMenusAndRefusals)
     }
     // The slot being chosen is light green on red.
     choose(kInputsAndOutputs, address);
-    Program = ProgramState{};
+    setup_test::forget_screen_memory();
     press({key::Right, key::Enter, key::Right, key::Esc, key::Esc});
     base_setup_program(session);
     const screen_test::Frame* f = frame_with(53, 4, "Slot 1 TAVO-7844");
@@ -362,7 +362,7 @@ TEST_F(BaseSetupTest, SystemSettingRefusalsAndFailures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.network);
         choose(c.network, address);
-        Program = ProgramState{};
+        setup_test::forget_screen_memory();
         const ModuleRecord before = module_record(address);
         module_at(address).faults.no_reply = c.silent;
         take_commands();
@@ -399,7 +399,7 @@ TEST_F(BaseSetupTest, OutputEditorTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sent);
         choose("model=7800 address=0x20 slot1=7844 slot1.ch3.format=2\n", address);
-        Program = ProgramState{};
+        setup_test::forget_screen_memory();
         take_commands();
         press({key::Right, key::Right, key::Enter, key::Right, key::Enter});
         for (int i = 0; i < c.downs; ++i) press(key::Down);
@@ -411,7 +411,7 @@ TEST_F(BaseSetupTest, OutputEditorTexts)
         EXPECT_EQ(sent('#'), (Commands{c.sent}));
     }
     // Esc in the field sends nothing.
-    Program = ProgramState{};
+    setup_test::forget_screen_memory();
     take_commands();
     press({key::Right, key::Right, key::Enter, key::Right, key::Enter, key::Enter, '9', key::Esc, key::Esc, key::Esc});
     base_setup_program(session);

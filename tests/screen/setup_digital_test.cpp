@@ -8,6 +8,7 @@
 
 #include "link/repeat.hpp"
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "screen/setup_fixture.hpp"
@@ -316,7 +317,8 @@ TEST_F(SetupTest, DigitalModuleSettingAddressChange)
 
     // Range 40 as the module has it; the format byte carries only the checksum bit.
     ASSERT_EQ(tap.cr_times.size(), 2u);
-    EXPECT_GE(tap.cr_times[1] - tap.cr_times[0], platform::Nanos(2000) * (LoopsPerTick / 5) * platform::kPollNanos);
+    EXPECT_GE(tap.cr_times[1] - tap.cr_times[0],
+              platform::Nanos(2000) * (Program.LoopsPerTick / 5) * platform::kPollNanos);
     EXPECT_EQ(take_commands(), (Commands{"%7678400600", "$782"}));
     EXPECT_EQ(session.old_address, 0x78);
     EXPECT_EQ(module_record(0x76).present, 0);

@@ -13,9 +13,20 @@
 
 namespace setup_test {
 
+// What the screens remembered goes back to a fresh program's; the time base the fixture calibrated
+// and the line settings stay, as they would through any run of the screens.
+inline void forget_screen_memory()
+{
+    const auto loops = Program.LoopsPerTick;
+    const auto link = Program.link;
+    Program = ProgramState{};
+    Program.LoopsPerTick = loops;
+    Program.link = link;
+}
+
 class SetupTest : public tools_test::ToolsTest {
 protected:
-    ~SetupTest() override { Program = ProgramState{}; }
+    ~SetupTest() override { forget_screen_memory(); }
 
     void choose(const std::string& network, int address)
     {

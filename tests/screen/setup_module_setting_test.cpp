@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network/module_list.hpp"
 #include "platform/clock.hpp"
@@ -22,7 +23,7 @@ using Commands = std::vector<std::string>;
 
 platform::Nanos delay_units_time(int units)
 {
-    return platform::Nanos(units) * (LoopsPerTick / 5) * platform::kPollNanos;
+    return platform::Nanos(units) * (Program.LoopsPerTick / 5) * platform::kPollNanos;
 }
 
 constexpr const char* kTwoModules =

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "screen/setup_fixture.hpp"
@@ -40,7 +41,7 @@ int first_frame_index(const screen_test::RecordingBackend& b, int x, int y, cons
 
 platform::Nanos delay_units_time(int units)
 {
-    return platform::Nanos(units) * (LoopsPerTick / 5) * platform::kPollNanos;
+    return platform::Nanos(units) * (Program.LoopsPerTick / 5) * platform::kPollNanos;
 }
 
 TEST_F(SetupTest, RtdScreenAndReadingInEveryFormat)

@@ -49,14 +49,14 @@ std::string row(const std::string& channel, const std::string& state, const std:
 
 class SlotAlarmTest : public setup_test::SetupTest {
 protected:
-    SlotAlarmTest() { Program = ProgramState{}; }
-    ~SlotAlarmTest() override { Program = ProgramState{}; }
+    SlotAlarmTest() { setup_test::forget_screen_memory(); }
+    ~SlotAlarmTest() override { setup_test::forget_screen_memory(); }
 
     void open(const std::string& extra = "")
     {
         choose(std::string(kUnit) + " " + extra + "\n", 1);
         take_commands();
-        Program = ProgramState{};
+        setup_test::forget_screen_memory();
     }
     sim::BaseUnit& unit() { return static_cast<sim::BaseUnit&>(module_at(1)); }
     sim::SlotAlarm& alarm(int slot, int channel, bool high)

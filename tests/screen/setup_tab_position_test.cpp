@@ -17,7 +17,7 @@ using setup_test::SetupTest;
 
 class TabPositionTest : public SetupTest {
 protected:
-    ~TabPositionTest() override { Program = ProgramState{}; }
+    ~TabPositionTest() override { setup_test::forget_screen_memory(); }
 };
 
 struct Tab {

@@ -36,7 +36,7 @@ protected:
     ~TypedRangeTest() override
     {
         session.requests.gauge_clear_latch = 0;
-        Program = ProgramState{};
+        setup_test::forget_screen_memory();
     }
 };
 
@@ -221,7 +221,7 @@ TEST_F(TypedRangeTest, AValueOutsideTheFieldsRangeIsRefusedAndNothingOfItSent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
-        Program = ProgramState{};  // each case from a fresh start, as the program begins
+        setup_test::forget_screen_memory();  // each case from a fresh start, as the program begins
         choose(c.network, c.address);
         backend.frames.clear();
         take_commands();

@@ -6,6 +6,7 @@
 #include "captured_reports.hpp"
 #include "link/base_unit_commands.hpp"
 #include "link/init_probe.hpp"
+#include "model/program_state.hpp"
 
 using namespace linktest;
 
@@ -131,9 +132,9 @@ TEST_F(BaseProbeTest, UnitSilentAfterTheChangeIsGivenUp)
         for (std::size_t k = 2; k < 2 + tries; ++k)
             EXPECT_EQ(peer.commands[k + answered_undos], answered_undos ? "$002\r" : "%00000600\r");
         // every try waits one time-out and 20 delay units at most: the probe cannot hang
-        EXPECT_LT(
-            clock.now() - start,
-            Nanos(tries + 3) * (wait_length() + 20 * (Nanos(LoopsPerTick) / 5 + 1) * platform::kPollNanos + 50 * kMs));
+        EXPECT_LT(clock.now() - start,
+                  Nanos(tries + 3) *
+                      (wait_length() + 20 * (Nanos(Program.LoopsPerTick) / 5 + 1) * platform::kPollNanos + 50 * kMs));
     }
     // the next probe starts afresh
     SetUp();

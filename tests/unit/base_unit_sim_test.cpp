@@ -7,6 +7,7 @@
 #include "captured_reports.hpp"
 #include "link/base_unit_commands.hpp"
 #include "link/init_probe.hpp"
+#include "model/program_state.hpp"
 
 using namespace simline;
 using platform::Nanos;
@@ -428,7 +429,8 @@ TEST_F(BaseUnitSimTest, ProbeOfAUnitThatGoesSilentInTheMiddle)
     EXPECT_EQ(peer.commands, sent);
     EXPECT_EQ(reports.lines, std::vector<std::string>{kNoAnswerReport});
     // bounded: each of the tries costs one time-out and a short pause
-    const Nanos one_try = wait_deadline(30) - clock.now() + 20 * (Nanos(LoopsPerTick) / 5 + 1) * platform::kPollNanos;
+    const Nanos one_try =
+        wait_deadline(30) - clock.now() + 20 * (Nanos(Program.LoopsPerTick) / 5 + 1) * platform::kPollNanos;
     EXPECT_LT(clock.now() - start, (kProbeRepeatTries + 2) * (one_try + 20 * kMs));
 }
 

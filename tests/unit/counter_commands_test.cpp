@@ -3,6 +3,7 @@
 #include "command_table.hpp"
 #include "link/counter_commands.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 
 namespace {
@@ -292,7 +293,7 @@ TEST_F(CounterCommands, MinimumWidthsPauseBetweenTheTwoCommands)
     peer.answers = {reply("!0A"), reply("!0A")};
     EXPECT_EQ(set_min_widths(kAddress, 100, 65535), 1);
     ASSERT_EQ(peer.commands, (std::vector<std::string>{"$0A0H00100\r", "$0A0L65535\r"}));
-    const platform::Nanos pause = 1000LL * (LoopsPerTick / 5) * platform::kPollNanos;
+    const platform::Nanos pause = 1000LL * (Program.LoopsPerTick / 5) * platform::kPollNanos;
     EXPECT_GE(peer.command_end[1] - peer.command_end[0], pause);
 
     peer.forget();

@@ -8,6 +8,7 @@
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "model/module_table.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/serial_port.hpp"
@@ -58,7 +59,7 @@ protected:
     Nanos wait_length() const { return wait_length(Link.TimeoutCount); }
     static Nanos wait_length(int count)
     {
-        return (Nanos(LoopsPerTick) + 1) * (Nanos(count) + 1) * platform::kPollNanos;
+        return (Nanos(Program.LoopsPerTick) + 1) * (Nanos(count) + 1) * platform::kPollNanos;
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "link/alarm_commands.hpp"
 #include "link/general_commands.hpp"
+#include "model/program_state.hpp"
 
 using namespace linktest;
 using namespace cmdtest;
@@ -323,7 +324,7 @@ TEST_F(GeneralCommandsTest, AlarmLimitFieldsAndTheirTimeOut)
         ASSERT_EQ(peer.commands.size(), 1u);
         EXPECT_EQ(peer.commands[0], c.wire);
         // sent with TimeoutCount 5; the caller's count is back afterwards
-        EXPECT_EQ(clock.now() - peer.command_end[0], (Nanos(LoopsPerTick) + 1) * 6 * platform::kPollNanos);
+        EXPECT_EQ(clock.now() - peer.command_end[0], (Nanos(Program.LoopsPerTick) + 1) * 6 * platform::kPollNanos);
         EXPECT_EQ(Link.TimeoutCount, 9);
     }
 }

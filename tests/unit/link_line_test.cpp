@@ -1,6 +1,7 @@
 // The line driver against a scripted far end: echo, flow control, stray bytes, long and broken
 // replies, time-outs and RTS, all on the virtual clock.
 #include "link_fixture.hpp"
+#include "model/program_state.hpp"
 
 #include <functional>
 
@@ -288,7 +289,7 @@ TEST_F(LineTest, NoModuleCostsOneWaitAndKeepsTheCommand)
         EXPECT_EQ(clock.now() - peer.command_end[0], wait_length());
     }
     // the default wait: TimeoutCount 2 at the calibrated speed is about 18 ms
-    EXPECT_EQ(LoopsPerTick, 6000);
+    EXPECT_EQ(Program.LoopsPerTick, 6000);
     const ScopedTimeout timeout(2);
     EXPECT_NEAR(double(wait_length()), 18e6, 0.1e6);
 }

@@ -19,6 +19,7 @@
 
 #include "link/line.hpp"
 #include "link/transaction.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "platform/clock.hpp"
 #include "platform/termios_port.hpp"
@@ -89,8 +90,8 @@ protected:
     {
         platform::set_clock(nullptr);
         reset_link_state();
-        saved_loops_ = LoopsPerTick;
-        LoopsPerTick = 6000;
+        saved_loops_ = Program.LoopsPerTick;
+        Program.LoopsPerTick = 6000;
         link_ = dir_.file("ttyNET");
         ComPaths[0] = link_;
         platform::set_port_opener([](const std::string& path, long baud, std::string& why) {
@@ -103,7 +104,7 @@ protected:
     {
         reset_link_state();
         platform::set_port_opener({});
-        LoopsPerTick = saved_loops_;
+        Program.LoopsPerTick = saved_loops_;
     }
     int command()
     {

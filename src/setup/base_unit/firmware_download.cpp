@@ -8,6 +8,7 @@
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "model/timing.hpp"
 #include "network/link_settings.hpp"
 #include "shell/editors.hpp"
@@ -47,8 +48,8 @@ void draw_progress(int step)
 bool line_at_9600()
 {
     const ScopedTimeout open_wait(kStartTimeoutCount);
-    const bool open = open_line_8n1_or_keep_trying(CurrentLink.com_port, 9600) == 1;
-    CurrentLink.baud_index = kBaseBaudIndex;
+    const bool open = open_line_8n1_or_keep_trying(Program.link.com_port, 9600) == 1;
+    Program.link.baud_index = kBaseBaudIndex;
     return open;
 }
 
@@ -79,7 +80,7 @@ private:
 bool Transfer::set_speed()
 {
     for (int n = 0; n < kSpeedTries; ++n) {
-        const int r = loader_set_speed(CurrentLink.com_port, choice_);
+        const int r = loader_set_speed(Program.link.com_port, choice_);
         if (r < 0) {
             message_box(kBoxX, kBoxY, "Communication setting error", kAnyKey);
             continue;
