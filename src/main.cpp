@@ -32,6 +32,7 @@
 #include "serve/mqtt_url.hpp"
 #include "serve/serve_mode.hpp"
 #include "shell/startup.hpp"
+#include "shell/subsystems.hpp"
 #include "tools/module_log.hpp"
 
 namespace {
@@ -59,7 +60,6 @@ int scan(const CommandLine& cl)
 // The screen mode: COM1 at the rate asked for, as the COMport panel then shows.
 int screen(const CommandLine& cl)
 {
-    install_hooks();
     install_no_answer_box();  // the screen's own report of a module that stopped answering
     platform::set_printer_name(cl.printer);
     if (cl.baud_given) Program.link.baud_index = baud_code_of_rate(cl.baud);
@@ -70,7 +70,7 @@ int screen(const CommandLine& cl)
         std::fprintf(stderr, "tavo-util: %s\n", why.c_str());
         return 1;
     }
-    const int status = run_program(StartOptions{.title = !cl.no_title});
+    const int status = run_program(program_subsystems(), StartOptions{.title = !cl.no_title});
     close_line();
     platform::stop_terminal();
     // The terminal's own screen comes back when the program's is closed: say goodbye there as well.

@@ -3,7 +3,7 @@
 #include "calibrate/calibration_menu.hpp"
 #include "shell/subsystems.hpp"
 
-void install_calibrate_hooks()
+void add_calibrate_hooks(Subsystems& hooks)
 {
-    Hooks.calibrate = [] { calibration_entry(); };
+    hooks.calibrate = [] { calibration_entry(); };
 }

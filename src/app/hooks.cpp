@@ -1,9 +1,13 @@
 #include "app/hooks.hpp"
 
-void install_hooks()
+#include "shell/subsystems.hpp"
+
+Subsystems program_subsystems()
 {
-    install_network_hooks();
-    install_tools_hooks();
-    install_setup_hooks();
-    install_calibrate_hooks();
+    Subsystems hooks;
+    add_network_hooks(hooks);
+    add_tools_hooks(hooks);
+    add_setup_hooks(hooks);
+    add_calibrate_hooks(hooks);
+    return hooks;
 }

@@ -1,16 +1,16 @@
 #pragma once
 // The menu's entries into the subsystems. The shell sits below them all and cannot call them, so the
-// program's start puts them into the menu's hooks from here.
+// program's start fills the menu's table from here.
+struct Subsystems;
 
-// The first search, COMport, Search and the module list.
-void install_network_hooks();
+// The first search, COMport, Search and the module list; also installs the line notice.
+void add_network_hooks(Subsystems& hooks);
 // The terminal, the run display and the module log.
-void install_tools_hooks();
-
+void add_tools_hooks(Subsystems& hooks);
 // The Setup entry.
-void install_setup_hooks();
+void add_setup_hooks(Subsystems& hooks);
 // The Calibrate entry.
-void install_calibrate_hooks();
+void add_calibrate_hooks(Subsystems& hooks);
 
-// Every subsystem's entries; each subsystem adds its own install here.
-void install_hooks();
+// Every subsystem's entries; each subsystem adds its own here.
+Subsystems program_subsystems();

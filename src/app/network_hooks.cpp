@@ -7,21 +7,21 @@
 #include "network/search.hpp"
 #include "shell/subsystems.hpp"
 
-void install_network_hooks()
+void add_network_hooks(Subsystems& hooks)
 {
     // The menu counts "found" as 1 and "none" as 0, whether or not the line opened.
-    Hooks.startup_search = [] { return startup_search() == 1 ? 1 : 0; };
-    Hooks.comport = [] { communication_settings(); };
+    hooks.startup_search = [] { return startup_search() == 1 ? 1 : 0; };
+    hooks.comport = [] { communication_settings(); };
     // The menu's Search: 1 found, 0 none found, -1 the search did not run.
-    Hooks.interactive_search = [] {
+    hooks.interactive_search = [] {
         switch (interactive_search()) {
         case 1: return 1;
         case -1: return 0;
         default: return -1;
         }
     };
-    Hooks.draw_list_headings = [] { draw_list_headings(); };
-    Hooks.draw_list_page = [] { draw_list_page(Program.list_page); };
-    Hooks.main_screen_note = [] { return main_screen_note(); };
+    hooks.draw_list_headings = [] { draw_list_headings(); };
+    hooks.draw_list_page = [] { draw_list_page(Program.list_page); };
+    hooks.main_screen_note = [] { return main_screen_note(); };
     install_line_notice();
 }

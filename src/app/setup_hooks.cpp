@@ -3,7 +3,7 @@
 #include "setup/setup_entry.hpp"
 #include "shell/subsystems.hpp"
 
-void install_setup_hooks()
+void add_setup_hooks(Subsystems& hooks)
 {
-    Hooks.setup = [] { setup_module(); };
+    hooks.setup = [] { setup_module(); };
 }

@@ -5,9 +5,9 @@
 #include "tools/module_log.hpp"
 #include "tools/terminal.hpp"
 
-void install_tools_hooks()
+void add_tools_hooks(Subsystems& hooks)
 {
-    Hooks.terminal = [] { terminal_menu(); };
-    Hooks.run = [] { run_display(); };
-    Hooks.file = [] { file_menu(); };
+    hooks.terminal = [] { terminal_menu(); };
+    hooks.run = [] { run_display(); };
+    hooks.file = [] { file_menu(); };
 }

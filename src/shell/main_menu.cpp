@@ -12,8 +12,6 @@
 #include "shell/subsystems.hpp"
 #include "shell/toolkit.hpp"
 
-Subsystems Hooks;
-
 const MenuEntry MainMenu[kMenuEntries] = {
     {"COMport", 2, 'C', 2, "Set the COM port and baudrate for use with the TAVO network", false},
     {"Search", 11, 'S', 11, "Search for the installed modules in the TAVO network", false},
@@ -27,9 +25,9 @@ const MenuEntry MainMenu[kMenuEntries] = {
 
 namespace {
 
-void draw_list_page()
+void draw_list_page(const Subsystems& hooks)
 {
-    if (Hooks.draw_list_page) Hooks.draw_list_page();
+    if (hooks.draw_list_page) hooks.draw_list_page();
 }
 
 int hot_key_entry(int key)
@@ -46,10 +44,10 @@ int hot_key_entry(int key)
 constexpr int kNoteColumn = 20;
 constexpr std::size_t kNoteWidth = 61;
 
-void show_main_screen_note()
+void show_main_screen_note(const Subsystems& hooks)
 {
-    if (!Hooks.main_screen_note) return;
-    std::string note = Hooks.main_screen_note();
+    if (!hooks.main_screen_note) return;
+    std::string note = hooks.main_screen_note();
     if (note.empty()) return;
     if (note.size() > kNoteWidth) note.resize(kNoteWidth);
     const std::uint8_t entry = platform::console().attribute();
@@ -84,7 +82,7 @@ void draw_menu_bar(int selected)
     show_menu_help(selected);
 }
 
-int run_menu_bar(int selected)
+int run_menu_bar(const Subsystems& hooks, int selected)
 {
     for (;;) {
         draw_menu_bar(selected);
@@ -113,47 +111,47 @@ int run_menu_bar(int selected)
             if (k == key::PgUp) {
                 if (Program.list_page > 0) {
                     --Program.list_page;
-                    draw_list_page();
+                    draw_list_page(hooks);
                 }
             } else if (k == key::PgDn) {
                 if (Program.list_page < (Program.module_count + 15) / 16 - 1) {
                     ++Program.list_page;
-                    draw_list_page();
+                    draw_list_page(hooks);
                 }
             }
         }
     }
 }
 
-void dispatch_menu_entry(int index)
+void dispatch_menu_entry(const Subsystems& hooks, int index)
 {
     switch (index) {
-    case 0: call(Hooks.comport); break;
+    case 0: call(hooks.comport); break;
     case 1: {
-        if (!Hooks.interactive_search) {
+        if (!hooks.interactive_search) {
             not_built_yet();
             break;
         }
-        const int r = Hooks.interactive_search();
+        const int r = hooks.interactive_search();
         if (r == 0) {
-            draw_list_page();
+            draw_list_page(hooks);
             show_no_modules_panel();
             Program.modules_found = 0;
         } else if (r == 1) {
-            draw_list_page();
+            draw_list_page(hooks);
             Program.modules_found = 1;
         }
         break;
     }
     case 2:
-        if (Program.modules_found == 1) call(Hooks.setup);
+        if (Program.modules_found == 1) call(hooks.setup);
         break;
     case 3:
-        if (Program.modules_found == 1) call(Hooks.run);
+        if (Program.modules_found == 1) call(hooks.run);
         break;
-    case 4: call(Hooks.calibrate); break;
-    case 5: call(Hooks.terminal); break;
-    case 6: call(Hooks.file); break;
+    case 4: call(hooks.calibrate); break;
+    case 5: call(hooks.terminal); break;
+    case 6: call(hooks.file); break;
     default: break;
     }
 }
@@ -165,30 +163,30 @@ int confirm_quit()
     return run_pick_list(look, items, 0) == 0 ? 0 : -1;
 }
 
-void run_main_loop(int entry)
+void run_main_loop(const Subsystems& hooks, int entry)
 {
     for (;;) {
-        if (Hooks.draw_list_headings) Hooks.draw_list_headings();
+        if (hooks.draw_list_headings) hooks.draw_list_headings();
         show_key_help("<RIGHT/LEFT> menu select    <PGUP> previous page    <PGDN> next page   ", "<ENTER> confirm");
-        show_main_screen_note();
-        entry = run_menu_bar(entry);
+        show_main_screen_note(hooks);
+        entry = run_menu_bar(hooks, entry);
         switch (entry) {
-        case 0: dispatch_menu_entry(0); break;
+        case 0: dispatch_menu_entry(hooks, 0); break;
         case 1:
-            dispatch_menu_entry(1);
+            dispatch_menu_entry(hooks, 1);
             entry = Program.modules_found == 1 ? 2 : 0;
             break;
         case 5:
-            draw_list_page();
-            dispatch_menu_entry(5);
+            draw_list_page(hooks);
+            dispatch_menu_entry(hooks, 5);
             break;
         case 7:
             if (confirm_quit() == 0) return;
             break;
         default:
             if (Program.modules_found == 1) {
-                dispatch_menu_entry(entry);
-                draw_list_page();
+                dispatch_menu_entry(hooks, entry);
+                draw_list_page(hooks);
             } else {
                 say_refusal("No module found: run Search first", 2);
             }

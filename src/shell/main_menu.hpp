@@ -1,6 +1,8 @@
 #pragma once
 // The main menu bar, its dispatch and the quit confirmation.
 
+struct Subsystems;
+
 struct MenuEntry {
     const char* label;
     int column;
@@ -13,11 +15,11 @@ struct MenuEntry {
 constexpr int kMenuEntries = 8;
 extern const MenuEntry MainMenu[kMenuEntries];
 
-int run_menu_bar(int selected);
+int run_menu_bar(const Subsystems& hooks, int selected);
 void draw_menu_bar(int selected);
 void show_menu_help(int index);
-void dispatch_menu_entry(int index);
+void dispatch_menu_entry(const Subsystems& hooks, int index);
 int confirm_quit();
 
 // The main loop from the entry first highlighted until Quit is confirmed.
-void run_main_loop(int entry);
+void run_main_loop(const Subsystems& hooks, int entry);

@@ -68,7 +68,7 @@ void show_splash()
     con.clear_screen();
 }
 
-int run_program(const StartOptions& options)
+int run_program(const Subsystems& hooks, const StartOptions& options)
 {
     auto& con = platform::console();
     read_mode_and_attribute();
@@ -82,17 +82,17 @@ int run_program(const StartOptions& options)
     Program.screen_mode = Program.saved_mode == 3 ? 3 : 2;
 
     platform::keyboard().wait_until_shown();  // no search starts behind the request to enlarge
-    Program.modules_found = Hooks.startup_search ? (Hooks.startup_search() ? 1 : 0) : 0;
+    Program.modules_found = hooks.startup_search ? (hooks.startup_search() ? 1 : 0) : 0;
     Program.list_page = 0;
     draw_main_screen();
     int entry = 0;
     if (Program.modules_found == 1) {
         entry = 2;
-        if (Hooks.draw_list_page) Hooks.draw_list_page();
+        if (hooks.draw_list_page) hooks.draw_list_page();
     } else {
         show_no_modules_panel();
     }
-    run_main_loop(entry);
+    run_main_loop(hooks, entry);
 
     set_colours(Colour::White, Colour::Black, 0);
     con.window(1, 1, 80, 25);

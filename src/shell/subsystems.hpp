@@ -1,6 +1,7 @@
 #pragma once
 // The menu's ways into the subsystems above the shell. The shell cannot include them (includes point
-// down), so the program's start wires them here; an unset entry is a subsystem still to come.
+// down), so the program's start builds this table and hands it to the menu; an unset entry is a
+// subsystem still to come.
 #include <functional>
 #include <string>
 
@@ -16,5 +17,3 @@ struct Subsystems {
     // What the main screen says beside its key help (a line that would not open, a partial list).
     std::function<std::string()> main_screen_note;
 };
-
-extern Subsystems Hooks;

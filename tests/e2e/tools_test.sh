@@ -25,7 +25,7 @@ type_field() {  # text row prefix-on-screen
 e2e_start "$TAVO_UTIL" --simulate="$net" --no-title --highest "$(e2e_highest_address "$net")"
 for _ in $(seq 1 300); do
     e2e_row 6 | grep -qF "  1(01H)" && break
-    e2e_capture | grep -qF "No Modules found !" && e2e_fail "no search at start-up: main.cpp installs no network hooks"
+    e2e_capture | grep -qF "No Modules found !" && e2e_fail "no search at start-up: the program's menu table has no network entries"
     sleep 0.1
 done
 e2e_wait_text "  1(01H)" 6
@@ -34,7 +34,7 @@ e2e_wait_text " 48(30H)" 8
 # Terminal, Single Line: a command and its reply.
 e2e_keys t
 sleep 0.3
-e2e_capture | grep -qF "not available yet" && e2e_fail "the Terminal entry is not wired: main.cpp calls no install_tools_hooks"
+e2e_capture | grep -qF "not available yet" && e2e_fail "the Terminal entry is not wired: program_subsystems adds no tools entries"
 e2e_wait_text "Single Line" 3
 e2e_keys Enter
 e2e_wait_text "Command :" 10

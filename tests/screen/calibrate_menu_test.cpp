@@ -191,16 +191,16 @@ TEST_F(CalibrateTest, ABaseUnitWithoutCalibratableCardsShowsAnEmptyMenuUntilEsc)
 TEST_F(CalibrateTest, TheMenuEntryRunsTheChooserAndTheMenuUntilEsc)
 {
     open(kNetwork);
-    install_calibrate_hooks();
+    Subsystems hooks;
+    add_calibrate_hooks(hooks);
     // Calibrate from the main menu: the first module (0x05) chosen, its menu left, the chooser left.
     press({key::Enter, key::Esc, key::Esc});
-    ASSERT_TRUE(Hooks.calibrate);
-    Hooks.calibrate();
+    ASSERT_TRUE(hooks.calibrate);
+    hooks.calibrate();
     EXPECT_TRUE(frame_with(31, 3, "Zero Calibration"));
     EXPECT_TRUE(frame_with(3, 23, "<UP/DOWN> module select"));
     EXPECT_EQ(keys.remaining(), 0u);
     EXPECT_TRUE(take_commands().empty());
-    Hooks.calibrate = nullptr;
 }
 
 }  // namespace

@@ -39,10 +39,10 @@ Cells help_row(const Cells& screen) { return Cells(screen.end() - 80, screen.end
 // Each case starts on a drawn help line with a fresh toolkit.
 class HelpScreenTest : public ScreenTest {
 protected:
+    Subsystems hooks;  // the menu's entries: what each case wires
     HelpScreenTest()
     {
         reset_toolkit_state();
-        Hooks = Subsystems{};
         Program.modules_found = 0, Program.module_count = 0, Program.list_page = 0;
         old_loops_ = Program.LoopsPerTick;
         Program.LoopsPerTick = 6000;  // a delay unit of 1.2 ms
@@ -50,7 +50,6 @@ protected:
     ~HelpScreenTest() override
     {
         end_refusal();
-        Hooks = Subsystems{};
         Program.LoopsPerTick = old_loops_;
     }
     // The index of the first kept frame whose row y holds text at x.
@@ -156,7 +155,7 @@ TEST_F(HelpScreenTest, AHelpLineDrawnWhileTheReasonStandsComesBackAfterIt)
     // The menu refuses Run without modules; the bar redraws its help line before it waits again.
     draw_main_screen();
     press({'R', 'x', 'Q', key::Enter});
-    run_main_loop(0);
+    run_main_loop(hooks, 0);
     const int refused = frame_index(3, 25, "No module found: run Search first");
     ASSERT_GE(refused, 0);
     EXPECT_EQ(backend.bells, 2);
@@ -185,7 +184,7 @@ TEST_F(HelpScreenTest, F1OnTheMenuBarShowsItsHelpAndPutsTheBarBack)
 {
     draw_main_screen();
     press({key::F1, 'x', key::Enter});
-    EXPECT_EQ(run_menu_bar(0), 0);
+    EXPECT_EQ(run_menu_bar(hooks, 0), 0);
     const std::string first = help_text(HelpScreen::main_menu)->lines[0];
     int shown = -1;
     for (std::size_t i = 0; i < backend.frames.size(); ++i)

@@ -17,16 +17,15 @@ using screen_test::ScreenFixture;
 
 class MenuTest : public ::testing::Test, public ScreenFixture {
 protected:
+    Subsystems hooks;  // the menu's entries: what each case wires
     MenuTest()
     {
-        Hooks = Subsystems{};
         reset_toolkit_state();
         Program.modules_found = 0;
         Program.module_count = 0;
         Program.list_page = 0;
         Program.LoopsPerTick = 6000;
     }
-    ~MenuTest() override { Hooks = Subsystems{}; }
 
     // Which entry the bar shows highlighted: its label in light grey on black.
     int highlighted() const
@@ -83,7 +82,7 @@ TEST_F(MenuTest, KeysMoveWrapAndConfirm)
     for (const auto& c : cases) {
         keys = {};
         for (int k : c.keys) press(k);
-        EXPECT_EQ(run_menu_bar(c.start), c.result) << "start " << c.start;
+        EXPECT_EQ(run_menu_bar(hooks, c.start), c.result) << "start " << c.start;
         EXPECT_EQ(highlighted(), c.result);
         EXPECT_EQ(keys.remaining(), 0u);
     }
@@ -92,7 +91,7 @@ TEST_F(MenuTest, KeysMoveWrapAndConfirm)
 TEST_F(MenuTest, PageKeysFollowModuleCount)
 {
     int drawn = 0;
-    Hooks.draw_list_page = [&] { ++drawn; };
+    hooks.draw_list_page = [&] { ++drawn; };
     struct Case {
         int count;
         std::vector<int> keys;
@@ -112,7 +111,7 @@ TEST_F(MenuTest, PageKeysFollowModuleCount)
         drawn = 0;
         for (int k : c.keys) press(k);
         press(key::Enter);
-        EXPECT_EQ(run_menu_bar(1), 1);
+        EXPECT_EQ(run_menu_bar(hooks, 1), 1);
         EXPECT_EQ(Program.list_page, c.page) << c.count;
         EXPECT_EQ(drawn, c.draws) << c.count;
     }
@@ -162,10 +161,10 @@ TEST_F(MenuTest, QuitBoxLooks)
 TEST_F(MenuTest, EntriesThatNeedModulesBeepTwiceWithoutThem)
 {
     int calls = 0;
-    Hooks.setup = Hooks.run = Hooks.calibrate = Hooks.file = [&] { ++calls; };
-    Hooks.terminal = [&] { ++calls; };
+    hooks.setup = hooks.run = hooks.calibrate = hooks.file = [&] { ++calls; };
+    hooks.terminal = [&] { ++calls; };
     press({'u', 'r', 'l', 'f', 't', 'q', key::Enter});
-    run_main_loop(0);
+    run_main_loop(hooks, 0);
     EXPECT_EQ(backend.bells, 8);
     EXPECT_EQ(calls, 1);  // only the terminal ran
 
@@ -173,7 +172,7 @@ TEST_F(MenuTest, EntriesThatNeedModulesBeepTwiceWithoutThem)
     calls = 0;
     backend.bells = 0;
     press({'u', 'r', 'l', 'f', 'q', key::Enter});
-    run_main_loop(0);
+    run_main_loop(hooks, 0);
     EXPECT_EQ(backend.bells, 0);
     EXPECT_EQ(calls, 4);
 }
@@ -181,12 +180,12 @@ TEST_F(MenuTest, EntriesThatNeedModulesBeepTwiceWithoutThem)
 TEST_F(MenuTest, SearchResultSetsPanelAndNextEntry)
 {
     int result = 0;
-    Hooks.interactive_search = [&] { return result; };
-    Hooks.draw_list_page = [] {};
+    hooks.interactive_search = [&] { return result; };
+    hooks.draw_list_page = [] {};
     draw_main_screen();
     // None found: the panel is drawn and the bar goes back to COMport.
     press({'s', key::Enter, 'q', key::Esc, 'q', key::Enter});
-    run_main_loop(1);
+    run_main_loop(hooks, 1);
     EXPECT_EQ(Program.modules_found, 0);
     expect_text(19, 8, " No Modules found !");
 
@@ -195,11 +194,11 @@ TEST_F(MenuTest, SearchResultSetsPanelAndNextEntry)
     press({'s'});
     press({key::Left, key::Enter});  // from Setup, Left is Search again: the highlight moved to 2
     press({'q', key::Enter});
-    Hooks.interactive_search = [&] {
+    hooks.interactive_search = [&] {
         static int n = 0;
         return n++ == 0 ? 1 : -1;
     };
-    run_main_loop(0);
+    run_main_loop(hooks, 0);
     EXPECT_EQ(Program.modules_found, 1);
 }
 
@@ -209,7 +208,7 @@ TEST_F(MenuTest, WholeRunWithoutModulesEndsOnTheExitLine)
     press(' ');
     press({'q', key::Enter});
     const platform::Nanos t0 = clock.now();
-    EXPECT_EQ(run_program(), 0);
+    EXPECT_EQ(run_program(hooks), 0);
     // Calibration (100,000 polls) and nothing of the 1000 x LoopsPerTick splash wait.
     EXPECT_LT(clock.now() - t0, 1000LL * Program.LoopsPerTick * platform::kPollNanos / 2);
     EXPECT_EQ(Program.LoopsPerTick, 6000);
@@ -226,7 +225,7 @@ TEST_F(MenuTest, SplashWaitsItsFullTimeWithoutAKey)
     // The first key arrives long after the splash would have ended by itself.
     keys.push_at(t0 + 60'000'000'000LL, 'q');
     press(key::Enter);
-    EXPECT_EQ(run_program(), 0);
+    EXPECT_EQ(run_program(hooks), 0);
     // The splash closed by itself; its frame shows the texts while it waited.
     bool saw_splash = false;
     for (const auto& f : backend.frames)
@@ -258,13 +257,13 @@ TEST_F(MenuTest, TitleScreenWaitsTwoSecondsOrNotAtAll)
         backend.frames.clear();
         const platform::Nanos t0 = clock.now();
         platform::Nanos search_at = -1;
-        Hooks.startup_search = [&] {
+        hooks.startup_search = [&] {
             search_at = clock.now() - t0;
             return 0;
         };
         keys.push_at(t0 + 60'000'000'000LL, 'q');
         press(key::Enter);
-        EXPECT_EQ(run_program(StartOptions{.title = c.title}), 0);
+        EXPECT_EQ(run_program(hooks, StartOptions{.title = c.title}), 0);
         EXPECT_EQ(search_at, c.search_at);
         EXPECT_EQ(Program.LoopsPerTick, 6000);
         bool splash = false;
@@ -277,12 +276,12 @@ TEST_F(MenuTest, TitleScreenWaitsTwoSecondsOrNotAtAll)
 TEST_F(MenuTest, StartupWithModulesHighlightsSetup)
 {
     int pages = 0;
-    Hooks.startup_search = [] { return 1; };
-    Hooks.draw_list_page = [&] { ++pages; };
+    hooks.startup_search = [] { return 1; };
+    hooks.draw_list_page = [&] { ++pages; };
     press(' ');
     press(key::Esc);  // ignored by the bar
     press({'q', key::Enter});
-    run_program();
+    run_program(hooks);
     EXPECT_EQ(Program.modules_found, 1);
     EXPECT_GE(pages, 1);
     // The bar's first frame after start-up has Setup highlighted.

@@ -20,12 +20,8 @@ constexpr platform::Nanos kSecond = 1'000'000'000;
 
 class NetworkMenuTest : public network_test::NetworkTest {
 protected:
-    NetworkMenuTest()
-    {
-        Hooks = Subsystems{};
-        install_network_hooks();
-    }
-    ~NetworkMenuTest() override { Hooks = Subsystems{}; }
+    Subsystems hooks;  // the menu's entries: the network's only
+    NetworkMenuTest() { add_network_hooks(hooks); }
 
     // The first frame in which the menu bar waited with `label` highlighted at `column`.
     const screen_test::Frame* bar_frame(int column, const std::string& label) const
@@ -45,7 +41,7 @@ TEST_F(NetworkMenuTest, StartupListsEveryModuleInScanOrder)
     press(' ');                        // ends the splash
     keys.push_at(200 * kSecond, 'q');  // long after the scan
     press(key::Enter);
-    EXPECT_EQ(run_program(), 0);
+    EXPECT_EQ(run_program(hooks), 0);
     EXPECT_EQ(Program.modules_found, 1);
     EXPECT_TRUE(frame_showed(28, 9, "Scanning for TAVO modules .."));
     const screen_test::Frame* f = bar_frame(19, "Setup");
@@ -68,7 +64,7 @@ TEST_F(NetworkMenuTest, StartupWithoutModulesShowsThePanel)
     press(' ');
     keys.push_at(200 * kSecond, 'q');
     press(key::Enter);
-    run_program();
+    run_program(hooks);
     EXPECT_EQ(Program.modules_found, 0);
     const screen_test::Frame* f = bar_frame(2, "COMport");
     ASSERT_NE(f, nullptr);
@@ -85,7 +81,7 @@ TEST_F(NetworkMenuTest, SearchEntryWithAHighestAddress)
     press(key::Enter);
     keys.push_at(100 * kSecond, 'q');
     press(key::Enter);
-    run_main_loop(0);
+    run_main_loop(hooks, 0);
     EXPECT_EQ(Program.modules_found, 1);
     EXPECT_EQ(listed(), (std::vector<int>{5}));
     const screen_test::Frame* f = bar_frame(19, "Setup");
@@ -102,7 +98,7 @@ TEST_F(NetworkMenuTest, RateChangedInComportThenSearchFindsOnlyThatRate)
     press({'c', key::Down, key::Enter, key::Down, key::Enter, key::Esc, 's', key::Enter});
     keys.push_at(100 * kSecond, 'q');
     press(key::Enter);
-    run_main_loop(0);
+    run_main_loop(hooks, 0);
     EXPECT_EQ(listed(), (std::vector<int>{0xA5}));
     EXPECT_EQ(module_record(5).present, 0);
 }
@@ -113,7 +109,7 @@ TEST_F(NetworkMenuTest, SearchThatFindsNothingShowsThePanel)
     press({'s', key::Enter});
     keys.push_at(100 * kSecond, 'q');
     press(key::Enter);
-    run_main_loop(0);
+    run_main_loop(hooks, 0);
     EXPECT_EQ(Program.modules_found, 0);
     const screen_test::Frame* f = bar_frame(2, "COMport");
     ASSERT_NE(f, nullptr);
@@ -132,7 +128,7 @@ TEST_F(NetworkMenuTest, PageKeysOfTheMenuTurnTheListPages)
     press({key::PgDn, key::PgDn});
     keys.push(key::PgUp);
     press({'q', key::Enter});
-    run_main_loop(2);
+    run_main_loop(hooks, 2);
     // Frames of the bar waiting: page 1 after the first PgDn (one module, then blank lines).
     bool page1 = false;
     for (const auto& f : backend.frames)

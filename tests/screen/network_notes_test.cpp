@@ -26,12 +26,8 @@ constexpr platform::Nanos kSecond = 1'000'000'000;
 
 class NotesTest : public network_test::NetworkTest {
 protected:
-    NotesTest()
-    {
-        Hooks = Subsystems{};
-        install_network_hooks();
-    }
-    ~NotesTest() override { Hooks = Subsystems{}; }
+    Subsystems hooks;  // the menu's entries: the network's only
+    NotesTest() { add_network_hooks(hooks); }
 
     // The last frame in which the menu bar waited with `label` highlighted at `column`.
     const screen_test::Frame* bar_frame(int column, const std::string& label) const
@@ -62,7 +58,7 @@ TEST_F(NotesTest, StoppedStartupScanSaysSoAndTheListIsMarkedPartial)
     keys.push_at(3 * kSecond, 'y');  // ...which then waits for this one
     keys.push_at(200 * kSecond, 'q');
     press(key::Enter);
-    EXPECT_EQ(run_program(), 0);
+    EXPECT_EQ(run_program(hooks), 0);
     const screen_test::Frame* f = stopped_frame();
     ASSERT_NE(f, nullptr);
     expect_text(*f, 3, 25, "Scan stopped at address 1, 1 module found: press any key to go on ..");
@@ -88,7 +84,7 @@ TEST_F(NotesTest, SearchToTheEndClearsThePartialNote)
     press(key::Enter);
     keys.push_at(100 * kSecond, 'q');
     press(key::Enter);
-    run_main_loop(2);
+    run_main_loop(hooks, 2);
     EXPECT_EQ(Program.scan_stopped_at, -1);
     const screen_test::Frame* bar = bar_frame(19, "Setup");
     ASSERT_NE(bar, nullptr);
@@ -106,7 +102,7 @@ TEST_F(NotesTest, StoppedInteractiveScanReplacesTheStaleStopHelp)
     keys.push_at(2 * kSecond, 'y');
     keys.push_at(100 * kSecond, 'q');
     press(key::Enter);
-    run_main_loop(0);
+    run_main_loop(hooks, 0);
     const screen_test::Frame* f = stopped_frame();
     ASSERT_NE(f, nullptr);
     expect_text(*f, 3, 25, "Scan stopped at address 1, 0 modules found: press any key to go on ..");
@@ -127,7 +123,7 @@ TEST_F(NotesTest, ReasonOfAPortThatWouldNotOpenAtStartupAndOnSearch)
     press(' ');
     keys.push_at(200 * kSecond, 'q');
     press(key::Enter);
-    run_program();
+    run_program(hooks);
     const screen_test::Frame* bar = bar_frame(2, "COMport");
     ASSERT_NE(bar, nullptr);
     expect_text(*bar, 19, 8, " No Modules found !");
@@ -147,7 +143,7 @@ TEST_F(NotesTest, ReasonOfAPortThatWouldNotOpenAtStartupAndOnSearch)
     press('s');
     keys.push_at(10 * kSecond, 'q');
     press(key::Enter);
-    run_main_loop(2);
+    run_main_loop(hooks, 2);
     bar = bar_frame(19, "Setup");
     ASSERT_NE(bar, nullptr);
     expect_text(*bar, 20, 24, "COM3: /dev/absent: No such file or directory");
@@ -160,7 +156,7 @@ TEST_F(NotesTest, LongReasonIsCutAtTheEdgeOfTheRow)
     LastOpenError = "/dev/ttyUSB0: permission denied: join the dialout group (sudo usermod -aG dialout $USER)";
     draw_main_screen();
     press({'q', key::Enter});
-    run_main_loop(0);
+    run_main_loop(hooks, 0);
     const screen_test::Frame* bar = bar_frame(2, "COMport");
     ASSERT_NE(bar, nullptr);
     expect_text(*bar, 20, 24, "COM1: /dev/ttyUSB0: permission denied: join the dialout group");

@@ -22,13 +22,12 @@ constexpr const char* kNetwork = "model=6831 address=0x08 range=0x05\nmodel=6832
 
 class SearchLimitTest : public network_test::NetworkTest {
 protected:
+    Subsystems hooks;  // the menu's entries: the network's only
     SearchLimitTest()
     {
-        Hooks = Subsystems{};
-        install_network_hooks();
+        add_network_hooks(hooks);
         use_network(kNetwork);
     }
-    ~SearchLimitTest() override { Hooks = Subsystems{}; }
 
     // The last frame in which the menu bar waited with `label` highlighted at `column`.
     const screen_test::Frame* bar_frame(int column, const std::string& label) const
@@ -122,7 +121,7 @@ TEST_F(SearchLimitTest, MainScreenSaysTheListIsLimited)
     Program.search_limit = 8;
     keys.push_at(200 * kSecond, 'q');
     press(key::Enter);
-    EXPECT_EQ(run_program(StartOptions{.title = false}), 0);
+    EXPECT_EQ(run_program(hooks, StartOptions{.title = false}), 0);
     const screen_test::Frame* bar = bar_frame(19, "Setup");
     ASSERT_NE(bar, nullptr);
     expect_text(*bar, 3, 24, "<ENTER> confirm");
