@@ -41,19 +41,19 @@ void show_limit(int column, int row, const char* label, int highest)
     put_at(column, row, text);
 }
 
-void draw_startup_screen(int highest)
+void draw_startup_screen(ScreenBox& box, int highest)
 {
     auto& con = platform::console();
     set_colours(Colour::White, Colour::Cyan, 0);
     con.window(1, 1, 80, 25);
     con.clear_screen();
-    open_box(SharedBox, BoxLook{.left = 20,
-                                .top = 7,
-                                .width = 40,
-                                .height = 12,
-                                .text = Colour::White,
-                                .background = Colour::Blue,
-                                .frame = Frame::None});
+    open_box(box, BoxLook{.left = 20,
+                          .top = 7,
+                          .width = 40,
+                          .height = 12,
+                          .text = Colour::White,
+                          .background = Colour::Blue,
+                          .frame = Frame::None});
     set_colours(Colour::White, Colour::Blue, 0);
     char text[64];
     put_at(28, 9, "Scanning for TAVO modules ..");
@@ -67,9 +67,9 @@ void draw_startup_screen(int highest)
     put_at(22, 21, "    <Press any key to stop scan>");
 }
 
-void draw_interactive_screen(int highest)
+void draw_interactive_screen(ScreenBox& box, int highest)
 {
-    open_box(SharedBox, BoxLook{.left = 10, .top = 2, .width = 33, .height = 10});
+    open_box(box, BoxLook{.left = 10, .top = 2, .width = 33, .height = 10});
     set_colours(Colour::Black, Colour::LightGrey, 0);
     char text[64];
     put_at(12, 5, " Scanned address = ");
@@ -107,11 +107,12 @@ int scan_network(int highest, ScanScreen screen, const ScanProgress& progress, c
     if (screen == ScanScreen::interactive) clear_module_table();
     clear_module_list();
     clear_present_flags();
+    ScreenBox box;  // the scan's own box, on either screen
     if (screen == ScanScreen::startup) {
-        draw_startup_screen(highest);
+        draw_startup_screen(box, highest);
         show_counter(0, screen);
     } else if (screen == ScanScreen::interactive) {
-        draw_interactive_screen(highest);
+        draw_interactive_screen(box, highest);
     }
 
     int count = 0;
@@ -137,7 +138,7 @@ int scan_network(int highest, ScanScreen screen, const ScanProgress& progress, c
         }
     }
 
-    if (screen != ScanScreen::none) close_box(SharedBox);
+    if (screen != ScanScreen::none) close_box(box);
     if (count == 0) return -1;
     Program.module_count = count;
     Program.list_page = 0;
@@ -147,7 +148,8 @@ int scan_network(int highest, ScanScreen screen, const ScanProgress& progress, c
 int ask_highest_address()
 {
     show_key_help("<ENTER>  execute", "<ESC> exit");
-    open_box(SharedBox, BoxLook{.left = 10, .top = 2, .width = 44, .height = 10});
+    ScreenBox box;
+    open_box(box, BoxLook{.left = 10, .top = 2, .width = 44, .height = 10});
     set_colours(Colour::Black, Colour::LightGrey, 0);
     char text[64];
     // A limited search asks for no more than its limit; the prompt ends where it always did.
@@ -167,7 +169,7 @@ int ask_highest_address()
         if (value >= -1 && value <= Program.search_limit) break;
         say_refusal(range_reason(0, Program.search_limit, 0, "").c_str());
     }
-    close_box(SharedBox);
+    close_box(box);
     return value;
 }
 

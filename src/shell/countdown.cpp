@@ -62,9 +62,10 @@ void wait_with_countdown(int units, const CountdownPlace& where)
 void wait_box_with_countdown(const char* text, int x, int y, int units)
 {
     const int width = std::max(int(text ? std::strlen(text) : 0), 36);
-    wait_box(text, x, y, 1);
+    ScreenBox box;
+    wait_box(box, text, x, y, 1);
     const int left = std::min(x, 40), top = std::min(y, 14);
     set_colours(Colour::Yellow, Colour::Blue, 0);
     wait_with_countdown(units, CountdownPlace{left + 2, top + 8, width - 3});
-    wait_box("", 0, 0, 0);
+    wait_box(box, "", 0, 0, 0);
 }

@@ -35,13 +35,14 @@ void show_splash()
     set_colours(Colour::White, Colour::Cyan, 0);
     con.window(1, 1, 80, 25);
     con.clear_screen();
-    open_box(SharedBox, BoxLook{.left = 20,
-                                .top = 7,
-                                .width = 40,
-                                .height = 12,
-                                .text = Colour::White,
-                                .background = Colour::Blue,
-                                .frame = Frame::None});
+    ScreenBox box;
+    open_box(box, BoxLook{.left = 20,
+                          .top = 7,
+                          .width = 40,
+                          .height = 12,
+                          .text = Colour::White,
+                          .background = Colour::Blue,
+                          .frame = Frame::None});
     set_colours(Colour::White, Colour::Blue, 0);
     put_at(25, 9, "       TAVO 6800 Series        ");
     put_at(25, 11, "Remote Data Acquisition Modules");
@@ -63,7 +64,7 @@ void show_splash()
         }
         if (!keys.screen_hidden()) break;
     }
-    close_box(SharedBox);
+    close_box(box);
     con.set_attribute(attr);
     con.clear_screen();
 }

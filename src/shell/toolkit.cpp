@@ -10,9 +10,6 @@
 #include "shell/editors.hpp"
 #include "shell/refusal.hpp"
 
-ScreenBox SharedBox;
-ScreenBox WaitBox;
-
 namespace {
 
 using platform::Console;
@@ -52,12 +49,6 @@ void shade(int x, int y, int shadow_colour)
 int text_length(const char* s) { return s ? int(std::strlen(s)) : 0; }
 
 }  // namespace
-
-void reset_toolkit_state()
-{
-    SharedBox = ScreenBox{};
-    WaitBox = ScreenBox{};
-}
 
 void put_at(int x, int y, const char* text)
 {
@@ -267,8 +258,10 @@ void draw_main_screen()
 
 void show_no_modules_panel()
 {
+    // Left standing: the list drawn again covers it.
+    ScreenBox box;
     open_box(
-        SharedBox,
+        box,
         BoxLook{.left = 17, .top = 6, .width = 50, .height = 14, .text = Colour::White, .background = Colour::Red});
     set_colours(Colour::White, Colour::Red, 0);
     put_at(19, 8, " No Modules found !");
@@ -283,14 +276,15 @@ void show_no_modules_panel()
 
 void show_search_again_notice()
 {
-    open_box(SharedBox,
+    ScreenBox box;
+    open_box(box,
              BoxLook{.left = 17, .top = 6, .width = 51, .height = 8, .text = Colour::White, .background = Colour::Red});
     set_colours(Colour::White, Colour::Red, 0);
     put_at(20, 8, "If you have changed the module's configuration");
     put_at(20, 10, "     Execute the 'Search' function again ");
     put_at(20, 13, "          (Press any key to exit)");
     read_key();
-    close_box(SharedBox);
+    close_box(box);
 }
 
 void message_box(int x, int y, const char* line1, const char* line2)
@@ -307,25 +301,25 @@ void message_box(int x, int y, const char* line1, const char* line2)
     close_box(box);
 }
 
-void wait_box(const char* text, int x, int y, int mode)
+void wait_box(ScreenBox& box, const char* text, int x, int y, int mode)
 {
     const int width = std::max(text_length(text), 36);
     y = std::min(y, 14);
     x = std::min(x, 40);
     if (mode == 1) {
-        open_box(WaitBox, BoxLook{.left = x,
-                                  .top = y,
-                                  .width = width,
-                                  .height = 10,
-                                  .text = Colour::Yellow,
-                                  .background = Colour::Blue,
-                                  .frame_colour = Colour::LightGrey});
+        open_box(box, BoxLook{.left = x,
+                              .top = y,
+                              .width = width,
+                              .height = 10,
+                              .text = Colour::Yellow,
+                              .background = Colour::Blue,
+                              .frame_colour = Colour::LightGrey});
         set_colours(Colour::Yellow, Colour::Blue, 0);
         put_at(x + 2, y + 4, text);
         put_at(x + 2, y + 6, "Please wait a moment.... ");
         con().flush();  // the work that follows may not look at the keyboard for a while
     } else if (mode == 0) {
-        close_box(WaitBox);
+        close_box(box);
     }
 }
 

@@ -19,10 +19,6 @@ struct ScreenBox {
     std::uint8_t entry_attribute = 0;  // the current attribute when the box was opened
 };
 
-// Shared long-lived boxes: the splash / "No Modules found !" / search-again notice, and "Please wait".
-extern ScreenBox SharedBox;
-extern ScreenBox WaitBox;
-
 // Where a pop-up box sits and how it looks; it covers left..left+width, top..top+height.
 struct BoxLook {
     int left = 0, top = 0, width = 0, height = 0;
@@ -57,14 +53,14 @@ void show_search_again_notice();
 // The second line of most message boxes.
 constexpr const char* kPressAnyKey = "Press any key to continue";
 void message_box(int x, int y, const char* line1, const char* line2);
-void wait_box(const char* text, int x, int y, int mode);
+// "Please wait" in `box`: mode 1 opens and draws it, mode 0 closes it; the caller keeps the box between.
+void wait_box(ScreenBox& box, const char* text, int x, int y, int mode);
 
 // Write text at an absolute position in the current colours: every byte a glyph, no wrap, clipped at
 // the screen's edges. The console's output window and cursor are not touched.
 void put_at(int x, int y, const char* text);
 
 // Forget the shared boxes (tests start each case from a fresh screen).
-void reset_toolkit_state();
 
 // The console bell, `times` times: once for a key that does nothing here, twice for a refusal.
 void ring_bell(int times = 1);

@@ -42,7 +42,6 @@ protected:
     Subsystems hooks;  // the menu's entries: what each case wires
     HelpScreenTest()
     {
-        reset_toolkit_state();
         Program.modules_found = 0, Program.module_count = 0, Program.list_page = 0;
         old_loops_ = Program.LoopsPerTick;
         Program.LoopsPerTick = 6000;  // a delay unit of 1.2 ms

@@ -20,7 +20,6 @@ protected:
     Subsystems hooks;  // the menu's entries: what each case wires
     MenuTest()
     {
-        reset_toolkit_state();
         Program.modules_found = 0;
         Program.module_count = 0;
         Program.list_page = 0;

@@ -160,7 +160,6 @@ ScreenFixture::ScreenFixture(int text_mode)
     con.set_cursor_shape(0x13, 0x14);
     con.set_backend(&backend);
     set_mode(text_mode);
-    reset_toolkit_state();
     install_no_answer_box();  // as the program's screen mode has it
 }
 
@@ -171,7 +170,6 @@ ScreenFixture::~ScreenFixture()
     con.reset();
     con.set_text_mode(3);
     con.set_cursor_shape(0x13, 0x14);
-    reset_toolkit_state();
     set_no_answer_reporter(nullptr);
     set_abandon_check({});
     Program.screen_mode = old_screen_mode_;

@@ -418,7 +418,6 @@ TEST_F(ScreenTest, NoModulesPanelTextsAndColours)
     expect_colours(17, 67, 6, 0, 4);
     expect_colours(68, 68, 7, 7, 0);   // shadow over the blue frame column
     expect_colours(18, 68, 21, 7, 0);  // shadow over the work area's last row
-    EXPECT_TRUE(SharedBox.is_open);    // left standing until the list is drawn again
     EXPECT_EQ(keys.remaining(), 0u);
 }
 
@@ -438,7 +437,6 @@ TEST_F(ScreenTest, SearchAgainNoticeWaitsForAKeyAndCloses)
     expect_colours(shown, 69, 69, 7, 7, 0);
     EXPECT_EQ(keys.remaining(), 0u);
     expect_screen(before);
-    EXPECT_FALSE(SharedBox.is_open);
 }
 
 TEST_F(ScreenTest, MessageBoxIsAsWideAsItsLongerLinePlusFour)
@@ -483,18 +481,19 @@ TEST_F(ScreenTest, WaitBoxClampsItsPositionAndWidth)
         draw_main_screen();
         const Cells before = snapshot();
         const std::size_t flushes = backend.presented;
-        wait_box(c.text, c.x, c.y, 1);
+        ScreenBox box;
+        wait_box(box, c.text, c.x, c.y, 1);
         EXPECT_GT(backend.presented, flushes);  // shown at once, the caller goes on working
-        EXPECT_EQ(WaitBox.left, c.left);
-        EXPECT_EQ(WaitBox.top, c.top);
-        EXPECT_EQ(WaitBox.width, c.width);
-        EXPECT_EQ(WaitBox.height, 10);
+        EXPECT_EQ(box.left, c.left);
+        EXPECT_EQ(box.top, c.top);
+        EXPECT_EQ(box.width, c.width);
+        EXPECT_EQ(box.height, 10);
         EXPECT_EQ(char_at(c.left, c.top), 0xDA);
         expect_colours(c.left, c.left, c.top, 7, 1);
         expect_text(c.left + 2, c.top + 4, c.text);
         expect_text(c.left + 2, c.top + 6, "Please wait a moment.... ");
         expect_colours(c.left + 2, c.left + 26, c.top + 6, 14, 1);
-        wait_box(c.text, c.x, c.y, 0);
+        wait_box(box, c.text, c.x, c.y, 0);
         expect_screen(before);
     }
 }

@@ -112,7 +112,8 @@ void write_alarm(SetupSession& session)
 {
     const int a = session.address;
     ModuleRecord& c = session.working;
-    wait_box("Now alarm setting is processing", 20, 12, 1);
+    ScreenBox box;
+    wait_box(box, "Now alarm setting is processing", 20, 12, 1);
     // wait_box's box: 36 wide from (20, 12).
     const BoxLook look{.left = 20, .top = 12, .width = 36, .height = 10};
     const BoxCountdown countdown(look);
@@ -121,7 +122,7 @@ void write_alarm(SetupSession& session)
     write_gauge_alarm(a, wire_address(c, a), alarm,
                       [](const char* failure) { message_box(20, 15, failure, kPressAnyKey); });
     box_countdown_wait(look, 200);
-    wait_box("", 0, 0, 0);
+    wait_box(box, "", 0, 0, 0);
     message_box(20, 15, "Alarm setting is complete", kPressAnyKey);
     module_record(a) = c;
 }
