@@ -10,6 +10,7 @@
 #include "link/link_state.hpp"
 #include "link/transaction.hpp"
 #include "model/module_table.hpp"
+#include "settings/common/family_blocks.hpp"
 
 using nlohmann::ordered_json;
 
@@ -35,18 +36,25 @@ ordered_json read_module_settings(int address)
     j["firmware"] = read_firmware_version(address, version) == 1 ? ordered_json(json_text(trimmed_reply(version)))
                                                                  : ordered_json(nullptr);
 
-    if (m != model::M6844) j["configuration"] = configuration_json(read_configuration_settings(address));
-    if (has_input_alarm(m)) j["alarm"] = input_alarm_json(read_input_alarm_settings(address));
-    if (has_channel_enable(m)) j["channel_enable"] = json_of(read_channel_enable_settings(address));
-    if (m == model::M6834D) j["display"] = display_json(read_display_settings(address));
-    if (m == model::M6836) j["gauge"] = gauge_json(read_gauge_settings(address));
-    if (m == model::M6890) {
+    using B = SettingsBlock;
+    const auto has = [m](SettingsBlock b) { return model_has_block(m, b); };
+    if (has(B::configuration)) j["configuration"] = configuration_json(read_configuration_settings(address));
+    if (has(B::alarm)) j["alarm"] = input_alarm_json(read_input_alarm_settings(address));
+    if (has(B::channel_enable)) j["channel_enable"] = json_of(read_channel_enable_settings(address));
+    if (has(B::display)) j["display"] = display_json(read_display_settings(address));
+    if (has(B::gauge)) j["gauge"] = gauge_json(read_gauge_settings(address));
+    if (has(B::counter)) {
         const bool display = r.led_config != -1;
         j["counter"] = counter_json(read_counter_settings(address, display), display);
     }
-    if (m == model::M6838 && r.has_logger == 1) j["logger"] = logger_json(read_logger_settings(address));
-    if (m == model::M6841) j["output"] = {{"value", output_text_json(read_output_value_settings(address))}};
-    if (m == model::M6844) j["output"] = {{"channels", output_channels_json(read_output_channel_settings(address))}};
-    if (m == model::M7800) j["slots"] = slots_json(read_base_unit_settings(address));
+    // A 6838 without the memory card has no logger to read.
+    if (has(B::logger) && r.has_logger == 1) j["logger"] = logger_json(read_logger_settings(address));
+    if (has(B::output)) {
+        // One output value, or a setting per channel.
+        if (m == model::M6844)
+            j["output"] = {{"channels", output_channels_json(read_output_channel_settings(address))}};
+        else j["output"] = {{"value", output_text_json(read_output_value_settings(address))}};
+    }
+    if (has(B::slots)) j["slots"] = slots_json(read_base_unit_settings(address));
     return j;
 }

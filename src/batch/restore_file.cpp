@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "batch/module_settings.hpp"
 #include "batch/restore_family_check.hpp"
 #include "model/module_table.hpp"
 #include "platform/printable.hpp"
 #include "settings/common/configuration_settings.hpp"
+#include "settings/common/family_blocks.hpp"
 
 using nlohmann::ordered_json;
 
@@ -175,28 +178,38 @@ bool check_alarm(Checker& c, const ordered_json& m, const std::string& place)
     return true;
 }
 
-// The blocks a backup holds of a module, and which models have each: as read_module_settings writes them.
-bool model_has(ModelCode m, const std::string& key)
+// The keys of a module in a backup: what every module has, then each block of settings by its name.
+bool every_module_has(const std::string& key)
 {
-    if (key == "address" || key == "name" || key == "init" || key == "firmware") return true;
-    if (key == "configuration") return m != model::M6844;
-    if (key == "alarm") return has_input_alarm(m);
-    if (key == "channel_enable") return has_channel_enable(m);
-    if (key == "display") return m == model::M6834D;
-    if (key == "gauge") return m == model::M6836;
-    if (key == "counter") return m == model::M6890;
-    if (key == "logger") return m == model::M6838;
-    if (key == "output") return m == model::M6841 || m == model::M6844;
-    if (key == "slots") return m == model::M7800;
-    return false;
+    return key == "address" || key == "name" || key == "init" || key == "firmware";
 }
 
-bool known_block(const std::string& key)
+std::optional<SettingsBlock> block_named(const std::string& key)
 {
-    for (const char* k : {"address", "name", "init", "firmware", "configuration", "alarm", "channel_enable", "display",
-                          "gauge", "counter", "logger", "output", "slots"})
-        if (key == k) return true;
-    return false;
+    using B = SettingsBlock;
+    static const std::pair<const char*, SettingsBlock> names[] = {
+        {"configuration", B::configuration},
+        {"alarm", B::alarm},
+        {"channel_enable", B::channel_enable},
+        {"display", B::display},
+        {"gauge", B::gauge},
+        {"counter", B::counter},
+        {"logger", B::logger},
+        {"output", B::output},
+        {"slots", B::slots},
+    };
+    for (const auto& [name, block] : names)
+        if (key == name) return block;
+    return std::nullopt;
+}
+
+bool known_block(const std::string& key) { return every_module_has(key) || block_named(key).has_value(); }
+
+bool model_has(ModelCode m, const std::string& key)
+{
+    if (every_module_has(key)) return true;
+    const std::optional<SettingsBlock> block = block_named(key);
+    return block && model_has_block(m, *block);
 }
 
 // A block of another family would go to the module with that family's commands.

@@ -4,8 +4,6 @@
 #include "model/module_table.hpp"
 #include "settings/common/setting_step.hpp"
 
-bool has_channel_enable(int m) { return m == model::M6837 || m == model::M6838; }
-
 std::optional<long long> read_channel_enable_settings(int address)
 {
     int mask = 0;

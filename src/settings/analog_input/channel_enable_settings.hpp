@@ -5,9 +5,6 @@
 
 #include "settings/common/setting_value.hpp"
 
-// The models whose channels are switched on and off with the mask.
-bool has_channel_enable(int model);
-
 inline constexpr WholeRange kChannelEnableMask{0, 0xFF};
 
 std::optional<long long> read_channel_enable_settings(int address);

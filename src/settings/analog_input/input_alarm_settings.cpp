@@ -18,8 +18,6 @@ constexpr int kAlarmLimitUnits = 200;
 
 }  // namespace
 
-bool has_input_alarm(int m) { return m == model::M6831 || m == model::M6832 || m == model::M6834D; }
-
 InputAlarmSettings read_input_alarm_settings(int address)
 {
     InputAlarmSettings a;

@@ -11,9 +11,6 @@ struct InputAlarmSettings {
     std::optional<Number> high_limit, low_limit;
 };
 
-// The models whose alarm this is.
-bool has_input_alarm(int model);
-
 InputAlarmSettings read_input_alarm_settings(int address);
 
 // The changes at "alarm.mode", "alarm.high_limit", "alarm.low_limit".
