@@ -39,6 +39,10 @@ struct ProgramState {
     // by a key (-1: it ran to its end), for the partial-list note.
     int search_limit = 255;
     int scan_stopped_at = -1;
+    // The highest address of the last search on a screen, for the limited-list note (-1: none yet).
+    int scan_highest = -1;
+    // A raw TCP line keeps its server's rate: the COMport panel says so once a run.
+    bool raw_rate_noted = false;
 
     // The setup entry's module chooser opens on the line chosen last.
     int chooser_line = 0;

@@ -36,7 +36,6 @@ const char* const kItemHelp[kItems] = {
 // A raw TCP server keeps its own line rate whatever we choose: said once a run, on the help line the
 // panel shows next and in the trace.
 constexpr const char* kRawRateNote = "tcp: the server's own line rate is not changed (rfc2217:HOST:PORT is)";
-bool RawRateNoted = false;
 const char* PendingHelp = nullptr;
 
 // The value is a wait tick of 100 polls a unit (0.1 ms); every reply wait is a count of such ticks.
@@ -44,9 +43,9 @@ constexpr const char* kTimeoutRange = "Out of range: 2 to 1000, in 0.1 ms a wait
 
 void note_rate_change(int old_index)
 {
-    if (RawRateNoted || Program.link.baud_index == old_index) return;
+    if (Program.raw_rate_noted || Program.link.baud_index == old_index) return;
     if (platform::port_kind(ComPaths[std::size_t(Program.link.com_port)]) != platform::PortKind::Tcp) return;
-    RawRateNoted = true;
+    Program.raw_rate_noted = true;
     PendingHelp = kRawRateNote;
     platform::trace_event(kRawRateNote);
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-int ScanHighest = -1;  // the highest address of the last scan on a screen
-
 constexpr const char* kStopHelp = "Press any key to stop scan ..";
 
 // The scan waits for one more key once a key has stopped it; the help line says so.
@@ -118,7 +116,7 @@ int scan_network(int highest, ScanScreen screen, const ScanProgress& progress, c
     int count = 0;
     int found = 0;
     Program.scan_stopped_at = -1;
-    if (screen != ScanScreen::none) ScanHighest = highest;
+    if (screen != ScanScreen::none) Program.scan_highest = highest;
     if (identify_at_00(found)) set_list_entry(count++, found);
     if (progress) progress(0, count);
     if (highest > 0 && stop && stop()) Program.scan_stopped_at = 0;
@@ -195,15 +193,15 @@ std::string main_screen_note()
         return std::string(com_port_name(Program.link.com_port)) + ": " + LastOpenError;
     if (Program.scan_stopped_at >= 0)
         return "Partial list: the scan stopped at address " + std::to_string(Program.scan_stopped_at);
-    if (limited() && ScanHighest >= 0)
-        return "Limited list: no address above " + std::to_string(ScanHighest) + " searched";
+    if (limited() && Program.scan_highest >= 0)
+        return "Limited list: no address above " + std::to_string(Program.scan_highest) + " searched";
     return "";
 }
 
 void reset_network_state()
 {
     Program.scan_stopped_at = -1;
-    ScanHighest = -1;
+    Program.scan_highest = -1;
     Program.search_limit = kHighestAddress;
     clear_module_list();
     Program.module_count = 0;
