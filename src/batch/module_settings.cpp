@@ -31,7 +31,7 @@ ordered_json read_module_settings(int address)
     ordered_json j;
     j["address"] = address;
     j["name"] = json_text(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
-    j["init"] = r.answers_at_00 == 1;
+    j["init"] = in_init_state(r);
     std::string version;
     j["firmware"] = read_firmware_version(address, version) == 1 ? ordered_json(json_text(trimmed_reply(version)))
                                                                  : ordered_json(nullptr);

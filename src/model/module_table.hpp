@@ -58,7 +58,9 @@ struct ModuleRecord {
 // A module in its INIT* state answers only at 00, at 9600 baud and without checksum, whatever its
 // own settings say: every command to it goes there.
 inline bool in_init_state(const ModuleRecord& r) { return r.answers_at_00 == 1; }
-inline int wire_address(const ModuleRecord& r, int address) { return in_init_state(r) ? 0 : address; }
+// A module in its INIT* state answers at 00, whatever its address.
+inline int wire_address(bool init_state, int address) { return init_state ? 0 : address; }
+inline int wire_address(const ModuleRecord& r, int address) { return wire_address(in_init_state(r), address); }
 inline bool wire_checksum(const ModuleRecord& r) { return !in_init_state(r) && r.checksum == 1; }
 
 constexpr int kModuleAddresses = 256;

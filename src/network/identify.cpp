@@ -221,7 +221,7 @@ Probe probe_at(int a, ModuleRecord& r)
 int identify_at(int a)
 {
     ModuleRecord& r = module_record(a);
-    if (r.answers_at_00 == 1) return 0;  // found at 00 and listed already
+    if (in_init_state(r)) return 0;  // found at 00 and listed already
     // Every command of the probe goes with count 4 unless it sets its own; the caller's count and
     // checksum flag are back afterwards.
     const ScopedTimeout probe_wait(4);

@@ -124,7 +124,7 @@ std::string module_line_text(int address)
     // The range and format here may not be the module's: neither its unit nor its range is shown.
     const bool unconfirmed = r.configuration_unconfirmed == 1;
     std::string line(kModuleLineWidth, ' ');
-    if (r.answers_at_00 == 1) line[0] = '*';
+    if (in_init_state(r)) line[0] = '*';
     char text[32];
     std::snprintf(text, sizeof text, "%3d(%02XH)", address, address);
     put_piece(line, 1, text);
@@ -149,7 +149,7 @@ void confirm_configuration(int address)
     const ScopedChecksum sum(module_checksum(address));
     const ScopedTimeout wait(kConfirmTimeoutCount);
     ModuleConfiguration c;
-    if (read_configuration(r.answers_at_00 == 1 ? 0 : address, c) != 1) return;
+    if (read_configuration(wire_address(r, address), c) != 1) return;
     const std::int16_t at_00 = r.answers_at_00;
     store_configuration(address, c.range_code, c.baud_code, c.format);
     r.answers_at_00 = at_00;

@@ -49,7 +49,7 @@ std::optional<ConfigurationSettings> write_configuration_settings(int address, c
     const int range = int(wanted.range ? *wanted.range : *now.range);
     const int baud = int(init ? *wanted.baud : *now.baud);
     const int format = int(init ? *wanted.format : (*wanted.format & ~kChecksumBit) | (*now.format & kChecksumBit));
-    const int wire = init ? 0 : address;
+    const int wire = wire_address(init, address);
     if (send_configuration(wire, address, range, baud, format, configuration_wait_units(range), wire, nullptr) !=
         ConfigurationSend::accepted)
         return std::nullopt;

@@ -67,7 +67,7 @@ bool write_output_channel_settings(int address, const OutputChannelsSettings& wa
                                    const ChangedAt& changed)
 {
     ModuleRecord& record = module_record(address);
-    const bool init = record.answers_at_00 == 1;
+    const bool init = in_init_state(record);
     bool ok = true;
     for (std::size_t c = 0; c < kOutputChannels; ++c) {
         if (!changed(channel_place(c) + ".")) continue;
@@ -88,7 +88,8 @@ bool write_output_channel_settings(int address, const OutputChannelsSettings& wa
         copy.baud_code = std::int16_t(*baud);
         OutputChannelSetting back;
         bool read = false;
-        if (send_output_channel(init ? 0 : address, address, copy, ch, {}, back, read) != ChannelSend::accepted ||
+        if (send_output_channel(wire_address(init, address), address, copy, ch, {}, back, read) !=
+                ChannelSend::accepted ||
             !read) {
             ok = false;
             continue;

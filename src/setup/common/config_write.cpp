@@ -106,11 +106,11 @@ int write_configuration(SetupSession& session, const ConfigurationWrite& write)
         return 0;
     }
 
-    const bool at_00 = copy.answers_at_00 == 1;
+    const bool at_00 = in_init_state(copy);
     const BoxCountdown countdown(write.wait_box ? *write.wait_box : kProcessingBox);
     const ConfigurationSend sent = send_configuration(
-        at_00 ? 0 : old_address, new_address, copy.range_code, copy.baud_code, write.format_byte(copy),
-        write.wait_units(copy.range_code), at_00 ? 0 : new_address, kWrittenNotReadBack, [&] {
+        wire_address(at_00, old_address), new_address, copy.range_code, copy.baud_code, write.format_byte(copy),
+        write.wait_units(copy.range_code), wire_address(at_00, new_address), kWrittenNotReadBack, [&] {
             open_box(box, write.wait_box ? *write.wait_box : kProcessingBox);
             set_colours(Colour::Yellow, Colour::Blue, 0);
             put_at(12, 7, write.wait_text);
@@ -137,7 +137,7 @@ int write_configuration(SetupSession& session, const ConfigurationWrite& write)
         session.old_address = new_address;
         return 0;
     }
-    if (write.send_after && !write.send_after(at_00 ? 0 : new_address, copy)) {
+    if (write.send_after && !write.send_after(wire_address(at_00, new_address), copy)) {
         close_box(box);
         return 0;
     }

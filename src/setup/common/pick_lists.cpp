@@ -248,7 +248,7 @@ const PickListRow* find_pick_row(int kind, ModelCode model_code)
 
 bool init_terminal_grounded(const ModuleRecord& copy)
 {
-    if (copy.answers_at_00 == 1) return true;
+    if (in_init_state(copy)) return true;
     ring_bell(2);
     message_box(20, 15, "Init* terminal not grounded", "Press any key to continue");
     return false;

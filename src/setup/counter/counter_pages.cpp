@@ -41,13 +41,11 @@ constexpr BoxLook list_box(int left, int top, int width, int height)
                    Frame::Single, Colour::Black, Colour::Black};
 }
 
-bool at_00(const SetupSession& session) { return session.working.answers_at_00 == 1; }
-
 // Reads the configuration back after a setting; false (reported) when the module stays silent.
 bool read_back(const SetupSession& session)
 {
     ScopedTimeout wait(2);
-    return (read_configuration_back(at_00(session) ? 0 : session.address, "Configuration failure") ==
+    return (read_configuration_back(wire_address(session.working, session.address), "Configuration failure") ==
             RepeatResult::accepted);
 }
 
@@ -185,7 +183,8 @@ void counter_filter_setting(SetupSession& session)
     const CounterFilter f{
         ttl, r.trigger_level[0], r.trigger_level[1], long(r.min_width[0]), long(r.min_width[1]), r.filter_on};
     const char* failure = nullptr;
-    const FilterWrite written = write_counter_filter(a, at_00(session) ? 0 : a, f, "Configuration failure", failure);
+    const FilterWrite written =
+        write_counter_filter(a, wire_address(session.working, a), f, "Configuration failure", failure);
     if (written != FilterWrite::done) {
         close_box(box);
         if (written == FilterWrite::refused) message_box(20, 15, failure, kPressAnyKey);

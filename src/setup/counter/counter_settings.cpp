@@ -235,8 +235,7 @@ void read_limits(SetupSession& session, int address)
 
 void run_steps(const SetupSession& session, const std::vector<CounterStep>& steps)
 {
-    const bool at_00 = session.working.answers_at_00 == 1;
-    run_counter_steps(steps, at_00 ? 0 : session.address, kNoAnswerLine1,
+    run_counter_steps(steps, wire_address(session.working, session.address), kNoAnswerLine1,
                       [](const char* failure) { message_box(20, 15, failure, kPressAnyKey); });
 }
 

@@ -146,13 +146,13 @@ int write_channel_configuration(SetupSession& session, int c)
     ModuleRecord& copy = session.working;
     carry_checksum(copy);
     copy.range_code = copy.channel_range()[c];
-    const bool at_00 = copy.answers_at_00 == 1;
+    const bool at_00 = in_init_state(copy);
     ScreenBox box;
     OutputChannelSetting back;
     bool read_back = false;
     const BoxCountdown countdown(kProcessingBox);
     const ChannelSend sent = send_output_channel(
-        at_00 ? 0 : session.old_address, session.new_address, copy, c,
+        wire_address(at_00, session.old_address), session.new_address, copy, c,
         [&box] {
             open_box(box, kProcessingBox);
             set_colours(Colour::Yellow, Colour::Blue, 0);
