@@ -41,18 +41,7 @@ void show_limit(int column, int row, const char* label, int highest)
 
 void draw_startup_screen(ScreenBox& box, int highest)
 {
-    auto& con = platform::console();
-    set_colours(Colour::White, Colour::Cyan, 0);
-    con.window(1, 1, 80, 25);
-    con.clear_screen();
-    open_box(box, BoxLook{.left = 20,
-                          .top = 7,
-                          .width = 40,
-                          .height = 12,
-                          .text = Colour::White,
-                          .background = Colour::Blue,
-                          .frame = Frame::None});
-    set_colours(Colour::White, Colour::Blue, 0);
+    open_title_panel(box);
     char text[64];
     put_at(28, 9, "Scanning for TAVO modules ..");
     put_at(28, 12, "Scanned address = ");

@@ -32,18 +32,8 @@ void show_splash()
     auto& con = platform::console();
     read_mode_and_attribute();
     const std::uint8_t attr = con.attribute();
-    set_colours(Colour::White, Colour::Cyan, 0);
-    con.window(1, 1, 80, 25);
-    con.clear_screen();
     ScreenBox box;
-    open_box(box, BoxLook{.left = 20,
-                          .top = 7,
-                          .width = 40,
-                          .height = 12,
-                          .text = Colour::White,
-                          .background = Colour::Blue,
-                          .frame = Frame::None});
-    set_colours(Colour::White, Colour::Blue, 0);
+    open_title_panel(box);
     put_at(25, 9, "       TAVO 6800 Series        ");
     put_at(25, 11, "Remote Data Acquisition Modules");
     put_at(25, 12, "    Setup / Utility Program");

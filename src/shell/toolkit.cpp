@@ -256,6 +256,21 @@ void draw_main_screen()
     show_help_line("");
 }
 
+void open_title_panel(ScreenBox& box)
+{
+    set_colours(Colour::White, Colour::Cyan, 0);
+    con().window(1, 1, 80, 25);
+    con().clear_screen();
+    open_box(box, BoxLook{.left = 20,
+                          .top = 7,
+                          .width = 40,
+                          .height = 12,
+                          .text = Colour::White,
+                          .background = Colour::Blue,
+                          .frame = Frame::None});
+    set_colours(Colour::White, Colour::Blue, 0);
+}
+
 void show_no_modules_panel()
 {
     // Left standing: the list drawn again covers it.

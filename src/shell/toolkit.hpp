@@ -48,6 +48,9 @@ void draw_list_items(const char* const* items, int count, int x, int y);
 void highlight_list_item(int i, const char* const* items, int x, int y);
 void mark_list_item(int i, const char* const* items, int x, int y);
 void draw_main_screen();
+// The start-up screens' panel: the whole screen cyan, a frameless blue box at (20, 7), 40 by 12,
+// white on blue set for its text.
+void open_title_panel(ScreenBox& box);
 void show_no_modules_panel();
 void show_search_again_notice();
 // The second line of most message boxes.
