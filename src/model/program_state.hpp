@@ -55,6 +55,12 @@ struct ProgramState {
     // starting text, which a later run of the program shows too.
     float output_values[4][4] = {};
 
+    // The terminal offers its last command again, and a command of the full screen without its own
+    // count waits as long as the one before it (0: no command yet).
+    static constexpr int kTerminalCommandSize = 96;  // a command buffer of the link
+    std::array<char, kTerminalCommandSize> terminal_command{};
+    int terminal_count = 0;
+
     // The memory setup program opens on the menu entry it was left on. Its configuration is what the
     // module last gave (a read that fails keeps it); the start and stop times are those of this
     // program's last start and stop, blanked each time the memory setup program starts.

@@ -6,6 +6,7 @@
 #include "link/line.hpp"
 #include "link/transaction.hpp"
 #include "model/keycodes.hpp"
+#include "model/program_state.hpp"
 #include "shell/editors.hpp"
 #include "shell/help.hpp"
 #include "shell/pick_list.hpp"
@@ -14,8 +15,7 @@
 
 namespace {
 
-char LastCommand[kCommandBuffer] = {};
-int LastCount = 0;  // the count of the terminal's last command; 0 before any
+static_assert(ProgramState::kTerminalCommandSize == kCommandBuffer);
 
 const char* const kMenuItems[] = {"Single Line", "Full Screen"};
 
@@ -35,12 +35,12 @@ void show_single_line_checksum(int checksum)
 
 }  // namespace
 
-char* terminal_last_command() { return LastCommand; }
+char* terminal_last_command() { return Program.terminal_command.data(); }
 
 void reset_terminal_state()
 {
-    std::memset(LastCommand, 0, sizeof LastCommand);
-    LastCount = 0;
+    Program.terminal_command = {};
+    Program.terminal_count = 0;
 }
 
 void send_terminal_command(char* buffer, char* last_command, int timeout_count, int checksum, const char* timeout_text)
@@ -50,8 +50,9 @@ void send_terminal_command(char* buffer, char* last_command, int timeout_count, 
     std::memcpy(last_command, buffer, n + 1);
     buffer[n] = '\r';
     buffer[n + 1] = 0;
-    if (timeout_count == kCarriedCount) timeout_count = LastCount > 0 ? LastCount : Link.TimeoutCount;
-    LastCount = timeout_count;
+    if (timeout_count == kCarriedCount)
+        timeout_count = Program.terminal_count > 0 ? Program.terminal_count : Link.TimeoutCount;
+    Program.terminal_count = timeout_count;
     const ScopedTimeout timeout(timeout_count);
     const ScopedChecksum with_checksum(checksum);
     transact(buffer);
@@ -80,7 +81,7 @@ int command_response_screen()
     const HelpTopic topic(HelpScreen::terminal);
     for (;;) {
         blank_field(30, 10);
-        std::memcpy(buffer, LastCommand, sizeof buffer);
+        std::memcpy(buffer, Program.terminal_command.data(), sizeof buffer);
         set_colours(Colour::White, Colour::Black, 1);
         const int r = edit_command_line(buffer, 30, 10);
         if (r == -1) break;
@@ -91,7 +92,7 @@ int command_response_screen()
         }
         blank_field(30, 12);
         blank_field(30, 13);
-        send_terminal_command(buffer, LastCommand, kTerminalTimeoutCount, checksum, "No response ");
+        send_terminal_command(buffer, Program.terminal_command.data(), kTerminalTimeoutCount, checksum, "No response ");
         set_colours(Colour::White, Colour::Black, 1);
         const std::string reply(buffer);
         if (reply.size() > 32) {
