@@ -197,6 +197,61 @@ public:
 private:
     struct sigaction old_ {};
 };
+
+void release_line()
+{
+    set_no_answer_reporter(nullptr);
+    close_line();
+}
+
+// The last header of the file appended to, read through a second descriptor, and only when it is the
+// very file being appended to.
+std::string header_in_target(const std::string& path, const Target& t, bool& ends_in_newline, const StopCheck& stop)
+{
+    std::string header;
+    const int in = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat a {};
+    struct stat b {};
+    if (in >= 0 && ::fstat(in, &a) == 0 && ::fstat(t.fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        header = last_header(in, ends_in_newline, stop);
+    if (in >= 0) ::close(in);
+    return header;
+}
+
+// One --record run: the target and what has gone to it, shared by its steps.
+class Recording {
+public:
+    Recording(const CommandLine& cl, std::FILE* err, const RecordHooks& hooks)
+        : cl_(cl),
+          err_(err),
+          hooks_(hooks),
+          shown_(platform::printable(cl.record_file)),
+          stamp_(hooks.time_stamp ? hooks.time_stamp : utc_time_stamp)
+    {}
+    int run();
+
+private:
+    bool stop_asked() const { return hooks_.stop && hooks_.stop(); }
+    std::string start_text();
+    bool put_text(const std::string& text);
+    void record_rows();
+    bool record_row(int& answering);
+    void show_progress(int answering);
+    int finish();
+
+    const CommandLine& cl_;
+    std::FILE* err_;
+    const RecordHooks& hooks_;
+    const std::string shown_;
+    const std::function<std::string()> stamp_;
+    Target target_;
+    std::string why_;
+    int status_ = 0;
+    long sweeps_ = 0;
+    bool progress_ = false;
+    std::size_t progress_width_ = 0;
+};
+
 }  // namespace
 
 // Until the deadline, or false as soon as a stop is asked.
@@ -277,93 +332,111 @@ std::string csv_line(const std::vector<std::string>& cells)
     return line + "\n";
 }
 
-int run_record_mode(const CommandLine& cl, std::FILE* err, const RecordHooks& hooks)
+int Recording::run()
 {
-    const std::string shown = platform::printable(cl.record_file);
-    if (const int searched = search_for_mode(cl, err, hooks.stop); searched != 0) return searched;
-    if (hooks.stop && hooks.stop()) {
-        set_no_answer_reporter(nullptr);
-        close_line();
-        std::fprintf(err, "tavo-util: stopped during the search: nothing recorded\n");
+    if (const int searched = search_for_mode(cl_, err_, hooks_.stop); searched != 0) return searched;
+    if (stop_asked()) {
+        release_line();
+        std::fprintf(err_, "tavo-util: stopped during the search: nothing recorded\n");
         return 0;
     }
 
     // Rows are added to what the file holds; a header only where the columns begin or change.
     PipeSignalIgnored no_pipe_signal;
-    Target target;
-    if (const int opened = open_target(cl.record_file, shown, err, hooks.stop, target); opened != 0) {
-        set_no_answer_reporter(nullptr);
-        close_line();
+    if (const int opened = open_target(cl_.record_file, shown_, err_, hooks_.stop, target_); opened != 0) {
+        release_line();
         if (opened == 2) return 2;
-        std::fprintf(err, "tavo-util: stopped while waiting for a reader: nothing recorded\n");
+        std::fprintf(err_, "tavo-util: stopped while waiting for a reader: nothing recorded\n");
         return 0;
     }
+    const bool started = put_text(start_text());
+    // Nothing else shows on a terminal until Ctrl-C: a line there says the recording goes on.
+    progress_ = hooks_.progress ? *hooks_.progress : ::isatty(::fileno(err_)) == 1;
+    if (started) record_rows();
+    return finish();
+}
+
+// What goes before the first row: the header when the file does not end in the same one.
+std::string Recording::start_text()
+{
     bool ends_in_newline = true;
     std::string old_header;
-    if (target.regular) {
-        // Read through a second descriptor, and only when it is the very file being appended to.
-        const int in = ::open(cl.record_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat a {};
-        struct stat b {};
-        if (in >= 0 && ::fstat(in, &a) == 0 && ::fstat(target.fd, &b) == 0 && a.st_dev == b.st_dev &&
-            a.st_ino == b.st_ino)
-            old_header = last_header(in, ends_in_newline, hooks.stop);
-        if (in >= 0) ::close(in);
-    }
+    if (target_.regular) old_header = header_in_target(cl_.record_file, target_, ends_in_newline, hooks_.stop);
     std::vector<std::string> header{"time"};
     for (auto& c : record_columns()) header.push_back(c);
     const std::string header_line = csv_line(header);
     std::string start;
     if (!ends_in_newline) start = "\n";  // a row cut short by an earlier failure stays a line of its own
     if (header_line != old_header) start += header_line;
+    return start;
+}
 
-    const auto stamp = hooks.time_stamp ? hooks.time_stamp : utc_time_stamp;
-    std::string why;
-    int status = 0;
-    long sweeps = 0;
-    Put last = put(target, start, hooks.stop, why);
-    if (last == Put::failed) status = 3;
+// True when the whole text went out; a failed write ends the recording with status 3.
+bool Recording::put_text(const std::string& text)
+{
+    const Put last = put(target_, text, hooks_.stop, why_);
+    if (last == Put::failed) status_ = 3;
+    return last == Put::done;
+}
+
+void Recording::record_rows()
+{
     auto& clk = platform::clock();
-    // Nothing else shows on a terminal until Ctrl-C: a line there says the recording goes on.
-    const bool progress = hooks.progress ? *hooks.progress : ::isatty(::fileno(err)) == 1;
-    std::size_t progress_width = 0;
-    while (last == Put::done) {
-        if (hooks.stop && hooks.stop()) break;  // also one that came while a long file was read
+    for (;;) {
+        if (stop_asked()) break;  // also one that came while a long file was read
         const platform::Nanos began = clk.now();
-        std::vector<std::string> cells{stamp()};
-        std::vector<std::string> values;
         int answering = 0;
-        const auto count_answer = [&values, &answering](int, std::size_t first) {
-            answering += std::find(values.begin() + long(first), values.end(), "comm error") == values.end();
-        };
-        if (!sweep_cells(values, hooks.stop, count_answer)) break;
-        cells.insert(cells.end(), values.begin(), values.end());
-        last = put(target, csv_line(cells), hooks.stop, why);
-        if (last == Put::failed) status = 3;
-        if (last != Put::done) break;
-        ++sweeps;
-        if (progress) {
-            char text[160];
-            const int n =
-                std::snprintf(text, sizeof text, "tavo-util: sweep %ld, %ld row%s written, %d of %d modules answering",
-                              sweeps, sweeps, sweeps == 1 ? "" : "s", answering, Program.module_count);
-            progress_width = std::max(progress_width, std::size_t(std::max(n, 0)));
-            std::fprintf(err, "\r%s ", text);
-            std::fflush(err);
-        }
-        if (hooks.after_sweep) hooks.after_sweep(sweeps);
-        if (!wait_until(began + platform::Nanos(cl.interval_ms) * 1'000'000, hooks.stop)) break;
+        if (!record_row(answering)) break;
+        ++sweeps_;
+        if (progress_) show_progress(answering);
+        if (hooks_.after_sweep) hooks_.after_sweep(sweeps_);
+        if (!wait_until(began + platform::Nanos(cl_.interval_ms) * 1'000'000, hooks_.stop)) break;
     }
-    ::close(target.fd);
-    set_no_answer_reporter(nullptr);
-    close_line();
-    if (progress_width > 0) std::fprintf(err, "\r%*s\r", int(progress_width + 1), "");
-    const char* cut = target.cut ? ", the next one cut short" : "";
-    if (status == 3) {
-        std::fprintf(err, "tavo-util: cannot write '%s': %s; recording stopped after %ld row%s%s\n", shown.c_str(),
-                     why.c_str(), sweeps, sweeps == 1 ? "" : "s", cut);
+}
+
+// One sweep as a row; false when a stop came in the middle of it or the row did not go out whole.
+bool Recording::record_row(int& answering)
+{
+    std::vector<std::string> cells{stamp_()};
+    std::vector<std::string> values;
+    const auto count_answer = [&values, &answering](int, std::size_t first) {
+        answering += std::find(values.begin() + long(first), values.end(), "comm error") == values.end();
+    };
+    if (!sweep_cells(values, hooks_.stop, count_answer)) return false;
+    cells.insert(cells.end(), values.begin(), values.end());
+    return put_text(csv_line(cells));
+}
+
+void Recording::show_progress(int answering)
+{
+    char text[160];
+    const int n =
+        std::snprintf(text, sizeof text, "tavo-util: sweep %ld, %ld row%s written, %d of %d modules answering", sweeps_,
+                      sweeps_, sweeps_ == 1 ? "" : "s", answering, Program.module_count);
+    progress_width_ = std::max(progress_width_, std::size_t(std::max(n, 0)));
+    std::fprintf(err_, "\r%s ", text);
+    std::fflush(err_);
+}
+
+// The file and the line given back, the progress line wiped, and the rows told.
+int Recording::finish()
+{
+    ::close(target_.fd);
+    release_line();
+    if (progress_width_ > 0) std::fprintf(err_, "\r%*s\r", int(progress_width_ + 1), "");
+    const char* cut = target_.cut ? ", the next one cut short" : "";
+    if (status_ == 3) {
+        std::fprintf(err_, "tavo-util: cannot write '%s': %s; recording stopped after %ld row%s%s\n", shown_.c_str(),
+                     why_.c_str(), sweeps_, sweeps_ == 1 ? "" : "s", cut);
         return 3;
     }
-    std::fprintf(err, "tavo-util: %ld row%s written to '%s'%s\n", sweeps, sweeps == 1 ? "" : "s", shown.c_str(), cut);
+    std::fprintf(err_, "tavo-util: %ld row%s written to '%s'%s\n", sweeps_, sweeps_ == 1 ? "" : "s", shown_.c_str(),
+                 cut);
     return 0;
+}
+
+int run_record_mode(const CommandLine& cl, std::FILE* err, const RecordHooks& hooks)
+{
+    Recording recording(cl, err, hooks);
+    return recording.run();
 }

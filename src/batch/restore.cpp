@@ -123,6 +123,35 @@ struct Planned {
     std::vector<Difference> diffs;
 };
 
+// One --restore run: the file's modules as planned, and what the writes came to.
+class Restore {
+public:
+    Restore(const CommandLine& cl, std::FILE* in, std::FILE* out, std::FILE* err)
+        : cl_(cl), in_(in), out_(out), err_(err)
+    {}
+    int run(const StopCheck& stop);
+
+private:
+    bool read_backup();
+    Planned plan_module(const ordered_json& m);
+    bool answered_yes();
+    void write_all(const StopCheck& asked);
+    void write_planned(const Planned& p);
+    void note_not_written(const Planned& p);
+    int finish(int status);
+
+    const CommandLine& cl_;
+    std::FILE* in_;
+    std::FILE* out_;
+    std::FILE* err_;
+    RestoreFile backup_;
+    int searched_ = 0;
+    std::vector<Planned> plan_;
+    bool differs_ = false, to_write_ = false;
+    bool all_well_ = true;
+    std::string not_written_;
+};
+
 }  // namespace
 
 std::vector<Difference> settings_differences(const ordered_json& file, const ordered_json& now)
@@ -139,109 +168,140 @@ std::vector<Difference> settings_differences(const ordered_json& file, const ord
     return out;
 }
 
-int run_restore_mode(const CommandLine& cl, std::FILE* in, std::FILE* out, std::FILE* err, const StopCheck& stop)
+int Restore::run(const StopCheck& stop)
 {
-    const std::string shown = platform::printable(cl.restore_file);
+    if (!read_backup()) return 2;
+    searched_ = search_for_mode(cl_, err_);
+    if (searched_ == 2) return 2;
+    for (const ordered_json& m : backup_.modules) plan_.push_back(plan_module(m));
+    if (cl_.dry_run) return finish(differs_ ? 1 : 0);
+    if (to_write_ && !cl_.yes && !answered_yes()) {
+        std::fprintf(out_, "nothing written\n");
+        return finish(1);
+    }
+    // Ctrl-C or SIGTERM while writing: the module being written is finished, the rest left as they are.
+    std::optional<StopRequests> own_stop;
+    if (!stop) own_stop.emplace(false);
+    write_all(stop ? stop : own_stop->check());
+    // Stopped with nothing left to write is no partial restore.
+    if (!not_written_.empty()) {
+        std::fprintf(err_, "tavo-util: stopped; not written: %s\n", not_written_.c_str());
+        return finish(1);
+    }
+    return finish(all_well_ ? 0 : 1);
+}
+
+// The file read and checked whole: nothing goes to the line for a file that is refused.
+bool Restore::read_backup()
+{
+    const std::string shown = platform::printable(cl_.restore_file);
     std::string text, why;
     RestoreRead read = RestoreRead::ok;
     {
         // A FIFO may wait for its writer: a signal ends that wait as it would end the program.
         StopRequests waiting(false);
-        read = read_restore_text(cl.restore_file, text, why, waiting.check());
+        read = read_restore_text(cl_.restore_file, text, why, waiting.check());
     }
     if (read == RestoreRead::unreadable) {
-        std::fprintf(err, "tavo-util: cannot read '%s': %s\n", shown.c_str(), why.c_str());
-        return 2;
+        std::fprintf(err_, "tavo-util: cannot read '%s': %s\n", shown.c_str(), why.c_str());
+        return false;
     }
-    RestoreFile backup;
-    if (read == RestoreRead::refused || !parse_restore_file(text, backup, why)) {
-        std::fprintf(err, "tavo-util: '%s' refused, nothing sent: %s\n", shown.c_str(),
+    if (read == RestoreRead::refused || !parse_restore_file(text, backup_, why)) {
+        std::fprintf(err_, "tavo-util: '%s' refused, nothing sent: %s\n", shown.c_str(),
                      platform::printable(why).c_str());
-        return 2;
+        return false;
     }
+    return true;
+}
 
-    const int searched = search_for_mode(cl, err);
-    if (searched == 2) return 2;
-    std::vector<Planned> plan;
-    bool differs = false, to_write = false;
-    for (const ordered_json& m : backup.modules) {
-        Planned p;
-        p.address = m["address"].get<int>();
-        p.file = m;
-        const ModuleRecord& r = module_record(p.address);
-        p.who = r.present == 1 ? label(p.address, r, m) : label(p.address, ModuleRecord{}, m);
-        p.refused = searched == 0 ? refusal(m, p.address) : "not found on the network";
-        if (!p.refused.empty()) {
-            std::fprintf(out, "%s: %s\n", p.who.c_str(), p.refused.c_str());
-            differs = true;
-        } else {
-            p.now = read_module_settings(p.address);
-            p.diffs = settings_differences(m, p.now);
-            print_differences(out, p.who, p.diffs, r.answers_at_00 == 1);
-            differs = differs || !p.diffs.empty();
-            to_write = to_write || writable(p.diffs, r.answers_at_00 == 1);
-        }
-        plan.push_back(std::move(p));
+// One module of the file against the network: why it is refused, or what differs, said on out.
+Planned Restore::plan_module(const ordered_json& m)
+{
+    Planned p;
+    p.address = m["address"].get<int>();
+    p.file = m;
+    const ModuleRecord& r = module_record(p.address);
+    p.who = r.present == 1 ? label(p.address, r, m) : label(p.address, ModuleRecord{}, m);
+    p.refused = searched_ == 0 ? refusal(m, p.address) : "not found on the network";
+    if (!p.refused.empty()) {
+        std::fprintf(out_, "%s: %s\n", p.who.c_str(), p.refused.c_str());
+        differs_ = true;
+        return p;
     }
-    const auto finish = [&](int status) {
-        if (searched == 0) {
-            set_no_answer_reporter(nullptr);
-            close_line();
-        }
-        return status;
-    };
-    if (cl.dry_run) return finish(differs ? 1 : 0);
-    if (to_write && !cl.yes) {
-        std::fprintf(out, "Write the differences to the modules (y/N)? ");
-        std::fflush(out);
-        char answer[16] = {};
-        const bool yes = std::fgets(answer, sizeof answer, in) && (answer[0] == 'y' || answer[0] == 'Y');
-        // A terminal echoed the answer and its Enter; from a pipe the next line starts here.
-        if (!::isatty(::fileno(in))) std::fputc('\n', out);
-        if (!yes) {
-            std::fprintf(out, "nothing written\n");
-            return finish(1);
-        }
-    }
-    // Ctrl-C or SIGTERM while writing: the module being written is finished, the rest left as they are.
-    std::optional<StopRequests> own_stop;
-    if (!stop) own_stop.emplace(false);
-    const StopCheck asked = stop ? stop : own_stop->check();
-    bool all_well = true, stopped = false;
-    std::string not_written;
-    for (Planned& p : plan) {
+    p.now = read_module_settings(p.address);
+    p.diffs = settings_differences(m, p.now);
+    print_differences(out_, p.who, p.diffs, r.answers_at_00 == 1);
+    differs_ = differs_ || !p.diffs.empty();
+    to_write_ = to_write_ || writable(p.diffs, r.answers_at_00 == 1);
+    return p;
+}
+
+bool Restore::answered_yes()
+{
+    std::fprintf(out_, "Write the differences to the modules (y/N)? ");
+    std::fflush(out_);
+    char answer[16] = {};
+    const bool yes = std::fgets(answer, sizeof answer, in_) && (answer[0] == 'y' || answer[0] == 'Y');
+    // A terminal echoed the answer and its Enter; from a pipe the next line starts here.
+    if (!::isatty(::fileno(in_))) std::fputc('\n', out_);
+    return yes;
+}
+
+// Once a stop is asked, the modules after it are only named.
+void Restore::write_all(const StopCheck& asked)
+{
+    bool stopped = false;
+    for (const Planned& p : plan_) {
         stopped = stopped || asked();
-        if (stopped) {
-            if (p.refused.empty() && writable(p.diffs, module_record(p.address).answers_at_00 == 1))
-                not_written += (not_written.empty() ? "" : ", ") + p.who.substr(p.who.find_first_not_of(' '));
-            continue;
-        }
-        if (!p.refused.empty()) {
-            std::fprintf(out, "%s: failed (%s)\n", p.who.c_str(), p.refused.c_str());
-            all_well = false;
-            continue;
-        }
-        const bool init = module_record(p.address).answers_at_00 == 1;
-        if (p.diffs.empty()) {
-            std::fprintf(out, "%s: unchanged\n", p.who.c_str());
-            continue;
-        }
-        const bool sent_ok = !writable(p.diffs, init) || write_module(p.address, p.file, p.now, p.diffs);
-        // What the module holds afterwards decides, not what the commands answered.
-        const std::vector<Difference> left = settings_differences(p.file, read_module_settings(p.address));
-        if (sent_ok && left.empty()) {
-            std::fprintf(out, "%s: restored\n", p.who.c_str());
-            continue;
-        }
-        all_well = false;
-        std::string still;
-        for (const Difference& d : left) still += (still.empty() ? "" : ", ") + d.place;
-        std::fprintf(out, "%s: failed%s%s\n", p.who.c_str(), still.empty() ? "" : ", still differs: ", still.c_str());
+        if (stopped) note_not_written(p);
+        else write_planned(p);
     }
-    // Stopped with nothing left to write is no partial restore.
-    if (!not_written.empty()) {
-        std::fprintf(err, "tavo-util: stopped; not written: %s\n", not_written.c_str());
-        return finish(1);
+}
+
+void Restore::write_planned(const Planned& p)
+{
+    if (!p.refused.empty()) {
+        std::fprintf(out_, "%s: failed (%s)\n", p.who.c_str(), p.refused.c_str());
+        all_well_ = false;
+        return;
     }
-    return finish(all_well ? 0 : 1);
+    const bool init = module_record(p.address).answers_at_00 == 1;
+    if (p.diffs.empty()) {
+        std::fprintf(out_, "%s: unchanged\n", p.who.c_str());
+        return;
+    }
+    const bool sent_ok = !writable(p.diffs, init) || write_module(p.address, p.file, p.now, p.diffs);
+    // What the module holds afterwards decides, not what the commands answered.
+    const std::vector<Difference> left = settings_differences(p.file, read_module_settings(p.address));
+    if (sent_ok && left.empty()) {
+        std::fprintf(out_, "%s: restored\n", p.who.c_str());
+        return;
+    }
+    all_well_ = false;
+    std::string still;
+    for (const Difference& d : left) still += (still.empty() ? "" : ", ") + d.place;
+    std::fprintf(out_, "%s: failed%s%s\n", p.who.c_str(), still.empty() ? "" : ", still differs: ", still.c_str());
+}
+
+// Only a module that had something to write counts as not written.
+void Restore::note_not_written(const Planned& p)
+{
+    if (p.refused.empty() && writable(p.diffs, module_record(p.address).answers_at_00 == 1))
+        not_written_ += (not_written_.empty() ? "" : ", ") + p.who.substr(p.who.find_first_not_of(' '));
+}
+
+// The line is closed only where the search left it open.
+int Restore::finish(int status)
+{
+    if (searched_ == 0) {
+        set_no_answer_reporter(nullptr);
+        close_line();
+    }
+    return status;
+}
+
+int run_restore_mode(const CommandLine& cl, std::FILE* in, std::FILE* out, std::FILE* err, const StopCheck& stop)
+{
+    Restore restore(cl, in, out, err);
+    return restore.run(stop);
 }

@@ -77,55 +77,74 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
         why = "the terminal is already open";
         return false;
     }
+    // The signal-safe restore holds one terminal only.
     if (safe.fd >= 0) {
         why = "another terminal is already open";
         return false;
     }
-
     const char* term = term_type ? term_type : std::getenv("TERM");
     if (!term || !*term) {
         why = "TERM is not set: the terminal type is unknown";
         return false;
     }
+    if (!open_streams(tty_path, why)) return false;
+    // Only the character type follows the user's locale: numbers and dates in every text the
+    // program writes (to modules, files and the screen) stay in the C locale.
+    std::setlocale(LC_CTYPE, "");
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (!start_curses(term, why)) return false;
+    set_key_modes();
+    choose_colours(mono);
+    choose_glyphs();
+    reset_screen_state();
+    arm_restore();
+    return true;
+}
 
+// The terminal's descriptors and the streams curses writes and reads; on failure none is left open.
+bool TerminalBackend::open_streams(const char* tty_path, std::string& why)
+{
     out_fd_ = ::open(tty_path, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (out_fd_ < 0) {
         why = "cannot open the terminal " + printable(tty_path) + ": " + std::strerror(errno);
         return false;
     }
-    auto fail = [&](std::string reason) {
-        if (in_fd_ >= 0) ::close(in_fd_);
-        if (in_fp_) std::fclose(in_fp_);
-        if (out_fp_) std::fclose(out_fp_);
-        else if (out_fd_ >= 0) ::close(out_fd_);
-        in_fd_ = out_fd_ = -1;
-        in_fp_ = out_fp_ = nullptr;
-        why = reason;
-        return false;
-    };
     if (!isatty(out_fd_) || tcgetattr(out_fd_, &safe.saved) != 0)
-        return fail(printable(tty_path) + " is not a terminal");
+        return fail_open(printable(tty_path) + " is not a terminal", why);
 
     // Its own open file description, so that non-blocking reads leave curses' writes alone.
     in_fd_ = ::open(tty_path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (in_fd_ < 0) return fail("cannot read the terminal " + printable(tty_path) + ": " + std::strerror(errno));
+    if (in_fd_ < 0)
+        return fail_open("cannot read the terminal " + printable(tty_path) + ": " + std::strerror(errno), why);
 
     out_fp_ = fdopen(out_fd_, "w");
     int in_dup = out_fp_ ? dup(out_fd_) : -1;
     in_fp_ = in_dup >= 0 ? fdopen(in_dup, "r") : nullptr;
     if (!in_fp_) {
         if (in_dup >= 0) ::close(in_dup);
-        return fail("cannot set up the terminal streams");
+        return fail_open("cannot set up the terminal streams", why);
     }
+    return true;
+}
 
-    // Only the character type follows the user's locale: numbers and dates in every text the
-    // program writes (to modules, files and the screen) stay in the C locale.
-    std::setlocale(LC_CTYPE, "");
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+// Closes what open_streams opened; always false, with the reason in `why`.
+bool TerminalBackend::fail_open(std::string reason, std::string& why)
+{
+    if (in_fd_ >= 0) ::close(in_fd_);
+    if (in_fp_) std::fclose(in_fp_);
+    if (out_fp_) std::fclose(out_fp_);
+    else if (out_fd_ >= 0) ::close(out_fd_);
+    in_fd_ = out_fd_ = -1;
+    in_fp_ = out_fp_ = nullptr;
+    why = reason;
+    return false;
+}
 
+bool TerminalBackend::start_curses(const char* term, std::string& why)
+{
     use_tioctl(TRUE);  // the size the terminal reports, not stale LINES/COLUMNS from the environment
     screen_ = newterm(term, out_fp_, in_fp_);
-    if (!screen_) return fail(std::string("unknown terminal type \"") + term + "\"");
+    if (!screen_) return fail_open(std::string("unknown terminal type \"") + term + "\"", why);
     set_term(screen_);
     // A terminal that cannot place its cursor would run the screens blind and take the shell's keys.
     if (!cap("cup")) {
@@ -133,10 +152,16 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
         delscreen(screen_);
         screen_ = nullptr;
         tcsetattr(out_fd_, TCSANOW, &safe.saved);
-        return fail(std::string("the terminal type \"") + term +
-                    "\" cannot place the cursor: a full-screen terminal is needed (TERM=xterm, for example)");
+        return fail_open(std::string("the terminal type \"") + term +
+                             "\" cannot place the cursor: a full-screen terminal is needed (TERM=xterm, for example)",
+                         why);
     }
+    return true;
+}
 
+// Every key to the program at once, unechoed, and curses' own mode taken as the program's.
+void TerminalBackend::set_key_modes()
+{
     cbreak();
     noecho();
     nonl();
@@ -144,17 +169,18 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
     typeahead(-1);  // never cut an update short because a key is waiting
     scrollok(stdscr, FALSE);
     set_escdelay(kEscDelayMillis);
-    {
-        // Ctrl+S, Ctrl+Q, Ctrl+V and Ctrl+O are keys here, not terminal controls.
-        termios t{};
-        if (tcgetattr(out_fd_, &t) == 0) {
-            t.c_iflag &= tcflag_t(~(IXON | IXOFF));
-            t.c_lflag &= tcflag_t(~IEXTEN);
-            tcsetattr(out_fd_, TCSANOW, &t);
-        }
-        def_prog_mode();
+    // Ctrl+S, Ctrl+Q, Ctrl+V and Ctrl+O are keys here, not terminal controls.
+    termios t{};
+    if (tcgetattr(out_fd_, &t) == 0) {
+        t.c_iflag &= tcflag_t(~(IXON | IXOFF));
+        t.c_lflag &= tcflag_t(~IEXTEN);
+        tcsetattr(out_fd_, TCSANOW, &t);
     }
+    def_prog_mode();
+}
 
+void TerminalBackend::choose_colours(bool mono)
+{
     colour_ = false;
     if (!mono && has_colors() && start_color() == OK && COLORS >= 8) colour_ = true;
     bright_direct_ = colour_ && COLORS >= 16 && COLOR_PAIRS > 16 * 8;
@@ -163,25 +189,36 @@ bool TerminalBackend::open(const char* tty_path, bool mono, std::string& why, co
     // Pair 0 is the terminal's default colours; give it to light grey on black only where the
     // terminal has too few pairs to spare.
     default_pair_for_grey_ = colour_ && COLOR_PAIRS - 1 < (bright_direct_ ? 16 : 8) * 8;
+}
 
+// A code page 437 character the terminal cannot show in one column is shown as its ASCII stand-in.
+void TerminalBackend::choose_glyphs()
+{
     for (int b = 0; b < 256; ++b) {
         wchar_t w = wchar_t(cp437_to_unicode(std::uint8_t(b)));
         if (!utf8_ || wcwidth(w) != 1) w = wchar_t(cp437_to_ascii(std::uint8_t(b)));
         glyph_[b] = w;
     }
+}
 
+// Nothing is taken as shown yet: the first present draws every cell.
+void TerminalBackend::reset_screen_state()
+{
     want_.assign(std::size_t(kCols * kRows), Cell{});
     shown_ = want_;
     cursor_state_ = -1;
     full_ = true;
     request_shown_ = false;
     small_ = LINES < kRows || COLS < kCols;
+}
 
+// From here on an exit or a signal gives the terminal back.
+void TerminalBackend::arm_restore()
+{
     build_reset_string();
     safe.fd = out_fd_;
     safe_id_ = add_restore(safe_restore_terminal, true);
     shutdown_id_ = add_restore([this] { shutdown(); }, false);
-    return true;
 }
 
 void TerminalBackend::shutdown()

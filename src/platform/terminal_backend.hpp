@@ -47,6 +47,16 @@ public:
     static constexpr int kRows = Console::kRows;
 
 private:
+    // The steps of open, in its order; fail_open undoes open_streams.
+    bool open_streams(const char* tty_path, std::string& why);
+    bool fail_open(std::string reason, std::string& why);
+    bool start_curses(const char* term, std::string& why);
+    void set_key_modes();
+    void choose_colours(bool mono);
+    void choose_glyphs();
+    void reset_screen_state();
+    void arm_restore();
+
     void draw();
     void put_cell(int index);
     void show_size_request();

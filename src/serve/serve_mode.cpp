@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,12 @@ std::int64_t steady_now_ms()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+void release_line()
+{
+    set_no_answer_reporter(nullptr);
+    close_line();
 }
 
 // --addresses: each listed module identified as the search would, in the order given. 0 some found;
@@ -55,8 +62,7 @@ int identify_listed(const CommandLine& cl, EventLog& log, std::FILE* err, const 
         ++count;
     }
     if (count == 0) {
-        set_no_answer_reporter(nullptr);
-        close_line();
+        release_line();
         log.line("no module answers at the addresses given on COM1 (" + cl.com_paths[0] + ") at " +
                  std::to_string(cl.baud) + " baud");
         return 1;
@@ -75,137 +81,209 @@ std::string sinks_text(const std::optional<MqttTarget>& mqtt, const ModbusServer
     return s;
 }
 
+// A broker or a client that hangs up while we write must not end the gateway: the write fails.
+class PipeSignalIgnored {
+public:
+    PipeSignalIgnored()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &old_);
+    }
+    ~PipeSignalIgnored() { ::sigaction(SIGPIPE, &old_, nullptr); }
+    PipeSignalIgnored(const PipeSignalIgnored&) = delete;
+    PipeSignalIgnored& operator=(const PipeSignalIgnored&) = delete;
+
+private:
+    struct sigaction old_ {};
+};
+
+// One --serve run: the sinks, the modules served and the counts its steps share.
+class Gateway {
+public:
+    Gateway(const CommandLine& cl, std::FILE* err, const ServeHooks& hooks)
+        : cl_(cl),
+          err_(err),
+          hooks_(hooks),
+          log_(err),
+          stamp_(hooks.time_stamp ? hooks.time_stamp : utc_time_stamp),
+          now_ms_(hooks.steady_ms ? hooks.steady_ms : steady_now_ms)
+    {}
+    int run();
+
+private:
+    bool stop_asked() const { return hooks_.stop && hooks_.stop(); }
+    bool take_mqtt_target();
+    bool start_modbus();
+    bool start_mqtt();
+    void end_sinks();
+    int find_modules();
+    void announce_modules();
+    void sweep_until_stopped();
+    void hand_out(int n, std::size_t first);
+
+    const CommandLine& cl_;
+    std::FILE* err_;
+    const ServeHooks& hooks_;
+    EventLog log_;  // before the sinks, which write to it until they end
+    const std::function<std::string()> stamp_;
+    const std::function<std::int64_t()> now_ms_;
+    std::optional<MqttTarget> target_;
+    std::unique_ptr<MqttSink> mqtt_;
+    std::unique_ptr<ModbusServer> modbus_;
+    std::string why_;
+    // A module that stops answering is told once when lost and once when back.
+    std::vector<bool> lost_ = std::vector<bool>(kModuleAddresses, false);
+    std::vector<std::string> cells_;
+    long sweeps_ = 0, readings_ = 0;
+};
+
+int Gateway::run()
+{
+    // The sinks first: a wrong address or URL is told before a search of half a minute.
+    if (!take_mqtt_target() || !start_modbus() || !start_mqtt()) return 2;
+    if (const int found = find_modules(); found != 0) {
+        end_sinks();
+        return found;
+    }
+    if (stop_asked()) {
+        release_line();
+        end_sinks();
+        log_.line("stopped during the search: nothing served");
+        return 0;
+    }
+    announce_modules();
+    sweep_until_stopped();
+    // The sinks end before the line: "offline" goes out while the port is still held.
+    end_sinks();
+    release_line();
+    log_.line("stopped after " + std::to_string(sweeps_) + " sweep" + (sweeps_ == 1 ? "" : "s") + ", " +
+              std::to_string(readings_) + " reading" + (readings_ == 1 ? "" : "s"));
+    return 0;
+}
+
+// The broker of --mqtt, checked with its password and CA file; true also when there is none.
+bool Gateway::take_mqtt_target()
+{
+    if (cl_.mqtt_url.empty()) return true;
+    target_.emplace();
+    if (!parse_mqtt_url(cl_.mqtt_url, *target_, why_)) {
+        log_.line(why_);
+        return false;
+    }
+    if (!target_->has_password) {
+        if (const char* p = std::getenv("TAVO_MQTT_PASSWORD"); p && *p) {
+            target_->password = p;
+            target_->has_password = true;
+        }
+    }
+    if (target_->has_password && target_->user.empty()) {
+        log_.line("an MQTT password needs a user name in the URL: mqtt://USER@HOST/PREFIX");
+        return false;
+    }
+    if (!cl_.mqtt_cafile.empty() && !target_->tls) {
+        log_.line("--mqtt-cafile is for an mqtts:// URL");
+        return false;
+    }
+    return true;
+}
+
+bool Gateway::start_modbus()
+{
+    if (!cl_.modbus) return true;
+    ModbusOptions o;
+    o.host = cl_.modbus_host;
+    o.port = cl_.modbus_port;
+    o.max_clients = cl_.modbus_clients;
+    modbus_ = std::make_unique<ModbusServer>(o, log_, now_ms_);
+    if (!modbus_->start(why_)) {
+        log_.line("Modbus TCP: " + why_);
+        return false;
+    }
+    if (hooks_.modbus_listening) hooks_.modbus_listening(modbus_->port());
+    return true;
+}
+
+bool Gateway::start_mqtt()
+{
+    if (!target_) return true;
+    MqttOptions o;
+    o.target = *target_;
+    o.cafile = cl_.mqtt_cafile;
+    o.queue = std::size_t(cl_.mqtt_queue);
+    mqtt_ = std::make_unique<MqttSink>(o, log_);
+    if (!mqtt_->start(why_)) {
+        log_.line(why_);
+        return false;
+    }
+    return true;
+}
+
+void Gateway::end_sinks()
+{
+    if (mqtt_) mqtt_->stop();
+    if (modbus_) modbus_->stop();
+}
+
+// The search, or the modules of --addresses. 0 some found; 1 none; 2 the line cannot be had.
+int Gateway::find_modules()
+{
+    return cl_.addresses.empty() ? search_for_mode(cl_, err_, hooks_.stop)
+                                 : identify_listed(cl_, log_, err_, hooks_.stop);
+}
+
+// The sinks learn the modules found before their first reading.
+void Gateway::announce_modules()
+{
+    for (int n = 0; n < Program.module_count; ++n)
+        if (modbus_) modbus_->add_unit(list_address(n), map_channels(module_record(list_address(n))));
+    if (mqtt_) mqtt_->set_modules(scan_json_text(cl_.baud));
+    log_.line("serving " + std::to_string(Program.module_count) + " module" + (Program.module_count == 1 ? "" : "s") +
+              " of COM1 (" + cl_.com_paths[0] + ") at " + std::to_string(cl_.baud) +
+              " baud: " + sinks_text(target_, modbus_.get(), cl_));
+}
+
+void Gateway::sweep_until_stopped()
+{
+    auto& clk = platform::clock();
+    for (;;) {
+        const platform::Nanos began = clk.now();
+        if (!sweep_cells(cells_, hooks_.stop, [this](int n, std::size_t first) { hand_out(n, first); })) break;
+        ++sweeps_;
+        if (hooks_.after_sweep) hooks_.after_sweep(sweeps_);
+        if (!wait_until(began + platform::Nanos(cl_.interval_ms) * 1'000'000, hooks_.stop)) break;
+    }
+}
+
+// One module's cells of the sweep, as a reading, to every sink as soon as it is read.
+void Gateway::hand_out(int n, std::size_t first)
+{
+    const int a = list_address(n);
+    const bool multi = cells_.size() - first == 2;
+    Reading r;
+    if (!reading_of_cells(multi ? cells_[first] : std::string(), cells_[multi ? first + 1 : first], r)) return;
+    r.address = a;
+    r.model = module_record(a).name;
+    r.time = stamp_();
+    r.taken_ms = now_ms_();
+    const bool silent = r.status == ReadingStatus::comm_error;
+    if (silent != lost_[std::size_t(a)])
+        log_.line("module " + module_name(a) + (silent ? " lost: it does not answer" : " back"));
+    lost_[std::size_t(a)] = silent;
+    if (modbus_)
+        modbus_->update(a, r.channel,
+                        ChannelImage{true, r.value ? float(*r.value) : NAN, std::uint16_t(r.status), r.taken_ms});
+    if (mqtt_) mqtt_->publish(r);
+    if (hooks_.reading) hooks_.reading(r);
+    ++readings_;
+}
+
 }  // namespace
 
 int run_serve_mode(const CommandLine& cl, std::FILE* err, const ServeHooks& hooks)
 {
-    // A broker or a client that hangs up while we write must not end the gateway: the write fails.
-    struct sigaction ignore {
-    }, old_pipe{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, &old_pipe);
-    struct PipeBack {
-        struct sigaction old;
-        ~PipeBack() { ::sigaction(SIGPIPE, &old, nullptr); }
-    } pipe_back{old_pipe};
-
-    EventLog log(err);
-    const auto stamp = hooks.time_stamp ? hooks.time_stamp : utc_time_stamp;
-    const auto now_ms = hooks.steady_ms ? hooks.steady_ms : steady_now_ms;
-
-    // The sinks first: a wrong address or URL is told before a search of half a minute.
-    std::optional<MqttTarget> target;
-    std::unique_ptr<MqttSink> mqtt;
-    std::unique_ptr<ModbusServer> modbus;
-    std::string why;
-    if (!cl.mqtt_url.empty()) {
-        target.emplace();
-        if (!parse_mqtt_url(cl.mqtt_url, *target, why)) {
-            log.line(why);
-            return 2;
-        }
-        if (!target->has_password) {
-            if (const char* p = std::getenv("TAVO_MQTT_PASSWORD"); p && *p) {
-                target->password = p;
-                target->has_password = true;
-            }
-        }
-        if (target->has_password && target->user.empty()) {
-            log.line("an MQTT password needs a user name in the URL: mqtt://USER@HOST/PREFIX");
-            return 2;
-        }
-        if (!cl.mqtt_cafile.empty() && !target->tls) {
-            log.line("--mqtt-cafile is for an mqtts:// URL");
-            return 2;
-        }
-    }
-    if (cl.modbus) {
-        ModbusOptions o;
-        o.host = cl.modbus_host;
-        o.port = cl.modbus_port;
-        o.max_clients = cl.modbus_clients;
-        modbus = std::make_unique<ModbusServer>(o, log, now_ms);
-        if (!modbus->start(why)) {
-            log.line("Modbus TCP: " + why);
-            return 2;
-        }
-        if (hooks.modbus_listening) hooks.modbus_listening(modbus->port());
-    }
-    if (target) {
-        MqttOptions o;
-        o.target = *target;
-        o.cafile = cl.mqtt_cafile;
-        o.queue = std::size_t(cl.mqtt_queue);
-        mqtt = std::make_unique<MqttSink>(o, log);
-        if (!mqtt->start(why)) {
-            log.line(why);
-            return 2;
-        }
-    }
-    auto end_sinks = [&] {
-        if (mqtt) mqtt->stop();
-        if (modbus) modbus->stop();
-    };
-
-    const int found =
-        cl.addresses.empty() ? search_for_mode(cl, err, hooks.stop) : identify_listed(cl, log, err, hooks.stop);
-    if (found != 0) {
-        end_sinks();
-        return found;
-    }
-    if (hooks.stop && hooks.stop()) {
-        set_no_answer_reporter(nullptr);
-        close_line();
-        end_sinks();
-        log.line("stopped during the search: nothing served");
-        return 0;
-    }
-
-    for (int n = 0; n < Program.module_count; ++n)
-        if (modbus) modbus->add_unit(list_address(n), map_channels(module_record(list_address(n))));
-    if (mqtt) mqtt->set_modules(scan_json_text(cl.baud));
-    log.line("serving " + std::to_string(Program.module_count) + " module" + (Program.module_count == 1 ? "" : "s") +
-             " of COM1 (" + cl.com_paths[0] + ") at " + std::to_string(cl.baud) +
-             " baud: " + sinks_text(target, modbus.get(), cl));
-
-    // A module that stops answering is told once when lost and once when back.
-    std::vector<bool> lost(kModuleAddresses, false);
-    std::vector<std::string> cells;
-    auto& clk = platform::clock();
-    long sweeps = 0, readings = 0;
-    const auto module_done = [&](int n, std::size_t first) {
-        const int a = list_address(n);
-        const bool multi = cells.size() - first == 2;
-        Reading r;
-        if (!reading_of_cells(multi ? cells[first] : std::string(), cells[multi ? first + 1 : first], r)) return;
-        r.address = a;
-        r.model = module_record(a).name;
-        r.time = stamp();
-        r.taken_ms = now_ms();
-        const bool silent = r.status == ReadingStatus::comm_error;
-        if (silent != lost[std::size_t(a)])
-            log.line("module " + module_name(a) + (silent ? " lost: it does not answer" : " back"));
-        lost[std::size_t(a)] = silent;
-        if (modbus)
-            modbus->update(a, r.channel,
-                           ChannelImage{true, r.value ? float(*r.value) : NAN, std::uint16_t(r.status), r.taken_ms});
-        if (mqtt) mqtt->publish(r);
-        if (hooks.reading) hooks.reading(r);
-        ++readings;
-    };
-    for (;;) {
-        const platform::Nanos began = clk.now();
-        if (!sweep_cells(cells, hooks.stop, module_done)) break;
-        ++sweeps;
-        if (hooks.after_sweep) hooks.after_sweep(sweeps);
-        if (!wait_until(began + platform::Nanos(cl.interval_ms) * 1'000'000, hooks.stop)) break;
-    }
-    // The sinks end before the line: "offline" goes out while the port is still held.
-    end_sinks();
-    set_no_answer_reporter(nullptr);
-    close_line();
-    log.line("stopped after " + std::to_string(sweeps) + " sweep" + (sweeps == 1 ? "" : "s") + ", " +
-             std::to_string(readings) + " reading" + (readings == 1 ? "" : "s"));
-    return 0;
+    const PipeSignalIgnored no_pipe_signal;
+    Gateway gateway(cl, err, hooks);
+    return gateway.run();
 }
