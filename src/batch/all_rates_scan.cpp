@@ -130,8 +130,7 @@ int run_all_rates_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, co
     }
     const AllRatesResult r = scan_all_rates(cl.highest, progress, stop);
     if (shown) std::fprintf(err, "\r%*s\r", 70, "");
-    set_no_answer_reporter(nullptr);
-    close_line();
+    close_search_line();
     if (!r.line_error.empty()) {
         std::fprintf(err, "tavo-util: cannot open COM1 at %ld baud: %s\n", r.stopped_rate, r.line_error.c_str());
         return 2;

@@ -43,8 +43,7 @@ int run_backup_mode(const CommandLine& cl, std::FILE* err, const std::string& ti
     const int searched = search_for_mode(cl, err);
     if (searched != 0) return searched;
     const std::string text = backup_text(cl, time.empty() ? utc_time_text() : time);
-    set_no_answer_reporter(nullptr);
-    close_line();
+    close_search_line();
     // Only a finished backup replaces the file: a failed one leaves the last one as it was.
     platform::ReplacingFile file(cl.backup_file);
     if (!file.is_open() || std::fwrite(text.data(), 1, text.size(), file.file()) != text.size() || !file.commit()) {

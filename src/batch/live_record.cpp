@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "batch/stop_request.hpp"
 #include "display/run_rules.hpp"
 #include "link/line.hpp"
 #include "link/repeat.hpp"
@@ -179,31 +180,6 @@ Put put(Target& t, const std::string& text, const StopCheck& stop, std::string& 
     return outcome;
 }
 
-// While recording a reader that goes away is a failed write (EPIPE), said and counted, not the end of
-// the program.
-class PipeSignalIgnored {
-public:
-    PipeSignalIgnored()
-    {
-        struct sigaction sa {};
-        sa.sa_handler = SIG_IGN;
-        sigemptyset(&sa.sa_mask);
-        ::sigaction(SIGPIPE, &sa, &old_);
-    }
-    ~PipeSignalIgnored() { ::sigaction(SIGPIPE, &old_, nullptr); }
-    PipeSignalIgnored(const PipeSignalIgnored&) = delete;
-    PipeSignalIgnored& operator=(const PipeSignalIgnored&) = delete;
-
-private:
-    struct sigaction old_ {};
-};
-
-void release_line()
-{
-    set_no_answer_reporter(nullptr);
-    close_line();
-}
-
 // The last header of the file appended to, read through a second descriptor, and only when it is the
 // very file being appended to.
 std::string header_in_target(const std::string& path, const Target& t, bool& ends_in_newline, const StopCheck& stop)
@@ -336,7 +312,7 @@ int Recording::run()
 {
     if (const int searched = search_for_mode(cl_, err_, hooks_.stop); searched != 0) return searched;
     if (stop_asked()) {
-        release_line();
+        close_search_line();
         std::fprintf(err_, "tavo-util: stopped during the search: nothing recorded\n");
         return 0;
     }
@@ -344,7 +320,7 @@ int Recording::run()
     // Rows are added to what the file holds; a header only where the columns begin or change.
     PipeSignalIgnored no_pipe_signal;
     if (const int opened = open_target(cl_.record_file, shown_, err_, hooks_.stop, target_); opened != 0) {
-        release_line();
+        close_search_line();
         if (opened == 2) return 2;
         std::fprintf(err_, "tavo-util: stopped while waiting for a reader: nothing recorded\n");
         return 0;
@@ -422,7 +398,7 @@ void Recording::show_progress(int answering)
 int Recording::finish()
 {
     ::close(target_.fd);
-    release_line();
+    close_search_line();
     if (progress_width_ > 0) std::fprintf(err_, "\r%*s\r", int(progress_width_ + 1), "");
     const char* cut = target_.cut ? ", the next one cut short" : "";
     if (status_ == 3) {

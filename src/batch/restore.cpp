@@ -294,8 +294,7 @@ void Restore::note_not_written(const Planned& p)
 int Restore::finish(int status)
 {
     if (searched_ == 0) {
-        set_no_answer_reporter(nullptr);
-        close_line();
+        close_search_line();
     }
     return status;
 }

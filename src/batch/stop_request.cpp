@@ -59,3 +59,13 @@ bool StopRequests::asked()
 }
 
 int StopRequests::signal() const { return int(Signalled); }
+
+PipeSignalIgnored::PipeSignalIgnored()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &old_);
+}
+
+PipeSignalIgnored::~PipeSignalIgnored() { ::sigaction(SIGPIPE, &old_, nullptr); }

@@ -74,6 +74,12 @@ bool reopen_search_line(long rate, std::FILE* err)
     return false;
 }
 
+void close_search_line()
+{
+    set_no_answer_reporter(nullptr);
+    close_line();
+}
+
 bool open_search_line(const CommandLine& cl, long rate, std::FILE* err)
 {
     ComPaths = cl.com_paths;
@@ -104,8 +110,7 @@ int search_for_mode(const CommandLine& cl, std::FILE* err, const std::function<b
     const int r = scan_network(cl.highest, ScanScreen::none, progress, stop);
     if (progress) std::fprintf(err, "\r%*s\r", 60, "");
     if (r != 0) {
-        set_no_answer_reporter(nullptr);
-        close_line();
+        close_search_line();
         std::fprintf(err, "tavo-util: no modules found on COM1 (%s) at %ld baud\n",
                      platform::printable(cl.com_paths[0]).c_str(), cl.baud);
         return 1;
@@ -122,8 +127,7 @@ int run_scan_mode(const CommandLine& cl, std::FILE* out, std::FILE* err, const S
                      "tavo-util: modules set to another rate answer only at theirs: try 'tavo-util --scan "
                      "--all-rates'\n");
     if (searched != 0) return searched;
-    set_no_answer_reporter(nullptr);
-    close_line();
+    close_search_line();
     const ScanReport lines = [](std::FILE* f) {
         for (int n = 0; n < Program.module_count; ++n) std::fprintf(f, "%s\n", scan_line(list_address(n)).c_str());
         return std::fflush(f) == 0 && !std::ferror(f);

@@ -20,6 +20,8 @@ int run_scan_mode(const CommandLine& cl, std::FILE* out = stdout, std::FILE* err
 // COM1 from the command line opened at `rate`, the module table and the timing ready, and repeats that
 // run out told on `err`. False after a message on `err` when the table or the line cannot be had.
 bool open_search_line(const CommandLine& cl, long rate, std::FILE* err);
+// Ends what open_search_line began: no more reports of repeats that run out, the line closed.
+void close_search_line();
 // COM1 closed and opened again at another rate; false after a message on `err`.
 bool reopen_search_line(long rate, std::FILE* err);
 

@@ -11,6 +11,7 @@
 
 #include "batch/live_record.hpp"
 #include "batch/scan_json.hpp"
+#include "batch/stop_request.hpp"
 #include "link/line.hpp"
 #include "link/repeat.hpp"
 #include "model/module_table.hpp"
@@ -27,12 +28,6 @@ std::int64_t steady_now_ms()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-void release_line()
-{
-    set_no_answer_reporter(nullptr);
-    close_line();
 }
 
 // --addresses: each listed module identified as the search would, in the order given. 0 some found;
@@ -62,7 +57,7 @@ int identify_listed(const CommandLine& cl, EventLog& log, std::FILE* err, const 
         ++count;
     }
     if (count == 0) {
-        release_line();
+        close_search_line();
         log.line("no module answers at the addresses given on COM1 (" + cl.com_paths[0] + ") at " +
                  std::to_string(cl.baud) + " baud");
         return 1;
@@ -80,24 +75,6 @@ std::string sinks_text(const std::optional<MqttTarget>& mqtt, const ModbusServer
         s += std::string(s.empty() ? "" : ", ") + "Modbus TCP " + cl.modbus_host + ":" + std::to_string(modbus->port());
     return s;
 }
-
-// A broker or a client that hangs up while we write must not end the gateway: the write fails.
-class PipeSignalIgnored {
-public:
-    PipeSignalIgnored()
-    {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGPIPE, &ignore, &old_);
-    }
-    ~PipeSignalIgnored() { ::sigaction(SIGPIPE, &old_, nullptr); }
-    PipeSignalIgnored(const PipeSignalIgnored&) = delete;
-    PipeSignalIgnored& operator=(const PipeSignalIgnored&) = delete;
-
-private:
-    struct sigaction old_ {};
-};
 
 // One --serve run: the sinks, the modules served and the counts its steps share.
 class Gateway {
@@ -148,7 +125,7 @@ int Gateway::run()
         return found;
     }
     if (stop_asked()) {
-        release_line();
+        close_search_line();
         end_sinks();
         log_.line("stopped during the search: nothing served");
         return 0;
@@ -157,7 +134,7 @@ int Gateway::run()
     sweep_until_stopped();
     // The sinks end before the line: "offline" goes out while the port is still held.
     end_sinks();
-    release_line();
+    close_search_line();
     log_.line("stopped after " + std::to_string(sweeps_) + " sweep" + (sweeps_ == 1 ? "" : "s") + ", " +
               std::to_string(readings_) + " reading" + (readings_ == 1 ? "" : "s"));
     return 0;
