@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "display/run_display.hpp"
+#include "display/run_rules.hpp"
 #include "line_meter.hpp"
 #include "link/line.hpp"
 #include "model/module_table.hpp"
@@ -73,8 +74,9 @@ void draw_run_screen()
 // One sweep as the display runs it: a row, then the flush of its key test.
 void sweep()
 {
+    RunSweep pass;
     for (int i = 0; i < kListPageSize; ++i) {
-        refresh_run_row(i, page_address(i));
+        refresh_run_row(pass, i, page_address(i));
         platform::console().flush();
     }
 }

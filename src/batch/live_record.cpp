@@ -270,14 +270,14 @@ bool sweep_cells(std::vector<std::string>& cells, const StopCheck& stop,
                  const std::function<void(int n, std::size_t first_cell)>& module_done)
 {
     cells.clear();
-    start_run_rows();
+    RunSweep sweep;
     for (int n = 0; n < Program.module_count; ++n) {
         if (n > 0 && stop && stop()) return false;
         const int a = list_address(n);
         select_module_checksum(a);
         const std::size_t first = cells.size();
         RowImage image;
-        fill_run_columns(RunRow{0, &image.sink}, a);
+        sweep.fill(RunRow{0, &image.sink}, a);
         // The value and its unit: columns 18 to 32, before the DI/counter column; a multi-channel
         // module's channel digit stands alone at 18.
         if (multi_channel(module_record(a))) {

@@ -58,12 +58,12 @@ void redraw_for_page()
 }
 
 // The trend over the page, then the display exactly as it was left.
-void trend_then_back(RunHistory& history)
+void trend_then_back(RunHistory& history, RunSweep& sweep)
 {
     platform::Console& con = platform::console();
     const auto screen = con.save_rect(1, 1, 80, 25);
     const std::uint8_t attribute = con.attribute();
-    run_trend_view(history, row_address);
+    run_trend_view(history, row_address, sweep);
     con.restore_rect(1, 1, 80, 25, screen);
     con.set_attribute(attribute);
 }
@@ -101,22 +101,22 @@ void show_run_keys_note()
     platform::console().set_attribute(entry);
 }
 
-bool sample_run_row(int address, RunReading& reading)
+bool sample_run_row(RunSweep& sweep, int address, RunReading& reading)
 {
     reading = RunReading{};
     if (address < 0) return false;
     static const RunRowSink nowhere = [](int, const std::string&, bool) {};
     const ScopedChecksum checksum(module_checksum(address));
-    return fill_run_columns(RunRow{0, &nowhere, &reading}, address);
+    return sweep.fill(RunRow{0, &nowhere, &reading}, address);
 }
 
-bool refresh_run_row(int i, int address)
+bool refresh_run_row(RunSweep& sweep, int i, int address)
 {
     RunReading unused;
-    return refresh_run_row(i, address, unused);
+    return refresh_run_row(sweep, i, address, unused);
 }
 
-bool refresh_run_row(int i, int address, RunReading& reading)
+bool refresh_run_row(RunSweep& sweep, int i, int address, RunReading& reading)
 {
     reading = RunReading{};
     const RunRow row{kFirstRow + i, nullptr, &reading};
@@ -130,7 +130,7 @@ bool refresh_run_row(int i, int address, RunReading& reading)
     row.text(3, head);
     const ModuleRecord& r = module_record(address);
     row.text(12, std::string(r.name, strnlen(r.name, sizeof r.name)));
-    const bool talked = fill_run_columns(row, address);
+    const bool talked = sweep.fill(row, address);
     row.text(kRemarkColumn, remark(address));
     return talked;
 }
@@ -145,20 +145,20 @@ int run_display()
     show_key_help(kKeys1, kKeys2);
     draw_run_headings();
     fill_data_area();
-    start_run_rows();
+    RunSweep sweep;
     for (;;) {
         bool talked = false;
         bool restart = false;
         for (int i = 0; i < kListPageSize && !restart; ++i) {
             RunReading reading;
             const int a = row_address(i);
-            talked = refresh_run_row(i, a, reading) || talked;
+            talked = refresh_run_row(sweep, i, a, reading) || talked;
             if (a >= 0) history->add(a, reading);
             if (!key_pressed()) continue;
             const int k = take_key();
             if (k == key::Esc) return 0;
             if (k == 'T' || k == 't') {
-                trend_then_back(*history);
+                trend_then_back(*history, sweep);
             } else if (k == key::PgUp && Program.list_page > 0) {
                 --Program.list_page;
                 redraw_for_page();

@@ -12,12 +12,13 @@ std::string format_run_value(int address, double value);
 
 // One row of the data area (0..15) for the module at an address: one to three transactions. False
 // when the module's family needs no transaction (the row then shows only what the record holds).
-bool refresh_run_row(int row, int address);
+class RunSweep;
+bool refresh_run_row(RunSweep& sweep, int row, int address);
 // The same row drawn, its main value into reading (for the trend).
 struct RunReading;
-bool refresh_run_row(int row, int address, RunReading& reading);
+bool refresh_run_row(RunSweep& sweep, int row, int address, RunReading& reading);
 // The row's transactions without drawing anything: the main value only.
-bool sample_run_row(int address, RunReading& reading);
+bool sample_run_row(RunSweep& sweep, int address, RunReading& reading);
 
 // The free end of the help line: the keys that come on top of the display's own ("<T> trend").
 void show_run_keys_note();

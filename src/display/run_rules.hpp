@@ -57,7 +57,15 @@ void alarm_rule(const RunRow& row, const AlarmState& a, const char* first, const
 // The digital input value of the preceding alarm read and the event count.
 void counter_rule(const RunRow& row, bool ok, int di, long count);
 
-// The data columns of a row by the module's family; false when the family needs no transaction.
-bool fill_run_columns(const RunRow& row, int address);
-// A display starts: the first channel-enable read goes with the count in force now.
-void start_run_rows();
+// One run of reads over the rows, as a display or a recording makes them. A multi-channel module's
+// channel-enable read has no count of its own: it goes with the one the read before it used, carried
+// from row to row; the first goes with the count in force when the run starts.
+class RunSweep {
+public:
+    RunSweep();
+    // The data columns of a row by the module's family; false when the family needs no transaction.
+    bool fill(const RunRow& row, int address);
+
+private:
+    int carried_count_;
+};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/run_display.hpp"
+#include "display/run_rules.hpp"
 #include "link/code_tables.hpp"
 #include "model/keycodes.hpp"
 #include "network/module_list.hpp"
@@ -186,7 +187,7 @@ void draw_trend(int address, const TrendTrack* track)
     chart_colours();
 }
 
-void run_trend_view(RunHistory& history, const std::function<int(int)>& row_address)
+void run_trend_view(RunHistory& history, const std::function<int(int)>& row_address, RunSweep& sweep)
 {
     const HelpTopic topic(HelpScreen::trend);
     // The rows of the page that hold a module; the trend steps through them.
@@ -206,7 +207,7 @@ void run_trend_view(RunHistory& history, const std::function<int(int)>& row_addr
             const int a = row_address(i);
             if (a >= 0) {
                 RunReading reading;
-                talked = sample_run_row(a, reading) || talked;
+                talked = sample_run_row(sweep, a, reading) || talked;
                 history.add(a, reading);
             }
             if (!key_pressed()) continue;

@@ -51,4 +51,5 @@ void draw_trend(int address, const TrendTrack* track);
 // The trend view over the page on show, from the first module of the page: Up and Down go to the
 // previous and next module, Esc returns. It goes on sweeping the page into the history.
 // row_address(i) gives the address of row i of the page, -1 for none.
-void run_trend_view(RunHistory& history, const std::function<int(int)>& row_address);
+class RunSweep;
+void run_trend_view(RunHistory& history, const std::function<int(int)>& row_address, RunSweep& sweep);

@@ -337,6 +337,44 @@ TEST_F(RunDisplayTest, NoEnabledChannelOrNothingToReadNeverSpins)
     EXPECT_LT(backend.presented - before, 16u * 12u) << "sweeps without a wait";
 }
 
+TEST_F(RunDisplayTest, AChannelMaskReadWaitsAsLongAsTheReadBeforeIt)
+{
+    // The mask read of a multi-channel row has no count of its own: the first of a display waits the
+    // count in force (2: 18 ms), a later one as long as the row before it last waited (the 6831's
+    // event count, 20: 126 ms). The 6837's first reply leaves 60 ms after its command.
+    struct Case {
+        const char* what;
+        bool after_6831;
+        const char* channel_column;  // the 6837's row as the first sweep leaves it
+    };
+    const Case cases[] = {
+        {"first row of the display", false, "comm error"},
+        {"after a row that waited 20", true, "1.250  V"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        use_network(std::string(c.after_6831 ? "model=6831 address=0x01 range=0x04 value=0.5\n" : "") +
+                    "model=6837 address=0x37 range=0x08 mask=0x08 value=1.25 fault=late:60\n");
+        Program.module_count = 0;
+        int n = 0;
+        if (c.after_6831) listed(n++, 0x01, "6831", 0x04);
+        listed(n, 0x37, "6837", 0x08);
+        backend.frames.clear();
+        run_until(clock.now() + kSecond / 2);
+        const int y = row_of(n);
+        const screen_test::Frame* first = nullptr;
+        for (const auto& f : backend.frames)
+            if (f.text(y, 18, 40) != std::string(23, ' ')) {
+                first = &f;
+                break;
+            }
+        ASSERT_TRUE(first);
+        const std::string expected = c.channel_column;
+        EXPECT_NE(first->text(y, 20, 20 + int(expected.size()) + 4).find(expected), std::string::npos)
+            << "'" << first->text(y, 18, 40) << "'";
+    }
+}
+
 TEST_F(RunDisplayTest, AlarmColumnCoversExactlyItsText)
 {
     struct Case {
