@@ -82,7 +82,7 @@ bool write_module(int address, const ordered_json& file, const ordered_json& now
     const ModuleRecord& r = module_record(address);
     // A module in its INIT* state talks without checksum, whatever its setting.
     const ScopedChecksum flag(module_checksum(address));
-    const bool init = r.answers_at_00 == 1;
+    const bool init = in_init_state(r);
     bool ok = true;
     bool configuration = false;
     for (const Difference& d : diffs)
@@ -92,7 +92,7 @@ bool write_module(int address, const ordered_json& file, const ordered_json& now
     ok = write_input_alarm_settings(address, input_alarm_of(file), changed_at(diffs));
     const auto mask = whole_in<long long>(file, "channel_enable");
     if (mask && differs_at(diffs, "channel_enable"))
-        ok = write_channel_enable_settings(address, init ? 0 : address, *mask) && ok;
+        ok = write_channel_enable_settings(address, wire_address(init, address), *mask) && ok;
     return write_family(address, file, now, diffs) && ok;
 }
 
@@ -230,9 +230,9 @@ Planned Restore::plan_module(const ordered_json& m)
     }
     p.now = read_module_settings(p.address);
     p.diffs = settings_differences(m, p.now);
-    print_differences(out_, p.who, p.diffs, r.answers_at_00 == 1);
+    print_differences(out_, p.who, p.diffs, in_init_state(r));
     differs_ = differs_ || !p.diffs.empty();
-    to_write_ = to_write_ || writable(p.diffs, r.answers_at_00 == 1);
+    to_write_ = to_write_ || writable(p.diffs, in_init_state(r));
     return p;
 }
 
@@ -265,7 +265,7 @@ void Restore::write_planned(const Planned& p)
         all_well_ = false;
         return;
     }
-    const bool init = module_record(p.address).answers_at_00 == 1;
+    const bool init = in_init_state(module_record(p.address));
     if (p.diffs.empty()) {
         std::fprintf(out_, "%s: unchanged\n", p.who.c_str());
         return;
@@ -286,7 +286,7 @@ void Restore::write_planned(const Planned& p)
 // Only a module that had something to write counts as not written.
 void Restore::note_not_written(const Planned& p)
 {
-    if (p.refused.empty() && writable(p.diffs, module_record(p.address).answers_at_00 == 1))
+    if (p.refused.empty() && writable(p.diffs, in_init_state(module_record(p.address))))
         not_written_ += (not_written_.empty() ? "" : ", ") + p.who.substr(p.who.find_first_not_of(' '));
 }
 
