@@ -183,12 +183,8 @@ int list_item(const BoxLook& box, PickItems items, int& setting)
     }
 }
 
-void configuration_setting(int address)
+void draw_configuration_labels()
 {
-    {
-        ScopedTimeout wait(80);
-        logger_read_config(address, Program.logger_config);
-    }
     set_colours(Colour::Green, Colour::Blue, 0);
     put_at(10, 9, "Memory configuration settings :");
     const char* labels[5] = {
@@ -200,67 +196,71 @@ void configuration_setting(int address)
         std::snprintf(text, sizeof text, "Ch%1d:", 7 - i);
         put_at(22 + 7 * i, 14, text);
     }
-    int item = 0;
-    for (;;) {
-        draw_configuration(item, -1, Program.logger_config.channel_mask);
-        int next;
-        if (item == 0) {
-            show_status_lines("<0..9> input value   <ENTER> confirm", "<ESC> exit");
-            char text[16];
-            std::snprintf(text, sizeof text, "%u", unsigned(Program.logger_config.interval));
-            int r;
-            // Until the interval is one of 2 to 65535 seconds or Esc keeps the old one.
-            for (;;) {
-                set_colours(Colour::White, Colour::Red, 1);
-                r = edit_number_text(text, 26, 11, 6);
-                if (r < 0) break;
-                const long typed = std::atol(text);
-                if (typed >= 2 && typed <= 65535) {
-                    Program.logger_config.interval = std::uint16_t(typed);
-                    break;
-                }
-                message_box(20, 15, "Inputed value is wrong,", kPressAnyKey);
-                say_refusal(range_reason(2, 65535, 0, "sec").c_str());
-            }
-            next = r < 0 ? -1 : r == 0 ? 4 : 1;
-        } else if (item == 3) {
-            show_status_lines("<LEFT/RIGHT> item select     <ENTER> confirm   ", "<SPACE> change state <ESC> exit");
-            int mask = Program.logger_config.channel_mask, cursor = 0;
-            for (;;) {
-                draw_configuration(3, cursor, mask);
-                const KeyCode k = read_key();
-                if (k == key::Left) cursor = (cursor + 7) % 8;
-                else if (k == key::Right) cursor = (cursor + 1) % 8;
-                else if (k == key::Space) {
-                    mask ^= 1 << (7 - cursor);
-                    cursor = (cursor + 1) % 8;
-                } else if (k == key::Enter) {
-                    Program.logger_config.channel_mask = std::uint8_t(mask);
-                    next = 4;
-                    break;
-                } else if (k == key::Esc || k == key::Down) {
-                    next = 4;
-                    break;
-                } else if (k == key::Up) {
-                    next = 2;
-                    break;
-                }
-            }
-        } else {
-            int* setting = item == 1   ? &Program.logger_config.standalone
-                           : item == 2 ? &Program.logger_config.storage_mode
-                                       : &Program.logger_config.record_mode;
-            const int r = item == 1   ? list_item(list_box(24, 13, 5, 3), PickItems(kStandalone, 2), *setting)
-                          : item == 2 ? list_item(list_box(24, 14, 14, 4), PickItems(kStorage, 3), *setting)
-                                      : list_item(list_box(24, 16, 10, 3), PickItems(kRecordModes, 2), *setting);
-            next = r < 0 ? -1 : r == 1 ? (item + 1) % 5 : item - 1;
-        }
-        if (next < 0) break;
-        item = next;
-    }
-    draw_configuration(-1, -1, Program.logger_config.channel_mask);
+}
 
-    ScreenBox box;
+// The items of the configuration page by number (0 interval .. 4 record mode); each editor gives
+// the item to go to next, -1 to leave the page.
+int edit_interval()
+{
+    show_status_lines("<0..9> input value   <ENTER> confirm", "<ESC> exit");
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", unsigned(Program.logger_config.interval));
+    int r;
+    // Until the interval is one of 2 to 65535 seconds or Esc keeps the old one.
+    for (;;) {
+        set_colours(Colour::White, Colour::Red, 1);
+        r = edit_number_text(text, 26, 11, 6);
+        if (r < 0) break;
+        const long typed = std::atol(text);
+        if (typed >= 2 && typed <= 65535) {
+            Program.logger_config.interval = std::uint16_t(typed);
+            break;
+        }
+        message_box(20, 15, "Inputed value is wrong,", kPressAnyKey);
+        say_refusal(range_reason(2, 65535, 0, "sec").c_str());
+    }
+    return r < 0 ? -1 : r == 0 ? 4 : 1;
+}
+
+int edit_channel_mask()
+{
+    show_status_lines("<LEFT/RIGHT> item select     <ENTER> confirm   ", "<SPACE> change state <ESC> exit");
+    int mask = Program.logger_config.channel_mask, cursor = 0;
+    for (;;) {
+        draw_configuration(3, cursor, mask);
+        const KeyCode k = read_key();
+        if (k == key::Left) cursor = (cursor + 7) % 8;
+        else if (k == key::Right) cursor = (cursor + 1) % 8;
+        else if (k == key::Space) {
+            mask ^= 1 << (7 - cursor);
+            cursor = (cursor + 1) % 8;
+        } else if (k == key::Enter) {
+            Program.logger_config.channel_mask = std::uint8_t(mask);
+            return 4;
+        } else if (k == key::Esc || k == key::Down) {
+            return 4;
+        } else if (k == key::Up) {
+            return 2;
+        }
+    }
+}
+
+// Items 1, 2 and 4: a pick list each.
+int edit_listed_item(int item)
+{
+    int* setting = item == 1   ? &Program.logger_config.standalone
+                   : item == 2 ? &Program.logger_config.storage_mode
+                               : &Program.logger_config.record_mode;
+    const int r = item == 1   ? list_item(list_box(24, 13, 5, 3), PickItems(kStandalone, 2), *setting)
+                  : item == 2 ? list_item(list_box(24, 14, 14, 4), PickItems(kStorage, 3), *setting)
+                              : list_item(list_box(24, 16, 10, 3), PickItems(kRecordModes, 2), *setting);
+    return r < 0 ? -1 : r == 1 ? (item + 1) % 5 : item - 1;
+}
+
+// The configuration as it would be stored, and the EEPROM question; the box stays open for the
+// processing notice.
+bool confirm_configuration(ScreenBox& box)
+{
     open_box(box,
              BoxLook{10, 8, 50, 12, Colour::Yellow, Colour::Blue, Frame::Single, Colour::LightGrey, Colour::Black});
     const char* confirm[5] = {
@@ -276,7 +276,27 @@ void configuration_setting(int address)
     put_at(31, 14, kRecordModes[Program.logger_config.record_mode & 1]);
     const bool yes = ask_eeprom_write(12, 17);
     close_box(box);
-    if (!yes) return;
+    return yes;
+}
+
+void configuration_setting(int address)
+{
+    {
+        ScopedTimeout wait(80);
+        logger_read_config(address, Program.logger_config);
+    }
+    draw_configuration_labels();
+    int item = 0;
+    for (;;) {
+        draw_configuration(item, -1, Program.logger_config.channel_mask);
+        const int next = item == 0 ? edit_interval() : item == 3 ? edit_channel_mask() : edit_listed_item(item);
+        if (next < 0) break;
+        item = next;
+    }
+    draw_configuration(-1, -1, Program.logger_config.channel_mask);
+
+    ScreenBox box;
+    if (!confirm_configuration(box)) return;
     const BoxCountdown countdown(kProcessingBox);
     const bool ok = store_logger_config(address, Program.logger_config, processing_box(box));
     close_box(box);
