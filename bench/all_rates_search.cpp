@@ -33,7 +33,7 @@ int main()
     bench::BoundMeter meter(net);
     platform::set_port_opener(
         [&](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
-    ComPaths[0] = "sim";
+    Link.ComPaths[0] = "sim";
     reset_network_state();
     allocate_module_table();
     calibrate_loop_speed();

@@ -126,14 +126,14 @@ int main(int argc, char** argv)
             bench::Child sim, s2n;
             std::string why;
             if (!bench::start_sim(sim, sim_path, {"--pty", pty, "--network", network}, out, why)) return fail(why);
-            ComPaths[0] = pty;
+            Link.ComPaths[0] = pty;
             if (over_rfc2217) {
                 int port = 0;
                 if (!bench::start_ser2net(s2n, "telnet(rfc2217),tcp,", pty, tmp.path(), port, why, pass.option))
                     return fail(why);
-                ComPaths[0] = "rfc2217:127.0.0.1:" + std::to_string(port);
+                Link.ComPaths[0] = "rfc2217:127.0.0.1:" + std::to_string(port);
             }
-            if (!open_line_8n1(0, 9600)) return fail("cannot open " + ComPaths[0] + ": " + LastOpenError);
+            if (!open_line_8n1(0, 9600)) return fail("cannot open " + Link.ComPaths[0] + ": " + Link.LastOpenError);
 
             const long baud = loader_speed_rate(choice);
             const long blocks = kFirstBlocks + kFirmwareBlocks;

@@ -137,7 +137,7 @@ int main(int argc, char** argv)
     int result = 0;
     for (const auto& [address, baud] : {std::pair{0x0C, 9600L}, std::pair{0x0D, 115200L}}) {
         if (!open_line_8n1(0, baud)) {
-            result = fail("cannot open " + pty + ": " + LastOpenError);
+            result = fail("cannot open " + pty + ": " + Link.LastOpenError);
             break;
         }
         ModuleRecord& r = module_record(address);

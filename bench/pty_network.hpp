@@ -38,7 +38,7 @@ struct PtyNetwork {
         platform::set_port_opener([](const std::string& path, long baud, std::string& reason) {
             return platform::open_termios_port(path, baud, reason);
         });
-        ComPaths[0] = pty;
+        Link.ComPaths[0] = pty;
         return true;
     }
 };

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     int result = 0;
     for (const Run& run : kRuns) {
         if (!open_line_8n1(0, run.baud)) {
-            result = fail("cannot open " + line.pty + ": " + LastOpenError);
+            result = fail("cannot open " + line.pty + ": " + Link.LastOpenError);
             break;
         }
         std::vector<Nanos> times;

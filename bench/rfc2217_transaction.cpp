@@ -39,10 +39,10 @@ std::vector<Nanos> run_block(const std::string& accepter_prefix, const std::stri
     int port = 0;
     bench::Child s2n;
     if (!bench::start_ser2net(s2n, accepter_prefix, pty, dir, port, why)) return {};
-    ComPaths[0] = scheme + ":127.0.0.1:" + std::to_string(port);
+    Link.ComPaths[0] = scheme + ":127.0.0.1:" + std::to_string(port);
     std::vector<Nanos> times;
     if (!open_line_8n1(0, 9600)) {
-        why = "cannot open " + ComPaths[0] + ": " + LastOpenError;
+        why = "cannot open " + Link.ComPaths[0] + ": " + Link.LastOpenError;
         return {};
     }
     for (int i = 0; i < kRounds + 3 && !bench::interrupted(); ++i) {
@@ -54,7 +54,7 @@ std::vector<Nanos> run_block(const std::string& accepter_prefix, const std::stri
         if (Link.CommStatus == CommOk && i >= 3) times.push_back(t);
     }
     close_line();
-    if (times.empty()) why = "no reply through " + ComPaths[0];
+    if (times.empty()) why = "no reply through " + Link.ComPaths[0];
     return times;
 }
 

@@ -48,7 +48,7 @@ void virtual_run(int which, const char* what, std::unique_ptr<sim::Network> net)
     bench::BoundMeter meter(*net);
     platform::set_port_opener(
         [&](const std::string&, long baud, std::string&) { return platform::make_sim_port(meter, baud); });
-    ComPaths[0] = "sim";
+    Link.ComPaths[0] = "sim";
     reset_network_state();
     clear_module_table();
     calibrate_loop_speed();
@@ -95,7 +95,7 @@ void pty_run(int which, const char* what, std::unique_ptr<sim::Network> net)
     platform::set_port_opener([](const std::string& path, long baud, std::string& why) {
         return platform::open_termios_port(path, baud, why);
     });
-    ComPaths[0] = name;
+    Link.ComPaths[0] = name;
     reset_network_state();
     clear_module_table();
     calibrate_loop_speed();

@@ -126,7 +126,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    for (std::size_t i = 0; i < ComPaths.size(); ++i) ComPaths[i] = cl.com_paths[i];
+    for (std::size_t i = 0; i < Link.ComPaths.size(); ++i) Link.ComPaths[i] = cl.com_paths[i];
     install_port_opener();
     if (std::string why; !load_simulated_networks(cl.com_paths, why)) {
         std::fprintf(stderr, "tavo-util: %s\n", why.c_str());

@@ -82,7 +82,7 @@ AllRatesResult scan_all_rates(int highest, const AllRatesProgress& progress, con
         close_line();
         Program.link.baud_index = baud_code_of_rate(rate);
         if (!open_current_line()) {
-            result.line_error = LastOpenError;
+            result.line_error = Link.LastOpenError;
             result.stopped_rate = rate;
             return result;
         }

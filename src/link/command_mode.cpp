@@ -31,10 +31,10 @@ int run_command_mode(const CommandLine& cl, std::FILE* out, std::FILE* err)
     }
 
     calibrate_loop_speed();
-    ComPaths = cl.com_paths;
+    Link.ComPaths = cl.com_paths;
     if (!open_line_8n1(0, cl.baud)) {
         // The reason names the device already.
-        std::fprintf(err, "tavo-util: cannot open COM1: %s\n", LastOpenError.c_str());
+        std::fprintf(err, "tavo-util: cannot open COM1: %s\n", Link.LastOpenError.c_str());
         return 2;
     }
 

@@ -10,13 +10,7 @@
 #include "platform/sim_port.hpp"
 #include "platform/trace_port.hpp"
 
-namespace {
-const std::array<std::string, 4> kStartPaths{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
-}  // namespace
-
-std::array<std::string, 4> ComPaths = kStartPaths;
 LinkState Link;
-std::string LastOpenError;
 
 namespace {
 
@@ -101,7 +95,7 @@ bool line_ready()
         Lost = LostLine{true, Link.PortIndex, Link.Port->baud(), now};
         platform::trace_event(com_name(Lost.port) + " is gone: " + why);
         close_line();
-        LastOpenError = why;
+        Link.LastOpenError = why;
     }
     if (Link.Port || !Lost.lost) return Link.Port != nullptr;
     if (now < Lost.next_try) return false;
@@ -114,7 +108,7 @@ bool line_ready()
             return true;
         }
     }
-    tell(LastOpenError);
+    tell(Link.LastOpenError);
     return false;
 }
 
@@ -129,7 +123,7 @@ int open_line_8n1_or_keep_trying(int port, long baud)
     if (open_line_8n1(port, baud)) return 1;
     if (port < 0 || port > 3) return 0;
     Lost = LostLine{true, port, baud, platform::clock().now() + kReopenInterval};
-    tell(LastOpenError);
+    tell(Link.LastOpenError);
     return 0;
 }
 
@@ -148,19 +142,19 @@ namespace {
 int open_line_now(int port, long baud, int parity, int data_bits, int stop_bits)
 {
     close_line();
-    LastOpenError.clear();
+    Link.LastOpenError.clear();
     if (port < 0 || port > 3) {
-        LastOpenError = "no such port (COM1 to COM4 only)";
+        Link.LastOpenError = "no such port (COM1 to COM4 only)";
         return 0;
     }
     const std::string name = com_name(port);
     auto refuse = [&](std::string why) {
-        LastOpenError = why;
+        Link.LastOpenError = why;
         platform::trace_event("open " + name + " failed: " + why);
         return 0;
     };
     // COM3 and COM4 have fixed places in ComPaths, as they had fixed port addresses.
-    const std::string& path = ComPaths[std::size_t(port)];
+    const std::string& path = Link.ComPaths[std::size_t(port)];
     if (path.empty()) return refuse("no device set for " + name);
     if (baud <= 0 || baud > 115200) return refuse("baud rate " + std::to_string(baud) + " not supported");
     if (parity != 0 || data_bits != 8 || stop_bits != 1)
@@ -219,8 +213,6 @@ void reset_link_state()
 {
     close_line();
     Link = LinkState{};
-    ComPaths = kStartPaths;
-    LastOpenError.clear();
     Lost = LostLine{};
     Notice = {};
 }

@@ -8,10 +8,6 @@
 
 #include "link/link_state.hpp"
 
-// COM1..COM4 name device paths; defaults /dev/ttyS0..3, set from the command line.
-extern std::array<std::string, 4> ComPaths;
-
-extern std::string LastOpenError;  // why the last open_line failed (busy, absent, refused)
 constexpr std::size_t kPreCharsLimit = 8;
 
 int open_line(int port, long baud, int parity, int data_bits, int stop_bits);

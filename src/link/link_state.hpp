@@ -1,9 +1,11 @@
 #pragma once
 // Everything one transaction needs and leaves behind, kept together for the one line: the open port,
 // the outer count of every bounded wait, the checksum flag, the result code, the pre-defined
-// characters and what the last byte operation and the last open found. Only the link layer writes
+// characters, the device paths of COM1..COM4 and what the last byte operation and the last open
+// found. Only the link layer writes
 // it; the layers above set a value for their commands with ScopedTimeout / ScopedChecksum and read
 // the results.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -25,14 +27,17 @@ struct LinkState {
     std::string PreChars;  // sent before every command, at most 8 characters
     int LinkTimedOut = 0;  // the last byte operation timed out
     int LineEchoes = 0;    // the last open found a line that echoes what is sent
+    // COM1..COM4 name device paths: /dev/ttyS0..3 until the command line names others.
+    std::array<std::string, 4> ComPaths{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+    std::string LastOpenError;  // why the last open_line failed (busy, absent, refused)
 
     bool operator==(const LinkState&) const = default;
 };
 
 extern LinkState Link;
 
-// Closes the line and puts every link value and setting back to its start value: the state, the
-// device paths of COM1..COM4 and the reason of the last failed open.
+// Closes the line and puts every link value and setting back to its start value, the device paths of
+// COM1..COM4 and the reason of the last failed open among them.
 void reset_link_state();
 
 // One link value for the commands of one scope; the value before it comes back when the scope ends.

@@ -44,7 +44,7 @@ constexpr const char* kTimeoutRange = "Out of range: 2 to 1000, in 0.1 ms a wait
 void note_rate_change(int old_index)
 {
     if (Program.raw_rate_noted || Program.link.baud_index == old_index) return;
-    if (platform::port_kind(ComPaths[std::size_t(Program.link.com_port)]) != platform::PortKind::Tcp) return;
+    if (platform::port_kind(Link.ComPaths[std::size_t(Program.link.com_port)]) != platform::PortKind::Tcp) return;
     Program.raw_rate_noted = true;
     PendingHelp = kRawRateNote;
     platform::trace_event(kRawRateNote);
@@ -89,7 +89,7 @@ void choose_com_port()
         const int previous = Program.link.com_port;
         Program.link.com_port = port;
         if (open_current_line()) return PickStep::Close;
-        const std::string why = LastOpenError;
+        const std::string why = Link.LastOpenError;
         ring_bell(3);
         Program.link.com_port = previous;
         open_current_line();

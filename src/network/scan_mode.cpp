@@ -70,7 +70,7 @@ bool reopen_search_line(long rate, std::FILE* err)
     Program.link.baud_index = code >= kFirstBaudIndex && code <= kLastBaudIndex ? code : 6;
     if (open_current_line()) return true;
     // The reason names the device already.
-    std::fprintf(err, "tavo-util: cannot open COM1: %s\n", LastOpenError.c_str());
+    std::fprintf(err, "tavo-util: cannot open COM1: %s\n", Link.LastOpenError.c_str());
     return false;
 }
 
@@ -82,7 +82,7 @@ void close_search_line()
 
 bool open_search_line(const CommandLine& cl, long rate, std::FILE* err)
 {
-    ComPaths = cl.com_paths;
+    Link.ComPaths = cl.com_paths;
     reset_network_state();
     calibrate_loop_speed();
     if (!allocate_module_table()) {

@@ -178,8 +178,8 @@ int interactive_search()
 
 std::string main_screen_note()
 {
-    if (!line_is_open() && !LastOpenError.empty())
-        return std::string(com_port_name(Program.link.com_port)) + ": " + LastOpenError;
+    if (!line_is_open() && !Link.LastOpenError.empty())
+        return std::string(com_port_name(Program.link.com_port)) + ": " + Link.LastOpenError;
     if (Program.scan_stopped_at >= 0)
         return "Partial list: the scan stopped at address " + std::to_string(Program.scan_stopped_at);
     if (limited() && Program.scan_highest >= 0)

@@ -210,7 +210,7 @@ TEST_F(ComportTest, RateChangeOverRawTcpSaysOnceThatTheServerKeepsItsRate)
     const Case cases[] = {{"rfc2217:server:4001", 0}, {"sim1", 0}, {"tcp:server:4001", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        ComPaths[0] = c.path;
+        Link.ComPaths[0] = c.path;
         platform::set_port_opener(
             [this](const std::string&, long baud, std::string&) { return platform::make_sim_port(*net, baud); });
         ASSERT_TRUE(platform::set_trace_file(trace));

@@ -35,7 +35,7 @@ public:
         reset_network_state();
         clear_module_table();
         calibrate_loop_speed();  // 6000 on the virtual clock: about 6 ms
-        ComPaths = {"sim1", "/dev/held", "/dev/absent", "sim4"};
+        Link.ComPaths = {"sim1", "/dev/held", "/dev/absent", "sim4"};
         platform::set_port_opener(
             [this](const std::string& path, long baud, std::string& why) -> std::unique_ptr<platform::SerialPort> {
                 opens.push_back(path + "@" + std::to_string(baud));

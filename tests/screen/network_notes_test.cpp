@@ -133,7 +133,7 @@ TEST_F(NotesTest, ReasonOfAPortThatWouldNotOpenAtStartupAndOnSearch)
     // Search with the port gone: a list found earlier stays, with the reason beside it.
     backend.frames.clear();
     reset_link_state();
-    ComPaths = {"sim1", "/dev/held", "/dev/absent", "sim4"};
+    Link.ComPaths = {"sim1", "/dev/held", "/dev/absent", "sim4"};
     Program.link.com_port = 0;
     ASSERT_EQ(startup_search(), 1);
     Program.modules_found = 1;
@@ -153,7 +153,7 @@ TEST_F(NotesTest, ReasonOfAPortThatWouldNotOpenAtStartupAndOnSearch)
 // A reason too long for the row is cut at its right edge.
 TEST_F(NotesTest, LongReasonIsCutAtTheEdgeOfTheRow)
 {
-    LastOpenError = "/dev/ttyUSB0: permission denied: join the dialout group (sudo usermod -aG dialout $USER)";
+    Link.LastOpenError = "/dev/ttyUSB0: permission denied: join the dialout group (sudo usermod -aG dialout $USER)";
     draw_main_screen();
     press({'q', key::Enter});
     run_main_loop(hooks, 0);

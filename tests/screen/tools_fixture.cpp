@@ -59,7 +59,7 @@ void ToolsFixture::use_network(const std::string& text)
     net = sim::parse_network(text, why);
     ASSERT_TRUE(net) << why;
     tap.net = net.get();
-    ASSERT_EQ(open_current_line(), 1) << LastOpenError;
+    ASSERT_EQ(open_current_line(), 1) << Link.LastOpenError;
     tap.sent.clear();  // the open's own echo test
     tap.cr_times.clear();
 }

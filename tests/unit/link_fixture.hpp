@@ -42,7 +42,7 @@ protected:
 
     void open(long baud = 9600)
     {
-        ASSERT_EQ(open_line_8n1(0, baud), 1) << LastOpenError;
+        ASSERT_EQ(open_line_8n1(0, baud), 1) << Link.LastOpenError;
         peer.forget();
     }
 

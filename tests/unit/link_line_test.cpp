@@ -47,14 +47,14 @@ TEST_F(LineTest, OpenFailuresSayWhy)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(open_line(c.port, 9600, c.parity, c.data, c.stop), 0) << c.port;
-        EXPECT_NE(LastOpenError.find(c.why), std::string::npos) << LastOpenError;
+        EXPECT_NE(Link.LastOpenError.find(c.why), std::string::npos) << Link.LastOpenError;
         EXPECT_FALSE(line_is_open());
     }
-    ComPaths[2] = "";
+    Link.ComPaths[2] = "";
     EXPECT_EQ(open_line_8n1(2, 9600), 0);
-    EXPECT_NE(LastOpenError.find("no device"), std::string::npos);
+    EXPECT_NE(Link.LastOpenError.find("no device"), std::string::npos);
     EXPECT_EQ(open_line_8n1(0, 0), 0);
-    EXPECT_NE(LastOpenError.find("baud"), std::string::npos);
+    EXPECT_NE(Link.LastOpenError.find("baud"), std::string::npos);
 }
 
 TEST_F(LineTest, OpenPassesThePathOfTheChosenPort)
@@ -64,10 +64,10 @@ TEST_F(LineTest, OpenPassesThePathOfTheChosenPort)
         seen = path;
         return platform::make_sim_port(peer, baud);
     });
-    ComPaths[3] = "tcp:localhost:4000";
+    Link.ComPaths[3] = "tcp:localhost:4000";
     ASSERT_EQ(open_line_8n1(3, 9600), 1);
     EXPECT_EQ(seen, "tcp:localhost:4000");
-    EXPECT_TRUE(LastOpenError.empty());
+    EXPECT_TRUE(Link.LastOpenError.empty());
 }
 
 TEST_F(LineTest, EchoIsRemovedSoTheReplyIsNotTheCommand)

@@ -93,7 +93,7 @@ protected:
         saved_loops_ = Program.LoopsPerTick;
         Program.LoopsPerTick = 6000;
         link_ = dir_.file("ttyNET");
-        ComPaths[0] = link_;
+        Link.ComPaths[0] = link_;
         platform::set_port_opener([](const std::string& path, long baud, std::string& why) {
             return platform::open_termios_port(path, baud, why);
         });
@@ -125,7 +125,7 @@ TEST_F(LineReopenTest, PeerThatGoesAndComesBackIsUsedAgain)
 {
     auto module = std::make_unique<PtyModule>(link_);
     ASSERT_TRUE(module->ok());
-    ASSERT_EQ(open_line_8n1(0, 9600), 1) << LastOpenError;
+    ASSERT_EQ(open_line_8n1(0, 9600), 1) << Link.LastOpenError;
     EXPECT_EQ(command(), CommOk);
 
     module->go_away();
@@ -156,13 +156,13 @@ TEST_F(LineReopenTest, OpenAskedForEndsTheWaitForALostLine)
 {
     auto module = std::make_unique<PtyModule>(link_);
     ASSERT_TRUE(module->ok());
-    ASSERT_EQ(open_line_8n1(0, 9600), 1) << LastOpenError;
+    ASSERT_EQ(open_line_8n1(0, 9600), 1) << Link.LastOpenError;
     module->go_away();
     command();
     command();
     ASSERT_TRUE(line_is_lost());
     notices_.clear();
-    ComPaths[1] = "/dev/null-tavo-absent";
+    Link.ComPaths[1] = "/dev/null-tavo-absent";
     EXPECT_EQ(open_line_8n1(1, 9600), 0);
     EXPECT_FALSE(line_is_lost());  // COM2 was asked for: COM1 is not tried again behind it
     EXPECT_EQ(notices_, (std::vector<std::string>{"0:"}));

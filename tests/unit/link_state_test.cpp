@@ -52,9 +52,9 @@ TEST_F(LinkStateTest, ResetPutsBackEveryValueAndClosesTheLine)
     peer.echo = true;
     open();
     ASSERT_TRUE(line_is_open());
-    ComPaths[1] = "/dev/ttyUSB7";
+    Link.ComPaths[1] = "/dev/ttyUSB7";
     EXPECT_EQ(open_line_8n1(0, 0), 0);  // a rate no port has: LastOpenError says why
-    ASSERT_FALSE(LastOpenError.empty());
+    ASSERT_FALSE(Link.LastOpenError.empty());
     open();
     ASSERT_EQ(Link.LineEchoes, 1);
     Link.TimeoutCount = 77;
@@ -76,8 +76,8 @@ TEST_F(LinkStateTest, ResetPutsBackEveryValueAndClosesTheLine)
     EXPECT_EQ(Link.LinkTimedOut, 0);
     EXPECT_EQ(Link.LineEchoes, 0);
     EXPECT_EQ(Link, LinkState{});  // a field added later is covered too
-    EXPECT_EQ(ComPaths, (std::array<std::string, 4>{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}));
-    EXPECT_EQ(LastOpenError, "");
+    EXPECT_EQ(Link.ComPaths, (std::array<std::string, 4>{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}));
+    EXPECT_EQ(Link.LastOpenError, "");
 }
 
 TEST_F(LinkStateTest, PreCharsAreCutToEight)

@@ -31,7 +31,7 @@ protected:
 TEST_F(TraceTest, RecordsTheWholeConversation)
 {
     ASSERT_TRUE(platform::set_trace_file(path));
-    ComPaths[0] = "sim";
+    Link.ComPaths[0] = "sim";
     ASSERT_EQ(open_line_8n1(0, 9600), 1);
     const ScopedChecksum checksum(1);
     peer.answers.push_back(
@@ -77,7 +77,7 @@ TEST_F(TraceTest, SaysWhyAnOpenFailed)
         why = "busy: locked by another program";
         return std::unique_ptr<platform::SerialPort>{};
     });
-    ComPaths[1] = "/dev/ttyUSB7";
+    Link.ComPaths[1] = "/dev/ttyUSB7";
     EXPECT_EQ(open_line_8n1(1, 9600), 0);
     EXPECT_NE(read_trace().find("open COM2 failed: /dev/ttyUSB7: busy: locked by another program"), std::string::npos);
 }
@@ -118,7 +118,7 @@ TEST_F(TraceTest, WriteFailuresAreKept)
     ::setrlimit(RLIMIT_FSIZE, &small);
     const bool started = platform::set_trace_file(path);
     const std::string at_start = platform::trace_error();
-    ComPaths[0] = "sim";
+    Link.ComPaths[0] = "sim";
     open_line_8n1(0, 9600);
     run("$0A2\r");
     close_line();

@@ -74,7 +74,7 @@ protected:
         peer.inner = net.get();
         platform::set_port_opener(
             [this](const std::string&, long rate, std::string&) { return platform::make_sim_port(peer, rate); });
-        ASSERT_EQ(open_line_8n1(0, baud), 1) << LastOpenError;
+        ASSERT_EQ(open_line_8n1(0, baud), 1) << Link.LastOpenError;
         peer.forget();  // what the open itself sent
     }
 

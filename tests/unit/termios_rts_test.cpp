@@ -36,7 +36,7 @@ protected:
         tcsetattr(slave_, TCSANOW, &t);
         reset_link_state();
         calibrate_loop_speed();
-        ComPaths[0] = name;
+        Link.ComPaths[0] = name;
         platform::set_port_opener(platform::open_termios_port);
         device_ = &modemfake::install(name);
     }
@@ -80,7 +80,7 @@ protected:
 TEST_F(TermiosRtsTest, RtsRisesBeforeTheFirstByteAndFallsAfterTheDrain)
 {
     device_->modem_bits = TIOCM_DTR;
-    ASSERT_EQ(open_line_8n1(0, 9600), 1) << LastOpenError;
+    ASSERT_EQ(open_line_8n1(0, 9600), 1) << Link.LastOpenError;
     EXPECT_NE(device_->modem_bits & TIOCM_RTS, 0);  // on from the open until the first command is done
     far_end();                                      // the echo probes
 
@@ -113,7 +113,7 @@ TEST_F(TermiosRtsTest, KernelRs485ModeKeepsTheProgramOffRts)
         device_->rs485_enabled = c.enabled;
         device_->modem_bits = 0;
         device_->events.clear();
-        ASSERT_EQ(open_line_8n1(0, 9600), 1) << LastOpenError;
+        ASSERT_EQ(open_line_8n1(0, 9600), 1) << Link.LastOpenError;
         EXPECT_EQ(std::count(device_->events.begin(), device_->events.end(), "RTS+"), c.enabled ? 0 : 1);
         far_end();
         EXPECT_EQ(command_events("$01M\r"), c.events);
