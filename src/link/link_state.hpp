@@ -2,9 +2,8 @@
 // Everything one transaction needs and leaves behind, kept together for the one line: the open port,
 // the outer count of every bounded wait, the checksum flag, the result code, the pre-defined
 // characters, the device paths of COM1..COM4 and what the last byte operation and the last open
-// found. Only the link layer writes
-// it; the layers above set a value for their commands with ScopedTimeout / ScopedChecksum and read
-// the results.
+// found. Only the link layer writes it, but for the paths, which the command line names; the layers
+// above set a value for their commands with ScopedTimeout / ScopedChecksum and read the results.
 #include <array>
 #include <memory>
 #include <string>
