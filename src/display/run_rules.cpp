@@ -8,41 +8,11 @@
 #include "display/run_rules.hpp"
 #include "link/code_tables.hpp"
 #include "link/output_values.hpp"
+#include "model/codecs/range_decimals.hpp"
 #include "model/module_table.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
-
-// The engineering-unit format of a range code; null where the range has no decimals.
-const char* engineering_format(int range_code)
-{
-    switch (range_code) {
-    case 0x00:
-    case 0x01:
-    case 0x06:
-    case 0x08:
-    case 0x0D:
-    case 0x30:
-    case 0x31:
-    case 0x32: return "%8.3f      ";
-    case 0x02:
-    case 0x03:
-    case 0x0B:
-    case 0x0C:
-    case 0x0E:
-    case 0x10: return "%8.2f      ";
-    case 0x04:
-    case 0x05:
-    case 0x09:
-    case 0x0A: return "%8.4f      ";
-    case 0x0F:
-    case 0x11:
-    case 0x12:
-    case 0x13:
-    case 0x14: return "%8.1f      ";
-    default: return range_code >= 0x20 && range_code <= 0x2C ? "%8.2f      " : nullptr;
-    }
-}
 
 std::string formatted(const char* format, double value)
 {
@@ -85,7 +55,14 @@ std::string format_run_value(int address, double value)
     const ModuleRecord& r = module_record(address);
     if (r.model_code == model::M6834D && r.scaling_on == 1) return formatted("%9.4f    ", value);
     switch (r.data_format) {
-    case 0: return formatted(engineering_format(r.model_code == model::M7800 ? r.slot_range[0] : r.range_code), value);
+    case 0: {
+        const int decimals =
+            range_decimals(r.model_code == model::M7800 ? r.slot_range[0] : r.range_code, T1Decimals::two);
+        if (decimals < 0) return "";
+        char text[64];
+        std::snprintf(text, sizeof text, "%8.*f      ", decimals, value);
+        return text;
+    }
     case 1: return formatted("%8.2f      ", value);
     case 3: return formatted(r.range_code > 0x29 ? "%8.3f      " : "%8.2f      ", value);
     default: return "";

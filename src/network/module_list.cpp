@@ -8,6 +8,7 @@
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/transaction.hpp"
+#include "model/codecs/range_decimals.hpp"
 #include "model/keycodes.hpp"
 #include "model/module_table.hpp"
 #include "network/identify.hpp"
@@ -62,42 +63,14 @@ std::string line_of(int address)
 std::string format_range_value(int address, double value)
 {
     const ModuleRecord& r = module_record(address);
-    const char* format = nullptr;
-    if (r.model_code == model::M6834D && r.scaling_on == 1) {
-        format = "%9.4f    ";
-    } else {
-        switch (r.range_code) {
-        case 0x00:
-        case 0x01:
-        case 0x06:
-        case 0x08:
-        case 0x0D:
-        case 0x30:
-        case 0x31:
-        case 0x32: format = "%6.3f"; break;
-        case 0x02:
-        case 0x03:
-        case 0x0B:
-        case 0x0C:
-        case 0x0E:
-        case 0x10: format = "%6.2f"; break;
-        case 0x04:
-        case 0x05:
-        case 0x09:
-        case 0x0A: format = "%6.4f"; break;
-        case 0x0F:
-        case 0x11:
-        case 0x12:
-        case 0x13:
-        case 0x14: format = "%6.1f"; break;
-        default:
-            if (r.range_code >= 0x20 && r.range_code <= 0x2B) format = "%6.2f";
-            break;
-        }
-    }
-    if (!format) return "";
     char text[64];
-    std::snprintf(text, sizeof text, format, value);
+    if (r.model_code == model::M6834D && r.scaling_on == 1) {
+        std::snprintf(text, sizeof text, "%9.4f    ", value);
+        return text;
+    }
+    const int decimals = range_decimals(r.range_code);
+    if (decimals < 0) return "";
+    std::snprintf(text, sizeof text, "%6.*f", decimals, value);
     return text;
 }
 

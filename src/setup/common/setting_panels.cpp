@@ -9,47 +9,28 @@
 #include "link/link_state.hpp"
 #include "link/value_fields.hpp"
 #include "model/codecs/all.hpp"
+#include "model/codecs/range_decimals.hpp"
 #include "model/module_table.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
 namespace {
 
-// The number format of an engineering-unit reading by range; null where the range has none.
-const char* reading_format(int range_code)
-{
-    switch (range_code) {
-    case 0x00:
-    case 0x01:
-    case 0x06:
-    case 0x08:
-    case 0x0D:
-    case 0x30:
-    case 0x31:
-    case 0x32: return "%6.3f ";
-    case 0x02:
-    case 0x03:
-    case 0x0B:
-    case 0x0C:
-    case 0x0E:
-    case 0x10: return "%6.2f ";
-    case 0x04:
-    case 0x05:
-    case 0x09:
-    case 0x0A: return "%6.4f ";
-    case 0x0F:
-    case 0x11:
-    case 0x12:
-    case 0x13:
-    case 0x14: return "%6.1f ";
-    default: return range_code >= 0x20 && range_code <= 0x2B ? "%6.2f " : nullptr;
-    }
-}
-
 std::string printed(const char* format, double value)
 {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// A reading in engineering units as the panels show it ("%6.3f " and the like); "" where the range
+// shows no number.
+std::string engineering_text(int range_code, double value)
+{
+    const int decimals = range_decimals(range_code);
+    if (decimals < 0) return "";
+    char text[64];
+    std::snprintf(text, sizeof text, "%6.*f ", decimals, value);
     return text;
 }
 
@@ -61,9 +42,8 @@ std::string format_reading(const ModuleRecord& r, double value)
 {
     switch (r.data_format) {
     case 0:
-        if (const char* f = reading_format(r.range_code))
-            return printed(f, value) + with_unit(range_unit(r.range_code));
-        return "";
+        if (range_decimals(r.range_code) < 0) return "";
+        return engineering_text(r.range_code, value) + with_unit(range_unit(r.range_code));
     case 1: return printed("%+8.2f ", value) + with_unit("%");
     case 3:
         if (r.model_code == model::M6833)
@@ -82,9 +62,8 @@ std::string format_limit(const ModuleRecord& r, double value)
         field.replace(0, 10, printed("%9.4f ", value).substr(0, 10));
         return field;
     }
-    const char* f = reading_format(r.range_code);
-    if (!f) return field;
-    const std::string number = printed(f, value);
+    if (range_decimals(r.range_code) < 0) return field;
+    const std::string number = engineering_text(r.range_code, value);
     field.replace(0, std::min<std::size_t>(number.size(), 11), number.substr(0, 11));
     const std::string unit = range_unit(r.range_code);
     field.replace(11, std::min<std::size_t>(unit.size(), 4), unit.substr(0, 4));
