@@ -11,11 +11,9 @@
 #include "shell/help.hpp"
 #include "shell/pick_list.hpp"
 #include "shell/toolkit.hpp"
-#include "tools/terminal_detail.hpp"
+#include "tools/terminal_command.hpp"
 
 namespace {
-
-static_assert(ProgramState::kTerminalCommandSize == kCommandBuffer);
 
 const char* const kMenuItems[] = {"Single Line", "Full Screen"};
 
@@ -34,31 +32,6 @@ void show_single_line_checksum(int checksum)
 }
 
 }  // namespace
-
-char* terminal_last_command() { return Program.terminal_command.data(); }
-
-void reset_terminal_state()
-{
-    Program.terminal_command = {};
-    Program.terminal_count = 0;
-}
-
-void send_terminal_command(char* buffer, char* last_command, int timeout_count, int checksum, const char* timeout_text)
-{
-    std::size_t n = strnlen(buffer, kTerminalReplyLimit);
-    buffer[n] = 0;
-    std::memcpy(last_command, buffer, n + 1);
-    buffer[n] = '\r';
-    buffer[n + 1] = 0;
-    if (timeout_count == kCarriedCount)
-        timeout_count = Program.terminal_count > 0 ? Program.terminal_count : Link.TimeoutCount;
-    Program.terminal_count = timeout_count;
-    const ScopedTimeout timeout(timeout_count);
-    const ScopedChecksum with_checksum(checksum);
-    transact(buffer);
-    buffer[strnlen(buffer, kTerminalReplyLimit)] = 0;
-    if (Link.CommStatus == CommNoReply) std::strcpy(buffer, timeout_text);
-}
 
 int command_response_screen()
 {

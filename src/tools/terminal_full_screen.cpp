@@ -1,5 +1,7 @@
 // The full-screen dumb terminal: a 54 x 17 text window that scrolls, the settings panel and the
 // continuous command entry.
+#include "tools/terminal_full_screen.hpp"
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -17,8 +19,7 @@
 #include "shell/help.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/toolkit.hpp"
-#include "tools/terminal.hpp"
-#include "tools/terminal_detail.hpp"
+#include "tools/terminal_command.hpp"
 
 namespace {
 

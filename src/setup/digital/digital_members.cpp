@@ -1,9 +1,11 @@
 #include "setup/digital/digital_members.hpp"
-#include "setup/common/work_area.hpp"
 
 #include <cstdio>
 #include <string>
 
+#include "link/general_commands.hpp"
+#include "link/link_state.hpp"
+#include "setup/common/work_area.hpp"
 #include "shell/colours.hpp"
 #include "shell/toolkit.hpp"
 
@@ -187,4 +189,21 @@ const DigitalMember* find_digital_member(ModelCode m)
     for (const DigitalMember& member : kMembers)
         if (member.model == m) return &member;
     return nullptr;
+}
+
+void read_digital_data(int address, const DigitalMember& member, DigitalData& data, int timeout,
+                       void (*show)(const DigitalData&))
+{
+    int result = 0;
+    {
+        ScopedTimeout wait(timeout);
+        result = read_digital_io(address, data.bytes);
+    }
+    if (result == 1) {
+        show(data);
+        return;
+    }
+    // The bits of the last good read stay on the screen.
+    set_colours(Colour::White, Colour::Blue, 0);
+    put_at(member.error_x, member.error_y, "comm error");
 }

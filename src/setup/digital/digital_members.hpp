@@ -46,3 +46,8 @@ struct DigitalMember {
 
 // The member of a model code; null for a model that is not a digital I/O module.
 const DigitalMember* find_digital_member(ModelCode model);
+
+// One digital data read from `address` with the given TimeoutCount into data; show draws it, a failure
+// writes "comm error" at the member's place and leaves the bytes as they were.
+void read_digital_data(int address, const DigitalMember& member, DigitalData& data, int timeout,
+                       void (*show)(const DigitalData&));

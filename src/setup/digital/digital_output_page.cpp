@@ -1,8 +1,9 @@
+#include "setup/digital/digital_output_page.hpp"
+
 #include "link/general_commands.hpp"
 #include "link/link_state.hpp"
 #include "link/repeat.hpp"
 #include "model/keycodes.hpp"
-#include "setup/digital/digital_setup.hpp"
 #include "shell/editors.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"

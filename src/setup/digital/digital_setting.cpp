@@ -7,7 +7,7 @@
 #include "setup/common/setting_fields.hpp"
 #include "setup/common/work_area.hpp"
 
-#include "setup/digital/digital_setup.hpp"
+#include "setup/digital/digital_setting.hpp"
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 

@@ -9,23 +9,6 @@
 #include "shell/setup_skeleton.hpp"
 #include "shell/toolkit.hpp"
 
-void read_digital_data(int address, const DigitalMember& member, DigitalData& data, int timeout,
-                       void (*show)(const DigitalData&))
-{
-    int result = 0;
-    {
-        ScopedTimeout wait(timeout);
-        result = read_digital_io(address, data.bytes);
-    }
-    if (result == 1) {
-        show(data);
-        return;
-    }
-    // The bits of the last good read stay on the screen.
-    set_colours(Colour::White, Colour::Blue, 0);
-    put_at(member.error_x, member.error_y, "comm error");
-}
-
 void digital_module_setup(SetupSession& session)
 {
     const ModuleRecord& record = module_record(session.address);
