@@ -12,6 +12,8 @@ using namespace base_detail;
 
 bool is_input_card(std::uint8_t type) { return type == kCard7833 || type == kCard7837 || type == kCard7838; }
 
+bool is_relay_card(std::uint8_t type) { return type == kCard7878 || type == kCard7879; }
+
 bool is_digital_card(std::uint8_t type)
 {
     switch (type) {

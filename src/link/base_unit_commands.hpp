@@ -30,6 +30,7 @@ constexpr int kBaseRangeCode = 0x53;
 
 bool is_input_card(std::uint8_t type);      // 7833, 7837, 7838
 bool is_digital_card(std::uint8_t type);    // 7870, 7871, 7872, 7876, 7878, 7879
+bool is_relay_card(std::uint8_t type);      // 7878, 7879
 int card_channel_count(std::uint8_t type);  // inputs 3/8/7, outputs 4, digital bits or relays; 0 else
 
 // --- the unit itself ---------------------------------------------------------------------------

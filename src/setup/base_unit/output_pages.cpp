@@ -24,15 +24,11 @@
 
 namespace {
 
-constexpr int kReadTimeout = 10;
 constexpr int kWriteTimeout = 160;
 constexpr int kMaskTimeout = 400;
 constexpr int kToggleTimeout = 4;
 constexpr int kMaskPauseUnits = 30;
 constexpr int kFieldWidth = 11;
-
-int output_x(int slot) { return slot_pane(slot).x0 + 28; }
-int output_y(int slot, int channel) { return slot_pane(slot).y0 + 2 * channel + 1; }
 
 const ModuleRecord& unit(int address) { return module_record(address); }
 
@@ -63,8 +59,6 @@ std::string typed_output_text(const char* text, int format, int range)
     return "";
 }
 
-bool relay_card(std::uint8_t t) { return t == kCard7878 || t == kCard7879; }
-
 // Step 1 of every pass: the masks, then the data, with the bound and Esc. False when the user gave
 // up or the card never answered (reported).
 bool read_digital_view(int address, int slot, std::uint8_t type, DigitalView& view, int& data_read)
@@ -76,7 +70,7 @@ bool read_digital_view(int address, int slot, std::uint8_t type, DigitalView& vi
     delay_units(kMaskPauseUnits);
     const ScopedTimeout wait(kMaskTimeout);
     const RepeatResult r = repeat_until_answer(plan, [&] {
-        if (relay_card(type)) {
+        if (is_relay_card(type)) {
             std::uint8_t lock = 0;
             if (slot_read_lock_mask(address, slot, lock) != 1) return false;
             view.masks.lock = lock;
@@ -94,33 +88,6 @@ bool read_digital_view(int address, int slot, std::uint8_t type, DigitalView& vi
 
 float cached_output_value(int slot, int channel) { return Program.output_values[slot & 3][channel & 3]; }
 
-bool show_output_value(int address, int slot, int channel, bool current)
-{
-    const ModuleRecord& r = unit(address);
-    std::string text;
-    bool read = false;
-    {
-        const ScopedTimeout wait(kReadTimeout);
-        read = slot_read_output(address, slot, channel, text) == 1;
-    }
-    if (current) set_colours(Colour::White, Colour::LightGrey, 1);
-    else set_colours(Colour::White, Colour::Blue, 0);
-    if (!read) {
-        put_at(output_x(slot), output_y(slot, channel), "comm error");
-        return false;
-    }
-    char shown[48];
-    if ((r.ao_config[slot][channel] & 3) == kFormatHex) {
-        std::snprintf(shown, sizeof shown, "%s HEX ", text.c_str());
-    } else {
-        std::snprintf(shown, sizeof shown, "%-8s %s", text.c_str(), output_range_unit(r.ao_range[slot][channel]));
-        std::snprintf(shown, sizeof shown, "%-11s", std::string(shown).c_str());
-    }
-    put_at(output_x(slot), output_y(slot, channel), shown);
-    Program.output_values[slot][channel] = float(std::atof(text.c_str()));
-    return true;
-}
-
 void edit_output_value(int address, int slot, int channel)
 {
     const ModuleRecord& r = unit(address);
@@ -129,7 +96,7 @@ void edit_output_value(int address, int slot, int channel)
     std::string text;
     bool read = false;
     {
-        const ScopedTimeout wait(kReadTimeout);
+        const ScopedTimeout wait(kOutputReadTimeout);
         read = slot_read_output(address, slot, channel, text) == 1;
     }
     if (read) Program.output_values[slot][channel] = float(std::atof(text.c_str()));
@@ -202,7 +169,7 @@ void digital_output_page(int address, int slot)
             say_refusal("X: an input card's alarm drives this output", 0);  // ignored as ever, now said
         } else if (k == key::Space) {
             int bit = 0;
-            if (relay_card(type)) {
+            if (is_relay_card(type)) {
                 view.bytes[0] = std::uint8_t(view.bytes[0] ^ (1u << c));
                 bit = (view.bytes[0] >> c) & 1;
             } else {

@@ -2,11 +2,6 @@
 // The base unit's "Output data" pages: an analog output card's channels shown and typed, and a
 // digital card's outputs toggled one by one.
 
-// The output of channel c of the 7844 in `slot`, read and written at its place in the pane, white on
-// light grey when it is the current channel. The value read goes into the output-value cache.
-// False with "comm error" when it could not be read.
-bool show_output_value(int address, int slot, int channel, bool current);
-
 // Up and Down choose the channel, Enter types its value; Esc leaves.
 void analog_output_page(int address, int slot);
 // The typed value of one channel: the starting text from the module, clamped by the channel's range

@@ -1,13 +1,15 @@
 #include "setup/base_unit/panes.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "link/base_unit_commands.hpp"
 #include "link/link_state.hpp"
+#include "link/output_values.hpp"
 #include "model/codecs/all.hpp"
 #include "model/module_table.hpp"
-#include "setup/base_unit/output_pages.hpp"
+#include "model/program_state.hpp"
 #include "setup/base_unit/texts.hpp"
 #include "shell/toolkit.hpp"
 
@@ -129,8 +131,6 @@ void refresh_inputs(int address, int slot, const ModuleRecord& r)
     }
 }
 
-bool relay_card(std::uint8_t t) { return t == kCard7878 || t == kCard7879; }
-
 void refresh_digital(int address, int slot, std::uint8_t type, SlotMasks& masks)
 {
     DigitalView view;
@@ -138,7 +138,7 @@ void refresh_digital(int address, int slot, std::uint8_t type, SlotMasks& masks)
     {
         const ScopedTimeout wait(kLiveTimeout);
         if (type == kCard7870 || type == kCard7876) slot_read_lock_mask16(address, slot, masks.lock);
-        if (relay_card(type)) {
+        if (is_relay_card(type)) {
             std::uint8_t lock = std::uint8_t(masks.lock);
             if (slot_read_lock_mask(address, slot, lock) == 1) masks.lock = lock;
         }
@@ -151,6 +151,36 @@ void refresh_digital(int address, int slot, std::uint8_t type, SlotMasks& masks)
 }
 
 }  // namespace
+
+int output_x(int slot) { return slot_pane(slot).x0 + 28; }
+int output_y(int slot, int channel) { return slot_pane(slot).y0 + 2 * channel + 1; }
+
+bool show_output_value(int address, int slot, int channel, bool current)
+{
+    const ModuleRecord& r = module_record(address);
+    std::string text;
+    bool read = false;
+    {
+        const ScopedTimeout wait(kOutputReadTimeout);
+        read = slot_read_output(address, slot, channel, text) == 1;
+    }
+    if (current) set_colours(Colour::White, Colour::LightGrey, 1);
+    else set_colours(Colour::White, Colour::Blue, 0);
+    if (!read) {
+        put_at(output_x(slot), output_y(slot, channel), "comm error");
+        return false;
+    }
+    char shown[48];
+    if ((r.ao_config[slot][channel] & 3) == kFormatHex) {
+        std::snprintf(shown, sizeof shown, "%s HEX ", text.c_str());
+    } else {
+        std::snprintf(shown, sizeof shown, "%-8s %s", text.c_str(), output_range_unit(r.ao_range[slot][channel]));
+        std::snprintf(shown, sizeof shown, "%-11s", std::string(shown).c_str());
+    }
+    put_at(output_x(slot), output_y(slot, channel), shown);
+    Program.output_values[slot][channel] = float(std::atof(text.c_str()));
+    return true;
+}
 
 void draw_slot_title(int slot, const ModuleRecord& r, bool chosen)
 {
@@ -191,7 +221,7 @@ void draw_digital_values(int slot, std::uint8_t type, const DigitalView& v, int 
     const SlotPane p = slot_pane(slot);
     // A "comm error" of an earlier pass covered this line.
     draw_digital_line(slot, type, 2);
-    if (relay_card(type)) {
+    if (is_relay_card(type)) {
         for (int n = 0; n < card_channel_count(type); ++n) {
             const int x = type == kCard7878 ? p.x0 + 12 + 4 * n : p.x0 + 12 + 4 * (n % 4);
             const int y = type == kCard7878 || n < 4 ? p.y0 + 2 : p.y0 + 5;

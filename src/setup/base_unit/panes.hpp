@@ -21,6 +21,16 @@ void draw_slot_pane(int slot, const ModuleRecord& record);
 // The title of slot s, light green on red while the slot is being chosen.
 void draw_slot_title(int slot, const ModuleRecord& record, bool chosen);
 
+// Where channel c of a 7844 shows its output in the pane of `slot` (the output page types it there
+// too), and the wait of the read that fetches it.
+int output_x(int slot);
+int output_y(int slot, int channel);
+constexpr int kOutputReadTimeout = 10;
+// The output of channel c of the 7844 in `slot`, read and written at its place in the pane, white on
+// light grey when it is the current channel. The value read goes into the output-value cache.
+// False with "comm error" when it could not be read.
+bool show_output_value(int address, int slot, int channel, bool current);
+
 // One pass of the slot's live data.
 void refresh_slot(int address, int slot, const ModuleRecord& record, SlotMasks& masks);
 
