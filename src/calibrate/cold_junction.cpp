@@ -81,39 +81,15 @@ void read_cjc_screen(int address, int slot)
     close_box(box);
 }
 
-void cjc_calibration(int address, int slot)
+namespace {
+
+// The offset typed at the prompt, held to its range; false when Esc left (nothing is sent).
+bool ask_cjc_offset(float& offset)
 {
-    ScreenBox box;
-    show_key_help("", "");
-    show_help_line("Cold Junction Calibration ");
-    open_procedure_box(box, procedure_box(10, 5, slot < 0 ? 59 : 58, 10), "CJC Calibration");
-    const HelpTopic topic(HelpScreen::cold_junction);
-    set_colours(Colour::Black, Colour::LightGrey, 0);
-
-    std::string text;
-    if (!read_temperature(address, slot, text)) {
-        close_box(box);
-        failure_notice("Calibration failure");
-        return;
-    }
-    std::string line;
-    if (slot >= 0) line = "Slot " + std::to_string(slot) + " ";
-    line += "CJC Temperature = " + text +
-            " \xF8"
-            "C .";
-    put_at(15, 7, line.c_str());
-    put_at(15, 9,
-           "Input CJC offset (-99.9 to 99.9 \xF8"
-           "C)=");
-
     char field[32] = "+0.0";
-    // Esc leaves the calibration: nothing is sent. An offset the prompt's range does not hold is
-    // edited again beside its reason: nothing is sent for it either.
+    // An offset the prompt's range does not hold is edited again beside its reason.
     for (;;) {
-        if (edit_signed_text(field, 52, 9, 9) < 0) {
-            close_box(box);
-            return;
-        }
+        if (edit_signed_text(field, 52, 9, 9) < 0) return false;
         if (offset_in_range(field)) break;
         say_refusal(range_reason(-kOffsetLimit, kOffsetLimit, 1,
                                  "\xF8"
@@ -121,19 +97,26 @@ void cjc_calibration(int address, int slot)
                         .c_str());
         set_colours(Colour::Black, Colour::LightGrey, 0);
     }
-    const float offset = cjc_offset_of(field);
+    offset = cjc_offset_of(field);
+    return true;
+}
 
+// Y or N to the EEPROM question; every other key is refused with its reason.
+bool eeprom_write_confirmed()
+{
     set_colours(Colour::Red, Colour::LightGrey, 0);
     put_at(15, 12, "Write setting to EEPROM of the module (Y/N)?");
-    int k;
     for (;;) {
-        k = read_key();
-        if (k == 'y' || k == 'Y' || k == 'n' || k == 'N') break;
+        const int k = read_key();
+        if (k == 'y' || k == 'Y') return true;
+        if (k == 'n' || k == 'N') return false;
         say_refusal("Y writes to the EEPROM, N leaves it");
     }
-    close_box(box);
-    if (k == 'n' || k == 'N') return;
+}
 
+// The offset sent, the module's store waited out, and its temperature read back: the result box.
+void send_cjc_offset(int address, int slot, float offset)
+{
     ScreenBox processing;
     open_processing_box(processing, "Now calibration is processing", "Please wait a moment");
     char sign;
@@ -165,4 +148,38 @@ void cjc_calibration(int address, int slot)
     const char* const lines[] = {kCalibrationSuccess, data.c_str(), "Press any key to continue  "};
     const int rows[] = {9, 10, 12};
     red_notice(7, lines, rows, 3);
+}
+
+}  // namespace
+
+void cjc_calibration(int address, int slot)
+{
+    ScreenBox box;
+    show_key_help("", "");
+    show_help_line("Cold Junction Calibration ");
+    open_procedure_box(box, procedure_box(10, 5, slot < 0 ? 59 : 58, 10), "CJC Calibration");
+    const HelpTopic topic(HelpScreen::cold_junction);
+    set_colours(Colour::Black, Colour::LightGrey, 0);
+
+    std::string text;
+    if (!read_temperature(address, slot, text)) {
+        close_box(box);
+        failure_notice("Calibration failure");
+        return;
+    }
+    std::string line;
+    if (slot >= 0) line = "Slot " + std::to_string(slot) + " ";
+    line += "CJC Temperature = " + text +
+            " \xF8"
+            "C .";
+    put_at(15, 7, line.c_str());
+    put_at(15, 9,
+           "Input CJC offset (-99.9 to 99.9 \xF8"
+           "C)=");
+
+    // Esc at the offset or N at the question: nothing is sent.
+    float offset = 0;
+    const bool go = ask_cjc_offset(offset) && eeprom_write_confirmed();
+    close_box(box);
+    if (go) send_cjc_offset(address, slot, offset);
 }
