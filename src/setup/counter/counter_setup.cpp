@@ -81,43 +81,44 @@ void show_signal(int digit, bool ok)
     put_at(60, 19, ok ? text_at(TextList(kInputSignalTexts), digit) : " comm error ");
 }
 
-void counter_reading_cycle(SetupSession& session)
+namespace {
+
+// The two counts, rows 7 and 8.
+void show_counts(int a)
 {
-    const int a = session.address;
-    ModuleRecord& r = session.working;
-    cursor_off();
-    white_on_blue();
-    {
-        ScopedTimeout wait(5);
-        for (int n = 0; n < 2; ++n) {
-            std::uint32_t v = 0;
-            const bool ok = read_counter_value(a, n, v) == 1;
-            white_on_blue();
-            put_at(17, 7 + n, ok ? counter_text(v).c_str() : "comm error");
-        }
+    ScopedTimeout wait(5);
+    for (int n = 0; n < 2; ++n) {
+        std::uint32_t v = 0;
+        const bool ok = read_counter_value(a, n, v) == 1;
+        white_on_blue();
+        put_at(17, 7 + n, ok ? counter_text(v).c_str() : "comm error");
     }
-    bool ok = false;
-    {
-        ScopedTimeout wait(40);
-        if (counter_has_display(r)) {
-            int di = 0, dout = 0, on = 0, latch = 0;
-            ok = read_alarm_and_dio(a, di, dout, on, latch) == 1;
-            if (ok) {
-                r.di_status = std::int16_t(di);
-                r.do_status = std::int16_t(dout);
-                r.alarm_enabled = std::int16_t(on);
-                r.alarm_latch = std::int16_t(latch);
-            }
-        } else {
-            int di = 0, dout = 0, state = 0;
-            ok = read_counter_alarm_and_dio(a, di, dout, state) == 1;
-            if (ok) {
-                r.di_status = std::int16_t(di);
-                r.do_status = std::int16_t(dout);
-                r.alarm_enabled = std::int16_t(state);
-            }
-        }
+}
+
+// The alarm state and the DI/DO bytes into the record; false when the module did not answer.
+bool read_alarm_state(int a, ModuleRecord& r)
+{
+    ScopedTimeout wait(40);
+    if (counter_has_display(r)) {
+        int di = 0, dout = 0, on = 0, latch = 0;
+        if (read_alarm_and_dio(a, di, dout, on, latch) != 1) return false;
+        r.di_status = std::int16_t(di);
+        r.do_status = std::int16_t(dout);
+        r.alarm_enabled = std::int16_t(on);
+        r.alarm_latch = std::int16_t(latch);
+        return true;
     }
+    int di = 0, dout = 0, state = 0;
+    if (read_counter_alarm_and_dio(a, di, dout, state) != 1) return false;
+    r.di_status = std::int16_t(di);
+    r.do_status = std::int16_t(dout);
+    r.alarm_enabled = std::int16_t(state);
+    return true;
+}
+
+// The two alarm limits (rows 19 and 20) and the input signal.
+void show_limits_and_signal(int a)
+{
     std::string limit0, limit1;
     int signal = 0;
     bool ok0, ok1, ok_signal;
@@ -134,18 +135,12 @@ void counter_reading_cycle(SetupSession& session)
     put_at(30, 19, ok0 ? (limit0 + "       ").c_str() : "comm error   ");
     put_at(30, 20, ok1 ? (limit1 + "       ").c_str() : " comm error ");
     show_signal(signal, ok_signal);
+}
 
-    char text[8];
+// The alarm column, rows 7 and 8: LOW and HIGH on the display model, ON per counter on the other.
+void show_alarm_column(const ModuleRecord& r)
+{
     const int do0 = r.do_status & 1, do1 = (r.do_status >> 1) & 1;
-    std::snprintf(text, sizeof text, "%1d", do0);
-    put_at(59, 7, text);
-    std::snprintf(text, sizeof text, "%1d", do1);
-    put_at(59, 8, text);
-
-    if (!ok) {
-        put_at(41, 8, "comm error   ");
-        return;
-    }
     if (counter_has_display(r)) {
         if (!r.alarm_enabled) return;
         if (do0) white_on_red();
@@ -162,6 +157,31 @@ void counter_reading_cycle(SetupSession& session)
         put_at(41, 7 + n, alarm ? (dout ? "ON        " : "          ") : "         ");
         white_on_blue();
     }
+}
+
+}  // namespace
+
+void counter_reading_cycle(SetupSession& session)
+{
+    const int a = session.address;
+    ModuleRecord& r = session.working;
+    cursor_off();
+    white_on_blue();
+    show_counts(a);
+    const bool ok = read_alarm_state(a, r);
+    show_limits_and_signal(a);
+
+    char text[8];
+    std::snprintf(text, sizeof text, "%1d", r.do_status & 1);
+    put_at(59, 7, text);
+    std::snprintf(text, sizeof text, "%1d", (r.do_status >> 1) & 1);
+    put_at(59, 8, text);
+
+    if (!ok) {
+        put_at(41, 8, "comm error   ");
+        return;
+    }
+    show_alarm_column(r);
 }
 
 void frequency_reading_cycle(SetupSession& session)
