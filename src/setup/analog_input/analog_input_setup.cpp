@@ -18,6 +18,7 @@
 #include "setup/common/config_write.hpp"
 #include "setup/common/input_readings.hpp"
 #include "setup/common/pick_lists.hpp"
+#include "setup/common/setting_fields.hpp"
 #include "setup/common/setting_panels.hpp"
 #include "setup/common/setup_helpers.hpp"
 #include "setup/common/two_output_page.hpp"
@@ -97,21 +98,8 @@ void edit_input_module_setting(SetupSession& session)
     session.old_address = session.new_address = session.address;
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
     ModuleRecord& copy = session.working;
-    int& new_address = session.new_address;
     std::array<Field, 5> fields{{
-        {[&new_address](bool current) {
-             char text[24];
-             std::snprintf(text, sizeof text, current ? "%3d(%02Xh)  " : "%3d(%02Xh)   ", new_address, new_address);
-             draw_field_value(kValueColumn, 11, current, text);
-         },
-         [&new_address] {
-             white_on_red();
-             switch (edit_address_field(new_address, kValueColumn, 11, 3)) {
-             case 0: return FieldMove::Next;
-             case 1: return FieldMove::Last;
-             default: return FieldMove::Leave;
-             }
-         }},
+        address_setting_field(session, 11, 'h', 2, kValueColumn),
         {[&copy](bool current) {
              draw_field_value(kValueColumn, 12, current, codec::input_range_text(copy.range_code));
          },

@@ -17,18 +17,20 @@ void draw_setting_value(int y, bool current, const char* text)
     put_at(kSettingColumn, y, text);
 }
 
-Field address_setting_field(SetupSession& session, int y, char unit, int current_blanks)
+Field address_setting_field(SetupSession& session, int y, char unit, int current_blanks, int x, int blanks)
 {
     int& address = session.new_address;
     return Field{[=, &address](bool current) {
                      char text[24];
                      std::snprintf(text, sizeof text, "%3d(%02X%c)", address & 0xFF, address & 0xFF, unit);
-                     const std::string shown = text + std::string(std::size_t(current ? current_blanks : 3), ' ');
-                     draw_setting_value(y, current, shown.c_str());
+                     const std::string shown = text + std::string(std::size_t(current ? current_blanks : blanks), ' ');
+                     if (current) set_colours(Colour::White, Colour::Red, 1);
+                     else set_colours(Colour::White, Colour::Blue, 0);
+                     put_at(x, y, shown.c_str());
                  },
                  [=, &address] {
                      set_colours(Colour::White, Colour::Red, 1);
-                     switch (edit_address_field(address, kSettingColumn, y, 3)) {
+                     switch (edit_address_field(address, x, y, 3)) {
                      case 0: return FieldMove::Next;
                      case 1: return FieldMove::Last;
                      default: return FieldMove::Leave;

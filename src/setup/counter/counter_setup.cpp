@@ -17,6 +17,7 @@
 #include "setup/common/config_write.hpp"
 #include "setup/common/eeprom_question.hpp"
 #include "setup/common/pick_lists.hpp"
+#include "setup/common/setting_fields.hpp"
 #include "setup/common/setup_helpers.hpp"
 #include "setup/counter/counter_panels.hpp"
 #include "setup/counter/counter_settings.hpp"
@@ -306,21 +307,8 @@ void counter_module_setting(SetupSession& session)
     session.old_address = session.new_address = session.address;
     show_status_lines("<UP/DOWN> item select   <ENTER> confirm", "<ESC> exit");
     ModuleRecord& copy = session.working;
-    int& new_address = session.new_address;
     std::vector<Field> fields;
-    fields.push_back({[&new_address](bool current) {
-                          char text[24];
-                          std::snprintf(text, sizeof text, "%3d(%02XH)    ", new_address, new_address);
-                          draw_field_value(21, 11, current, text);
-                      },
-                      [&new_address] {
-                          white_on_red();
-                          switch (edit_address_field(new_address, 21, 11, 3)) {
-                          case 0: return FieldMove::Next;
-                          case 1: return FieldMove::Last;
-                          default: return FieldMove::Leave;
-                          }
-                      }});
+    fields.push_back(address_setting_field(session, 11, 'H', 4, 21, 4));
     fields.push_back({[&copy](bool current) { draw_field_value(21, 12, current, counter_mode_text(copy.range_code)); },
                       [&copy] { return pick_field_move(copy, pick::Range); }});
     if (copy.range_code != kRpmMode)
