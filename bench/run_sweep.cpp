@@ -16,6 +16,7 @@
 
 #include "display/run_display.hpp"
 #include "display/run_rules.hpp"
+#include "family_page.hpp"
 #include "line_meter.hpp"
 #include "link/line.hpp"
 #include "model/module_table.hpp"
@@ -33,25 +34,6 @@
 #include "shell/toolkit.hpp"
 
 namespace {
-
-// One page: a module of every family, all at the line's rate.
-const char* const kPage =
-    "model=6831 address=0x01 range=0x0E alarm=latch\n"
-    "model=6832 address=0x0A range=0x08 alarm=momentary\n"
-    "model=6833 address=0x20 range=0x20 checksum=on\n"
-    "model=6834D address=0x34\n"
-    "model=6836 address=0x36\n"
-    "model=6837 address=0x37 range=0x08 mask=0x0F\n"
-    "model=6838 address=0x38 range=0x0F checksum=on\n"
-    "model=6841 address=0x41\n"
-    "model=6844 address=0x44 checksum=on\n"
-    "model=6870 address=0x70 do=0x81\n"
-    "model=6872 address=0x72 di=0x0F\n"
-    "model=6876 address=0x76 do=0x0F0F\n"
-    "model=6878 address=0x78 do=0x05\n"
-    "model=6890 address=0x90\n"
-    "model=7800 address=0xC8 slot0=7837\n"
-    "model=7800 address=0xC9 slot0=7844\n";
 
 int page_address(int i) { return i < Program.module_count ? list_address(i) : -1; }
 
@@ -88,7 +70,7 @@ int main()
     platform::VirtualClock clock;
     platform::set_clock(&clock);
     std::string why;
-    std::unique_ptr<sim::Network> net = sim::parse_network(kPage, why);
+    std::unique_ptr<sim::Network> net = sim::parse_network(kFamilyPage, why);
     if (!net) {
         std::fprintf(stderr, "bench_run_sweep: %s\n", why.c_str());
         return 1;
