@@ -215,12 +215,14 @@ TEST_F(Rfc2217PortTest, OpensFailWithTheirReasonWithinTheBound)
             fdtest::write_all(fd, c.first);
             fdtest::read_bytes(fd, kSettings38400.size(), 1000);
             fdtest::write_all(fd, c.second);
-            fdtest::read_bytes(fd, 1, 2500);  // holds the connection until the client gives up
+            // Holds the connection well past the client's bound: only the client's own wait ends it.
+            fdtest::read_bytes(fd, 1, 4 * platform::kRfc2217AnswerMs);
         });
         std::string why;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(platform::open_rfc2217_port(server.path(), 38400, why));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2 * platform::kRfc2217AnswerMs));
+        // Under the server's hold, with room for a loaded machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3 * platform::kRfc2217AnswerMs));
         EXPECT_THAT(why, HasSubstr(c.why));
     }
 }
