@@ -57,8 +57,7 @@ struct ProgramState {
 
     // The terminal offers its last command again, and a command of the full screen without its own
     // count waits as long as the one before it (0: no command yet).
-    static constexpr int kTerminalCommandSize = 96;  // a command buffer of the link
-    std::array<char, kTerminalCommandSize> terminal_command{};
+    std::string terminal_command;
     int terminal_count = 0;
 
     // The memory setup program opens on the menu entry it was left on. Its configuration is what the

@@ -1,5 +1,6 @@
 #include "tools/terminal.hpp"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -54,7 +55,7 @@ int command_response_screen()
     const HelpTopic topic(HelpScreen::terminal);
     for (;;) {
         blank_field(30, 10);
-        std::memcpy(buffer, Program.terminal_command.data(), sizeof buffer);
+        std::snprintf(buffer, sizeof buffer, "%s", Program.terminal_command.c_str());
         set_colours(Colour::White, Colour::Black, 1);
         const int r = edit_command_line(buffer, 30, 10);
         if (r == -1) break;
@@ -65,7 +66,7 @@ int command_response_screen()
         }
         blank_field(30, 12);
         blank_field(30, 13);
-        send_terminal_command(buffer, Program.terminal_command.data(), kTerminalTimeoutCount, checksum, "No response ");
+        send_terminal_command(buffer, kTerminalTimeoutCount, checksum, "No response ");
         set_colours(Colour::White, Colour::Black, 1);
         const std::string reply(buffer);
         if (reply.size() > 32) {

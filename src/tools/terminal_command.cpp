@@ -6,21 +6,17 @@
 #include "link/transaction.hpp"
 #include "model/program_state.hpp"
 
-static_assert(ProgramState::kTerminalCommandSize == kCommandBuffer);
-
-char* terminal_last_command() { return Program.terminal_command.data(); }
-
 void reset_terminal_state()
 {
-    Program.terminal_command = {};
+    Program.terminal_command.clear();
     Program.terminal_count = 0;
 }
 
-void send_terminal_command(char* buffer, char* last_command, int timeout_count, int checksum, const char* timeout_text)
+void send_terminal_command(char* buffer, int timeout_count, int checksum, const char* timeout_text)
 {
     std::size_t n = strnlen(buffer, kTerminalReplyLimit);
     buffer[n] = 0;
-    std::memcpy(last_command, buffer, n + 1);
+    Program.terminal_command.assign(buffer, n);
     buffer[n] = '\r';
     buffer[n + 1] = 0;
     if (timeout_count == kCarriedCount)

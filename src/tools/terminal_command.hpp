@@ -9,12 +9,9 @@ constexpr int kTerminalTimeoutCount = 80;
 constexpr int kCarriedCount = 0;
 
 // The one send step. buffer (kCommandBuffer bytes) holds the command text and gets the reply, cut at
-// 64 characters, or timeout_text when no reply came. The command is kept in last_command (as many
-// bytes). One transaction with the count and checksum flag given, no retry.
-void send_terminal_command(char* buffer, char* last_command, int timeout_count, int checksum, const char* timeout_text);
-
-// The last command line sent, kCommandBuffer bytes.
-char* terminal_last_command();
+// 64 characters, or timeout_text when no reply came. The command is kept as the terminal's last
+// (Program.terminal_command). One transaction with the count and checksum flag given, no retry.
+void send_terminal_command(char* buffer, int timeout_count, int checksum, const char* timeout_text);
 
 // The previous command line, offered again by the Single Line screen, and the carried count (tests
 // start from empty).

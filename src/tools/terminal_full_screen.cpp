@@ -2,6 +2,7 @@
 // continuous command entry.
 #include "tools/terminal_full_screen.hpp"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -120,7 +121,6 @@ void rebuild_main_screen()
 // F10: a command repeated until a key is pressed, with the count of the terminal's last command.
 void continuous_entry(TextWindow& tw, char* buffer, int checksum)
 {
-    char* last = terminal_last_command();
     to_screen();
     ScreenBox box;
     open_box(box, BoxLook{.left = 5,
@@ -149,7 +149,7 @@ void continuous_entry(TextWindow& tw, char* buffer, int checksum)
         tw.write(buffer);
         delay_units(1000);
         tw.advance();
-        send_terminal_command(buffer, last, kCarriedCount, checksum, "TIME OUT");
+        send_terminal_command(buffer, kCarriedCount, checksum, "TIME OUT");
         tw.write_reply(buffer);
         tw.advance();
         if (key_pressed()) {
@@ -159,7 +159,7 @@ void continuous_entry(TextWindow& tw, char* buffer, int checksum)
             to_window();
             return;
         }
-        std::memcpy(buffer, last, kCommandBuffer);
+        std::snprintf(buffer, kCommandBuffer, "%s", Program.terminal_command.c_str());  // the command again
     }
 }
 
@@ -193,7 +193,7 @@ int dumb_terminal()
             continuous_entry(tw, buffer, checksum);
         } else {
             tw.advance();
-            send_terminal_command(buffer, terminal_last_command(), kTerminalTimeoutCount, checksum, "TIME OUT");
+            send_terminal_command(buffer, kTerminalTimeoutCount, checksum, "TIME OUT");
             tw.write_reply(buffer);
             tw.advance();
         }
