@@ -237,18 +237,22 @@ TEST(CommandLine, OptionsAndErrors)
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.cl.mono);
 
-    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"},
-                                                          {"--baud", "9601"},
-                                                          {"--highest", "256"},
-                                                          {"--com1"},
-                                                          {"stray"},
-                                                          {"--scan", "--command", "$012"}}) {
-        auto b = parse(bad);
-        EXPECT_FALSE(b.ok) << bad[0];
-        EXPECT_FALSE(b.error.empty());
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } refused[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--baud", "9601"}, "bad baud rate '9601' (1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200)"},
+        {{"--highest", "256"}, "bad highest address '256' (0 to 255)"},
+        {{"--com1"}, "option --com1 needs a value"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--scan", "--command", "$012"}, "--command and --scan cannot be used together"},
+    };
+    for (const auto& c : refused) {
+        const auto b = parse(c.args);
+        EXPECT_FALSE(b.ok) << c.args[0];
+        EXPECT_EQ(b.error, c.error);
     }
-    EXPECT_NE(parse({"--com1"}).error.find("needs a value"), std::string::npos);
-    EXPECT_NE(parse({"--bogus"}).error.find("unknown option '--bogus'"), std::string::npos);
 }
 
 }  // namespace
